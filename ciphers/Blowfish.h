@@ -1,0 +1,22 @@
+// The Blowfish-shaped block cipher of method 0.
+//
+// The key schedule is Blowfish's over the published initial tables, but the
+// block routine applies the F-function to the halves as they were on entry,
+// so it is not the published Blowfish: both directions give the same result,
+// and once keyed it is a fixed XOR of each half. Files written with method 0
+// can be read only through exactly this transformation.
+#pragma once
+
+#include "ciphers/CipherTypes.h"
+
+struct TBFContext {
+    std::uint32_t PBox[18];
+    std::uint32_t SBox[4][256];
+};
+
+// Fills the whole context from the initial tables and all 16 key bytes.
+void InitEncryptBF(const TKey128& key, TBFContext& context);
+
+// Transforms the block in place; `encrypt` picks the direction (both give the
+// same result).
+void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt);

@@ -1,0 +1,13 @@
+// Key and block types shared by the block ciphers and the engine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using TKey64 = std::array<std::uint8_t, 8>;
+using TKey128 = std::array<std::uint8_t, 16>;
+using TKey256 = std::array<std::uint8_t, 32>;
+
+using TBFBlock = std::array<std::uint8_t, 8>;
+using TDESBlock = std::array<std::uint8_t, 8>;
+using TRDLBlock = std::array<std::uint8_t, 16>;

@@ -1,0 +1,124 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/Exception.h"
+#include "platform/FileFaults.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string randomSuffix()
+{
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s;
+    for (int i = 0; i < 10; ++i)
+        s += digits[rng() % 36];
+    return s;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of(
+#if defined(_WIN32)
+        "/\\"
+#else
+        "/"
+#endif
+    );
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int createExclusive(const std::string& name, unsigned mode)
+{
+#if defined(_WIN32)
+    int fd = -1;
+    _sopen_s(&fd, name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW,
+             (mode & 0200) ? (_S_IREAD | _S_IWRITE) : _S_IREAD);
+    return fd;
+#else
+    int fd;
+    do
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+#endif
+}
+
+}  // namespace
+
+// The stream's adopting constructor is protected; this gives the atomic file access.
+class TTemporaryFileStream : public TFileStream {
+public:
+    TTemporaryFileStream(int fd, std::string name) : TFileStream(Adopt{}, fd, std::move(name)) {}
+};
+
+TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode)
+    : target_(target), errorName_(errorName)
+{
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempName_ = target + "." + randomSuffix() + ".tmp";
+        fd = createExclusive(tempName_, newFileMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw EFCreateError(errorName_);
+#if !defined(_WIN32)
+    // An existing file keeps its permissions when it is replaced.
+    struct stat st{};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::fchmod(fd, st.st_mode & 07777);
+#endif
+    stream_ = std::make_unique<TTemporaryFileStream>(fd, tempName_);
+    stream_->SetErrorName(errorName_);
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    if (!committed_) {
+        stream_.reset();
+        std::remove(tempName_.c_str());
+    }
+}
+
+void TAtomicFile::Commit()
+{
+    stream_->FlushToDisk();
+    stream_.reset();  // closes the file
+    if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
+        throw EFCreateError(errorName_);
+#if defined(_WIN32)
+    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EFCreateError(errorName_);
+    committed_ = true;
+#else
+    if (::rename(tempName_.c_str(), target_.c_str()) != 0)
+        throw EFCreateError(errorName_);
+    committed_ = true;
+    // The rename is done; flushing the folder makes it survive a power cut.
+    // A failure here cannot undo the replacement, so it is not reported.
+    const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+#endif
+}

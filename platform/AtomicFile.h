@@ -1,0 +1,38 @@
+// A file written whole or not at all.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Stream.h"
+
+// Writes a new file under a temporary name in the target's folder and puts it
+// in place of the target in one step only when Commit succeeds. Until then
+// the target is untouched; if the object dies uncommitted (an error, a
+// cancel), the temporary file is removed. Every failure raises
+// EFCreateError with `errorName` (the name the user knows), never the
+// temporary name.
+class TAtomicFile {
+public:
+    // `newFileMode` is the permission of a file that did not exist before
+    // (further narrowed by the umask); an existing target keeps its own.
+    TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode = 0666);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // The stream to write the new content to.
+    TFileStream& Stream() { return *stream_; }
+    const std::string& TemporaryName() const { return tempName_; }
+
+    // Flushes the data to the disk, closes the file and renames it over the
+    // target, then flushes the folder.
+    void Commit();
+
+private:
+    std::string target_;
+    std::string errorName_;
+    std::string tempName_;
+    std::unique_ptr<TFileStream> stream_;
+    bool committed_ = false;
+};

@@ -1,0 +1,52 @@
+// The in-memory copy of an INI file that holds an open safe.
+//
+// Sections keep their file order; names are matched without regard to ASCII
+// letter case, the first of equal names winning. Lookups go through an index,
+// so a safe of 100,000 items costs no more per lookup than a safe of ten.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TMemIniFile {
+public:
+    // Loads `fileName`; a name that names no file gives an empty copy. A file
+    // that exists but cannot be read raises EFOpenError.
+    explicit TMemIniFile(std::string fileName);
+    ~TMemIniFile();
+    TMemIniFile(TMemIniFile&&) noexcept;
+    TMemIniFile& operator=(TMemIniFile&&) noexcept;
+
+    const std::string& FileName() const;
+
+    // Replaces the copy by the text of an INI file (the loading rules).
+    void SetText(std::string_view text);
+    // The copy in the saved layout: "[name]", "key=value" lines, an empty
+    // line after each section, every line ending in CR LF.
+    std::string GetText() const;
+
+    // True when a section of that name exists and holds at least one line.
+    bool SectionExists(std::string_view section) const;
+    // The value of `key` in `section`, or `defaultValue` when either is missing.
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
+    // Sets the key's line in place; a missing section is appended at the end.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes the section with all its lines.
+    void EraseSection(std::string_view section);
+    // All section names in file order.
+    std::vector<std::string> ReadSections() const;
+    // Drops every section.
+    void Clear();
+
+    // Writes the copy to FileName() whole or not at all (a temporary file
+    // beside it, flushed, renamed over it). Raises EFCreateError(FileName())
+    // and leaves the old file as it was on any failure. A new file is
+    // readable and writable by its owner only.
+    void UpdateFile() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,230 @@
+#include "platform/Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/Exception.h"
+#include "platform/FileFaults.h"
+#include "platform/Wipe.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// ---- TMemoryStream ----------------------------------------------------------
+
+TMemoryStream::TMemoryStream(std::string_view bytes) : data_(bytes.begin(), bytes.end()) {}
+
+TMemoryStream::~TMemoryStream()
+{
+    secure_wipe(data_.data(), data_.capacity());
+}
+
+void TMemoryStream::SetPosition(std::int64_t position)
+{
+    position_ = std::max<std::int64_t>(0, position);
+}
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count)
+{
+    const auto size = static_cast<std::int64_t>(data_.size());
+    if (position_ >= size || count == 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
+    std::memcpy(buffer, data_.data() + position_, n);
+    position_ += static_cast<std::int64_t>(n);
+    return n;
+}
+
+void TMemoryStream::Write(const void* buffer, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const std::size_t end = static_cast<std::size_t>(position_) + count;
+    if (end > data_.size()) {
+        if (end > data_.capacity()) {
+            // Grow by hand so that the old block is wiped before it is freed.
+            std::vector<std::uint8_t> bigger;
+            bigger.reserve(std::max(end, data_.capacity() * 2));
+            bigger.assign(data_.begin(), data_.end());
+            secure_wipe(data_.data(), data_.capacity());
+            data_.swap(bigger);
+        }
+        data_.resize(end);
+    }
+    std::memcpy(data_.data() + position_, buffer, count);
+    position_ = static_cast<std::int64_t>(end);
+}
+
+void TMemoryStream::Reserve(std::size_t bytes)
+{
+    if (bytes <= data_.capacity())
+        return;
+    std::vector<std::uint8_t> bigger;
+    bigger.reserve(bytes);
+    bigger.assign(data_.begin(), data_.end());
+    secure_wipe(data_.data(), data_.capacity());
+    data_.swap(bigger);
+}
+
+std::string TMemoryStream::ToString() const
+{
+    return std::string(reinterpret_cast<const char*>(data_.data()), data_.size());
+}
+
+// ---- TFileStream ------------------------------------------------------------
+
+namespace {
+
+#if defined(_WIN32)
+int sysOpenRead(const std::string& name)
+{
+    int fd = -1;
+    _sopen_s(&fd, name.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
+    return fd;
+}
+int sysCreate(const std::string& name)
+{
+    int fd = -1;
+    _sopen_s(&fd, name.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
+    return fd;
+}
+long long sysRead(int fd, void* b, std::size_t n) { return _read(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
+long long sysWrite(int fd, const void* b, std::size_t n) { return _write(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
+std::int64_t sysSeek(int fd, std::int64_t pos) { return _lseeki64(fd, pos, SEEK_SET); }
+std::int64_t sysSize(int fd) { return _filelengthi64(fd); }
+int sysFlush(int fd) { return _commit(fd); }
+void sysClose(int fd) { _close(fd); }
+#else
+int sysOpenRead(const std::string& name)
+{
+    int fd;
+    do
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        // A folder opens for reading on POSIX; it is not a file to read.
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+int sysCreate(const std::string& name)
+{
+    int fd;
+    do
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+long long sysRead(int fd, void* b, std::size_t n) { return ::read(fd, b, n); }
+long long sysWrite(int fd, const void* b, std::size_t n) { return ::write(fd, b, n); }
+std::int64_t sysSeek(int fd, std::int64_t pos) { return ::lseek(fd, static_cast<off_t>(pos), SEEK_SET); }
+std::int64_t sysSize(int fd)
+{
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+int sysFlush(int fd) { return ::fsync(fd); }
+void sysClose(int fd) { ::close(fd); }
+#endif
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName), errorName_(fileName)
+{
+    if (mode == TFileMode::OpenRead) {
+        fd_ = sysOpenRead(fileName);
+        if (fd_ < 0)
+            throw EFOpenError(fileName);
+    } else {
+        fd_ = sysCreate(fileName);
+        if (fd_ < 0)
+            throw EFCreateError(fileName);
+    }
+}
+
+TFileStream::TFileStream(Adopt, int fd, std::string fileName)
+    : fd_(fd), fileName_(std::move(fileName)), errorName_(fileName_)
+{
+}
+
+TFileStream::~TFileStream()
+{
+    if (fd_ >= 0)
+        sysClose(fd_);
+}
+
+std::int64_t TFileStream::Size() const
+{
+    const std::int64_t size = sysSize(fd_);
+    if (size < 0)
+        throw EFOpenError(fileName_);
+    return size;
+}
+
+void TFileStream::SetPosition(std::int64_t position)
+{
+    if (sysSeek(fd_, position) < 0)
+        throw EFOpenError(fileName_);
+    position_ = position;
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    // Keep reading until the count is met or the file ends, so that a short
+    // read always means the end of the data.
+    while (done < count) {
+        const long long n = sysRead(fd_, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFOpenError(fileName_);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+void TFileStream::Write(const void* buffer, std::size_t count)
+{
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        std::size_t want = count - done;
+        if (int fault = FileFault(TFileOp::Write, want, &want); fault != 0 || want == 0) {
+            errno = fault != 0 ? fault : ENOSPC;
+            throw EFCreateError(errorName_);
+        }
+        const long long n = sysWrite(fd_, in + done, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EFCreateError(errorName_);
+        done += static_cast<std::size_t>(n);
+        position_ += n;
+    }
+}
+
+void TFileStream::FlushToDisk()
+{
+    if (FileFault(TFileOp::Flush, 0, nullptr) != 0 || sysFlush(fd_) != 0)
+        throw EFCreateError(errorName_);
+}

@@ -1,0 +1,92 @@
+// Byte streams: the abstract stream, a stream in memory and a stream on a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A sequence of bytes with a size and a position. Read delivers what it can
+// and says how many bytes it delivered; Write either writes every byte or
+// raises an error (a short write is never reported as success).
+class TStream {
+public:
+    virtual ~TStream() = default;
+    virtual std::int64_t Size() const = 0;
+    virtual std::int64_t Position() const = 0;
+    virtual void SetPosition(std::int64_t position) = 0;
+    // Reads up to `count` bytes into `buffer`; returns the number delivered.
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    // Writes all `count` bytes or raises.
+    virtual void Write(const void* buffer, std::size_t count) = 0;
+};
+
+// A stream held in memory. Memory given back is wiped first: these streams
+// carry plain texts and decrypted data.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::string_view bytes);
+    ~TMemoryStream() override;
+    TMemoryStream(const TMemoryStream&) = delete;
+    TMemoryStream& operator=(const TMemoryStream&) = delete;
+
+    std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Position() const override { return position_; }
+    void SetPosition(std::int64_t position) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void* buffer, std::size_t count) override;
+
+    // Pre-allocates room for `bytes` bytes (no change of size or contents).
+    void Reserve(std::size_t bytes);
+    const std::uint8_t* Memory() const { return data_.data(); }
+    // The whole content as a string of bytes.
+    std::string ToString() const;
+
+private:
+    std::vector<std::uint8_t> data_;
+    std::int64_t position_ = 0;
+};
+
+// Open modes of TFileStream.
+enum class TFileMode {
+    OpenRead,   // read an existing file; others may read but not write it meanwhile
+    Create,     // create the file, or replace and truncate an existing one; read and write
+};
+
+// A stream on a file. The file name in error messages is the name as given.
+class TFileStream : public TStream {
+public:
+    // Opens or creates `fileName`. Raises EFOpenError (OpenRead) or
+    // EFCreateError (Create) with the name as given.
+    TFileStream(const std::string& fileName, TFileMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::int64_t Size() const override;
+    std::int64_t Position() const override { return position_; }
+    void SetPosition(std::int64_t position) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    // A failed or short write raises EFCreateError naming `ErrorName()`.
+    void Write(const void* buffer, std::size_t count) override;
+
+    const std::string& FileName() const { return fileName_; }
+    // The name that write errors carry; the file's own name unless set.
+    void SetErrorName(std::string name) { errorName_ = std::move(name); }
+    const std::string& ErrorName() const { return errorName_; }
+    // Flushes the file's data to the disk; raises EFCreateError on failure.
+    void FlushToDisk();
+
+protected:
+    struct Adopt {};
+    // Takes over an already open descriptor (used for temporary files).
+    TFileStream(Adopt, int fd, std::string fileName);
+
+private:
+    int fd_ = -1;
+    std::string fileName_;
+    std::string errorName_;
+    std::int64_t position_ = 0;
+};

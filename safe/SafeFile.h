@@ -1,0 +1,68 @@
+// A safe: named items, each name and value stored as encrypted text in an INI
+// file (.sfe), under one method and password. The first section is the
+// validation section; its name and value are the encrypted validation label
+// and phrase, which tell whether the method and password are the safe's.
+//
+// All changes act on the in-memory copy; Save writes the file whole or not at
+// all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/IniFile.h"
+
+class TSafeFile {
+public:
+    enum class OpenResult { Opened, CouldNotOpen, InvalidPassword };
+
+    // Opens the safe at `path` with the method and (non-empty) password. On
+    // CouldNotOpen / InvalidPassword `safe` is left empty. A file that cannot
+    // be read raises EFOpenError; a validation value or item name that cannot
+    // be decrypted raises that error and no safe is opened.
+    static OpenResult Open(const std::string& path, int method, const std::string& password,
+                           std::optional<TSafeFile>& safe);
+
+    // A new, empty safe for `path` (nothing is written until Save).
+    static TSafeFile Create(const std::string& path, int method, const std::string& password);
+
+    const std::string& Path() const;
+    int Method() const { return method_; }
+    const std::string& Password() const { return password_; }
+
+    // Item names in file order.
+    const std::vector<std::string>& Names() const { return names_; }
+    bool Contains(const std::string& name) const;
+
+    // Adds an item with the empty value. Returns false, changing nothing, when
+    // the name is already in the safe.
+    bool Add(const std::string& name);
+    // The item's value, decrypted.
+    std::string Show(const std::string& name) const;
+    // Stores a new value for the item (adds the item when missing).
+    void Store(const std::string& name, const std::string& value);
+    // Removes the item; returns false when it was not there.
+    bool Remove(const std::string& name);
+    // Re-encrypts every section under `newPassword`. All values are decrypted
+    // first: on any failure nothing has changed.
+    void ChangePassword(const std::string& newPassword);
+
+    // Writes the safe to Path() through an atomic save; raises
+    // EFCreateError(Path()) and changes nothing on failure.
+    void Save() const;
+
+    // The encrypted form of a text under this safe's method and password.
+    std::string Encrypt(const std::string& text) const;
+    std::string Decrypt(const std::string& text) const;
+
+private:
+    TSafeFile(TMemIniFile ini, int method, std::string password);
+
+    TMemIniFile ini_;
+    int method_;
+    std::string password_;
+    std::string label_;    // the validation label this safe was opened with
+    std::string phrase_;   // and its phrase
+    std::vector<std::string> names_;
+};
