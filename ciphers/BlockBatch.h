@@ -1,0 +1,15 @@
+// Many blocks at once: the same result as the block routine applied to each
+// of `blocks` consecutive blocks in place, for the block stream's hot loop.
+// Implementations may use faster paths (processor instructions, several
+// blocks in flight); every one of them must give exactly these bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ciphers/Swcipher.h"
+
+void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
+void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
+void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
+void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);

@@ -1,0 +1,48 @@
+// The modal dialogs of the window: message boxes, the file dialog and the
+// input box, each with a seam through which tests answer them.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+enum class TMsgIcon { Information, Stop };
+
+// A modal box with one OK button.
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon);
+
+// The information box: caption "Information", information icon.
+void ShowInformation(const QString& text);
+
+// The file dialog. A save dialog asks before replacing an existing file and
+// adds `defaultExt` to a typed name without an extension; an open dialog does
+// not require the file to exist. `filter` is "description|pattern[|...]".
+// Returns true and sets `fileName` to the chosen full path when confirmed.
+bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,
+                       const QString& initialDir, bool saveDialog);
+
+// The input box with OK and Cancel. Returns true and sets `value` on OK.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength);
+
+// Test seams. While recording, message boxes are noted instead of shown;
+// file dialogs and input boxes take the queued answers (std::nullopt = Cancel)
+// instead of showing.
+namespace DialogSeam {
+struct Message {
+    QString text;
+    QString caption;
+    TMsgIcon icon;
+};
+struct FileRequest {
+    QString filter, defaultExt, title;
+    bool saveDialog;
+};
+void Begin();   // start recording and answering; clears all queues
+void End();     // back to real dialogs
+bool Active();
+std::vector<Message>& Messages();
+std::vector<FileRequest>& FileRequests();
+void QueueFileName(std::optional<QString> answer);
+void QueueInput(std::optional<QString> answer);
+}  // namespace DialogSeam

@@ -1,0 +1,15 @@
+// The error box: every error that escapes a handler ends up here.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The text shown for an error message: a full stop is added when the message
+// is not empty and its last character sorts after "." in code order.
+QString ErrorBoxText(const QString& message);
+
+// Shows the error box (caption: the application title, stop icon, one OK).
+// An error not of the system's own kind shows an empty text; EAbort shows
+// nothing at all.
+void ShowException(const std::exception* error);
