@@ -1,5 +1,7 @@
 #include "safe/SafePage.h"
 
+#include <QWidget>
+
 // Placeholder until the page's controls and handlers land.
 TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area)
 {
