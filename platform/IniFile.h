@@ -15,6 +15,8 @@ public:
     // Loads `fileName`; a name that names no file gives an empty copy. A file
     // that exists but cannot be read raises EFOpenError.
     explicit TMemIniFile(std::string fileName);
+    // An empty copy for `fileName`, without reading the file.
+    static TMemIniFile Empty(std::string fileName);
     ~TMemIniFile();
     TMemIniFile(TMemIniFile&&) noexcept;
     TMemIniFile& operator=(TMemIniFile&&) noexcept;
@@ -47,6 +49,8 @@ public:
     void UpdateFile() const;
 
 private:
+    TMemIniFile();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
