@@ -1,0 +1,71 @@
+#include "cli/Command.h"
+
+#include <new>
+
+#include "cli/Password.h"
+#include "cli/StdIo.h"
+#include "engine/Operations.h"
+#include "engine/RijndaelKey.h"
+#include "platform/Exception.h"
+
+const std::vector<std::string>& MethodNames()
+{
+    static const std::vector<std::string> names = {"blowfish", "des", "3des", "rijndael"};
+    return names;
+}
+
+int MethodIndex(const std::string& name)
+{
+    const auto& names = MethodNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return kMethodBlowfish + static_cast<int>(i);
+    throw Exception("Unknown method " + name);
+}
+
+TSecret CommandPassword(const TCliOptions& options, bool confirm)
+{
+    const TPasswordSource source{options.passwordVariable, options.passwordFile, "--password-env",
+                                 "--password-file"};
+    return ObtainPassword(source, "Password: ", confirm);
+}
+
+TSecret CommandNewPassword(const TCliOptions& options)
+{
+    const TPasswordSource source{options.newPasswordVariable, options.newPasswordFile, "--new-password-env",
+                                 "--new-password-file"};
+    return ObtainPassword(source, "New password: ", true);
+}
+
+void WarnIfPasswordUnused(int method)
+{
+    if (method == kMethodRijndael && !rijndael_key_is_set())
+        ReportError(std::string("warning: rijndael does not use the password: everything is encrypted under one "
+                                "built-in key unless ") +
+                    kRijndaelKeyVariable + " is set");
+}
+
+void ReportError(const std::string& message)
+{
+    try {
+        WriteStandardError("sealwick-cli: " + message + "\n");
+    } catch (const Exception&) {
+        // Standard error is gone; there is nowhere left to say it.
+    }
+}
+
+int RunReportingErrors(const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const EAbort&) {
+        return kExitFailure;
+    } catch (const Exception& e) {
+        ReportError(e.Message());
+    } catch (const std::bad_alloc&) {
+        ReportError("Out of memory");
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    }
+    return kExitFailure;
+}

@@ -1,0 +1,55 @@
+// The shared base of the commands: the options every command reads, the
+// password of a command, and the mapping of failures to messages and exit
+// statuses.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Secret.h"
+
+// Exit statuses.
+enum : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
+
+struct TCliOptions {
+    std::string method = "blowfish";
+    std::string passwordVariable;
+    std::string passwordFile;
+    std::string newPasswordVariable;
+    std::string newPasswordFile;
+    bool quiet = false;
+};
+
+// The program's command line and what the chosen command does once the
+// line has been parsed. Each command's Add function puts its subcommand on
+// `app` and sets `run` from the subcommand's callback.
+struct TCli {
+    CLI::App app;
+    TCliOptions options;
+    std::function<int()> run;
+};
+
+// Method names on the command line and the engine's method indexes.
+int MethodIndex(const std::string& name);
+const std::vector<std::string>& MethodNames();
+
+// The password of the command (options --password-env, --password-file or
+// the terminal). `confirm` asks twice on the terminal: for a password that
+// new data is encrypted under.
+TSecret CommandPassword(const TCliOptions& options, bool confirm);
+// The new password of "safe passwd" (--new-password-env, --new-password-file
+// or twice on the terminal).
+TSecret CommandNewPassword(const TCliOptions& options);
+
+// Before encrypting: the one warning line when the method does not use the
+// password because no Rijndael key is set.
+void WarnIfPasswordUnused(int method);
+
+// "sealwick-cli: MESSAGE" on standard error.
+void ReportError(const std::string& message);
+
+// Runs a command's work: its status, or kExitFailure after reporting what
+// it raised.
+int RunReportingErrors(const std::function<int()>& work);

@@ -1,0 +1,27 @@
+// Where a password comes from, and the checks every password passes before it
+// reaches the engine.
+#pragma once
+
+#include <string>
+
+#include "cli/Secret.h"
+
+// At most one of `variable` and `file` is set; with neither, the terminal is
+// asked. The option names go into the message shown when there is no terminal.
+struct TPasswordSource {
+    std::string variable;
+    std::string file;
+    const char* variableOption;
+    const char* fileOption;
+};
+
+// The password's bytes for the engine, from the environment variable, the
+// first line of the file (its line end excluded) or the terminal with
+// `prompt` (asked a second time when `confirm`). Raises Exception when it
+// cannot be read or is refused by PasswordBytes.
+TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool confirm);
+
+// The bytes of a password typed as UTF-8 text, through the text codec as the
+// window's password edits do. Refuses invalid UTF-8, the empty password and
+// more than 8 characters (counted as the window's edits count them).
+TSecret PasswordBytes(const TSecret& utf8);

@@ -1,0 +1,22 @@
+// safe passwd: the safe re-encrypted under a new password.
+#include "cli/Commands.h"
+#include "cli/SafeCommand.h"
+
+namespace {
+
+int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
+{
+    TSafeFile safe = OpenSafe(arguments.path, options);
+    const TSecret newPassword = CommandNewPassword(options);
+    WarnIfPasswordUnused(safe.Method());
+    safe.ChangePassword(newPassword.Str());
+    safe.Save();
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void AddSafePasswdCommand(TCli& cli, CLI::App& safe)
+{
+    AddSafeSubcommand(cli, safe, "passwd", "Re-encrypt the safe under a new password", false, Passwd);
+}

@@ -1,0 +1,22 @@
+// safe remove: deletes one item.
+#include "cli/Commands.h"
+#include "cli/SafeCommand.h"
+
+namespace {
+
+int Remove(const TCliOptions& options, const TSafeArguments& arguments)
+{
+    const std::string name = SafeTextBytes(arguments.name, "item name");
+    TSafeFile safe = OpenSafe(arguments.path, options);
+    if (!safe.Remove(name))
+        ThrowMissingItem(arguments.name);
+    safe.Save();
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void AddSafeRemoveCommand(TCli& cli, CLI::App& safe)
+{
+    AddSafeSubcommand(cli, safe, "remove", "Remove an item", true, Remove);
+}

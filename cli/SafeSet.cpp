@@ -1,0 +1,25 @@
+// safe set: an item's value from standard input; a missing item is added.
+#include "cli/Commands.h"
+#include "cli/SafeCommand.h"
+#include "cli/StdIo.h"
+
+namespace {
+
+int Set(const TCliOptions& options, const TSafeArguments& arguments)
+{
+    const std::string name = SafeTextBytes(arguments.name, "item name");
+    TSafeFile safe = OpenSafe(arguments.path, options);
+    WarnIfPasswordUnused(safe.Method());
+    const TSecret input = ReadStandardInput();
+    const TSecret value(SafeTextBytes(input.View(), "value"));
+    safe.Store(name, value.Str());
+    safe.Save();
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void AddSafeSetCommand(TCli& cli, CLI::App& safe)
+{
+    AddSafeSubcommand(cli, safe, "set", "Set an item's value from standard input (adds a missing item)", true, Set);
+}

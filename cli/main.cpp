@@ -1,0 +1,82 @@
+// sealwick-cli: texts, files and safes of Sealwick from the command line.
+#include <iostream>
+
+#include "cli/Commands.h"
+
+namespace {
+
+void AddGlobalOptions(TCli& cli)
+{
+    CLI::App& app = cli.app;
+    TCliOptions& options = cli.options;
+    app.add_option("-m,--method", options.method, "blowfish, des, 3des or rijndael")
+        ->check(CLI::IsMember(MethodNames()))
+        ->capture_default_str()
+        ->type_name("NAME");
+    CLI::Option* variable =
+        app.add_option("--password-env", options.passwordVariable, "Take the password from this environment variable")
+            ->type_name("VAR");
+    CLI::Option* file =
+        app.add_option("--password-file", options.passwordFile, "Take the password from the first line of this file")
+            ->type_name("FILE");
+    variable->excludes(file);
+    CLI::Option* newVariable =
+        app.add_option("--new-password-env", options.newPasswordVariable, "safe passwd: the new password's variable")
+            ->type_name("VAR");
+    CLI::Option* newFile =
+        app.add_option("--new-password-file", options.newPasswordFile, "safe passwd: the new password's file")
+            ->type_name("FILE");
+    newVariable->excludes(newFile);
+    app.add_flag("-q,--quiet", options.quiet, "Show no progress");
+    app.set_version_flag("--version", "sealwick-cli " SEALWICK_VERSION);
+}
+
+void AddCommands(TCli& cli)
+{
+    AddEncryptCommand(cli);
+    AddDecryptCommand(cli);
+    AddFileCommands(cli);
+    CLI::App* safe = cli.app.add_subcommand("safe", "Work on a safe file (.sfe)");
+    safe->require_subcommand(1);
+    AddSafeCreateCommand(cli, *safe);
+    AddSafeListCommand(cli, *safe);
+    AddSafeShowCommand(cli, *safe);
+    AddSafeSetCommand(cli, *safe);
+    AddSafeRemoveCommand(cli, *safe);
+    AddSafePasswdCommand(cli, *safe);
+}
+
+// The new password belongs to one command; elsewhere it would be ignored
+// without a word.
+void CheckNewPasswordUse(const TCli& cli)
+{
+    const bool given = !cli.options.newPasswordVariable.empty() || !cli.options.newPasswordFile.empty();
+    const CLI::App* passwd = cli.app.get_subcommand("safe")->get_subcommand("passwd");
+    if (given && !passwd->parsed())
+        throw CLI::ValidationError("--new-password-env and --new-password-file are options of safe passwd only");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TCli cli{CLI::App("Encrypts texts and files and keeps a password safe, as the Sealwick window does.\n"
+                      "Passwords come from --password-env, --password-file or the terminal.",
+                      "sealwick-cli"),
+             {}, {}};
+    cli.app.require_subcommand(1);
+    cli.app.fallthrough();
+    cli.app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "sealwick-cli: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+    });
+    AddGlobalOptions(cli);
+    AddCommands(cli);
+    try {
+        cli.app.parse(argc, argv);
+        CheckNewPasswordUse(cli);
+    } catch (const CLI::ParseError& e) {
+        const int status = cli.app.exit(e);
+        return status == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage;
+    }
+    return RunReportingErrors(cli.run);
+}
