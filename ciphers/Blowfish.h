@@ -3,8 +3,10 @@
 // The key schedule is Blowfish's over the published initial tables, but the
 // block routine applies the F-function to the halves as they were on entry,
 // so it is not the published Blowfish: both directions give the same result,
-// and once keyed it is a fixed XOR of each half. Files written with method 0
-// can be read only through exactly this transformation.
+// and once keyed it is a fixed XOR of each half, one that depends on key
+// bytes 0..7 only. Files written with method 0 can be read only through
+// exactly this transformation. The F-function's S-box look-ups are indexed by
+// block data: not constant-time.
 #pragma once
 
 #include "ciphers/CipherTypes.h"

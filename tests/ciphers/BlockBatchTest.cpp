@@ -1,0 +1,47 @@
+// The batch routines give exactly the block routine's bytes, block by block.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Hex.h"
+#include "ciphers/BlockBatch.h"
+
+namespace {
+
+// 37 blocks of varied bytes, so every position of every block differs.
+template <std::size_t BlockSize>
+std::vector<std::uint8_t> sample_blocks()
+{
+    std::vector<std::uint8_t> data(37 * BlockSize);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = std::uint8_t(i * 131 + 7);
+    return data;
+}
+
+template <class Block, class BlockRoutine>
+std::vector<std::uint8_t> one_by_one(std::vector<std::uint8_t> data, BlockRoutine routine)
+{
+    for (std::size_t at = 0; at < data.size(); at += sizeof(Block)) {
+        Block block;
+        std::copy_n(data.begin() + at, block.size(), block.begin());
+        routine(block);
+        std::copy(block.begin(), block.end(), data.begin() + at);
+    }
+    return data;
+}
+
+const TKey128 kKey = array_from_hex<TKey128>("0123456789abcdef23456789abcdef01");
+
+}  // namespace
+
+TEST(BlockBatch, BlowfishEqualsTheBlockRoutine)
+{
+    TBFContext context;
+    InitEncryptBF(kKey, context);
+    for (bool encrypt : {true, false}) {
+        auto batch = sample_blocks<8>();
+        const auto expected = one_by_one<TBFBlock>(batch, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
+        BFEncryptBlocks(context, batch.data(), batch.size() / 8, encrypt);
+        EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
+    }
+}
