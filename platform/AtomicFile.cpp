@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -45,6 +46,41 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The temporary name: the target's name cut short enough that the suffix
+// still fits within a file name's 255 bytes, so a long target name that is
+// itself valid never fails for its temporary twin.
+std::string temporaryName(const std::string& target, const std::string& suffix)
+{
+    constexpr std::size_t kMaxName = 255;
+    const auto slash = target.find_last_of(
+#if defined(_WIN32)
+        "/\\"
+#else
+        "/"
+#endif
+    );
+    const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t baseLength = target.size() - baseStart;
+    const std::size_t keep = std::min(baseLength, kMaxName - suffix.size());
+    return target.substr(0, baseStart + keep) + suffix;
+}
+
+// A target that exists and cannot be replaced by a written file: a folder, or
+// a file its owner made read-only. Checked before anything is written.
+bool targetRefusesReplacement(const std::string& target)
+{
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+#else
+    struct stat st{};
+    if (::stat(target.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0;
+#endif
+}
+
 int createExclusive(const std::string& name, unsigned mode)
 {
 #if defined(_WIN32)
@@ -72,9 +108,11 @@ public:
 TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode)
     : target_(target), errorName_(errorName)
 {
+    if (targetRefusesReplacement(target))
+        throw EFCreateError(errorName_);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempName_ = target + "." + randomSuffix() + ".tmp";
+        tempName_ = temporaryName(target, "." + randomSuffix() + ".tmp");
         fd = createExclusive(tempName_, newFileMode);
         if (fd < 0 && errno != EEXIST)
             break;

@@ -11,7 +11,8 @@
 // the target is untouched; if the object dies uncommitted (an error, a
 // cancel), the temporary file is removed. Every failure raises
 // EFCreateError with `errorName` (the name the user knows), never the
-// temporary name.
+// temporary name. A target that is a folder or a read-only file fails at
+// construction, before anything is written.
 class TAtomicFile {
 public:
     // `newFileMode` is the permission of a file that did not exist before

@@ -171,14 +171,14 @@ std::int64_t TFileStream::Size() const
 {
     const std::int64_t size = sysSize(fd_);
     if (size < 0)
-        throw EFOpenError(fileName_);
+        throw EFOpenError(errorName_);
     return size;
 }
 
 void TFileStream::SetPosition(std::int64_t position)
 {
     if (sysSeek(fd_, position) < 0)
-        throw EFOpenError(fileName_);
+        throw EFOpenError(errorName_);
     position_ = position;
 }
 
@@ -193,7 +193,7 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw EFOpenError(fileName_);
+            throw EFOpenError(errorName_);
         }
         if (n == 0)
             break;
@@ -213,6 +213,8 @@ void TFileStream::Write(const void* buffer, std::size_t count)
             errno = fault != 0 ? fault : ENOSPC;
             throw EFCreateError(errorName_);
         }
+        // A fault hook may shorten a write, never lengthen it past the buffer.
+        want = std::min(want, count - done);
         const long long n = sysWrite(fd_, in + done, want);
         if (n < 0 && errno == EINTR)
             continue;

@@ -69,11 +69,12 @@ public:
     std::int64_t Position() const override { return position_; }
     void SetPosition(std::int64_t position) override;
     std::size_t Read(void* buffer, std::size_t count) override;
-    // A failed or short write raises EFCreateError naming `ErrorName()`.
+    // A failed or short write raises EFCreateError naming `ErrorName()`; a
+    // failed read, seek or size query raises EFOpenError with that name.
     void Write(const void* buffer, std::size_t count) override;
 
     const std::string& FileName() const { return fileName_; }
-    // The name that write errors carry; the file's own name unless set.
+    // The name that errors carry; the file's own name unless set.
     void SetErrorName(std::string name) { errorName_ = std::move(name); }
     const std::string& ErrorName() const { return errorName_; }
     // Flushes the file's data to the disk; raises EFCreateError on failure.

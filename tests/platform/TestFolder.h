@@ -1,0 +1,93 @@
+// Helpers for tests that touch files: a fresh folder per test, whole-file
+// reads and writes, and a disk that fails on request.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FileFaults.h"
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it when the object dies.
+class TestFolder {
+public:
+    TestFolder()
+    {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("sealwick-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    // The full name of `name` inside the folder.
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The names of the folder's entries, sorted.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void write_file(const std::string& name, const std::string& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_file(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Installs a fault hook for the life of the object. The default hook fails
+// the `failAt`-th write call (counting from 1) and every later one with
+// `error`; `allowBytes` >= 0 lets that write take only so many bytes first.
+class DiskFaults {
+public:
+    explicit DiskFaults(TFileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
+    ~DiskFaults() { SetFileFaultHook({}); }
+    DiskFaults(const DiskFaults&) = delete;
+    DiskFaults& operator=(const DiskFaults&) = delete;
+
+    // Every operation `op` fails with `error`.
+    static TFileFaultHook failing(TFileOp op, int error)
+    {
+        return [op, error](TFileOp asked, std::size_t, std::size_t*) { return asked == op ? error : 0; };
+    }
+
+    // Writes go through until `budget` bytes in total were written; then
+    // the disk is full (the write that crosses the limit is cut short).
+    static TFileFaultHook fullAfter(std::size_t budget)
+    {
+        return [budget, used = std::size_t{0}](TFileOp op, std::size_t requested, std::size_t* allowed) mutable {
+            if (op != TFileOp::Write)
+                return 0;
+            const std::size_t left = budget - used;
+            *allowed = std::min(requested, left);
+            used += *allowed;
+            return 0;
+        };
+    }
+};
