@@ -1,7 +1,26 @@
 // Portable batch loops over the block routines.
 #include "ciphers/BlockBatch.h"
 
+#include <cstring>
+
 #include "ciphers/Bytes.h"
+
+namespace {
+
+// Runs `routine` on each `Block`-sized piece of `data`, through a local copy
+// so the block routines keep their array signatures.
+template <class Block, class Routine>
+void each_block(std::uint8_t* data, std::size_t blocks, Routine routine)
+{
+    Block block;
+    for (std::size_t i = 0; i < blocks; ++i, data += block.size()) {
+        std::memcpy(block.data(), data, block.size());
+        routine(block);
+        std::memcpy(data, block.data(), block.size());
+    }
+}
+
+}  // namespace
 
 void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool)
 {
@@ -16,4 +35,14 @@ void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t 
         store32_le(data, load32_le(data) ^ even);
         store32_le(data + 4, load32_le(data + 4) ^ odd);
     }
+}
+
+void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
+{
+    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptDES(context, b); });
+}
+
+void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
+{
+    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
 }

@@ -45,3 +45,24 @@ TEST(BlockBatch, BlowfishEqualsTheBlockRoutine)
         EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
     }
 }
+
+TEST(BlockBatch, DesAndTripleDesEqualTheBlockRoutine)
+{
+    for (bool encrypt : {true, false}) {
+        TDESContext single;
+        TKey64 k1;
+        std::copy_n(kKey.begin(), 8, k1.begin());
+        InitEncryptDES(k1, single, encrypt);
+        auto batch = sample_blocks<8>();
+        auto expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { EncryptDES(single, b); });
+        DESEncryptBlocks(single, batch.data(), batch.size() / 8);
+        EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
+
+        TTripleDESContext triple;
+        InitEncryptTripleDES(kKey, triple, encrypt);
+        batch = sample_blocks<8>();
+        expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { EncryptTripleDES(triple, b); });
+        TripleDESEncryptBlocks(triple, batch.data(), batch.size() / 8);
+        EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
+    }
+}
