@@ -30,4 +30,5 @@ SEALWICK_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
     qt6-base-dev qt6-svg-dev libgl-dev
+    clang libclang-rt-14-dev
 )

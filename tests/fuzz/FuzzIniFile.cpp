@@ -1,0 +1,48 @@
+// The in-memory INI file on any text: what it saves loads again to the same
+// sections and values, and saving that gives the same bytes.
+#include <string>
+#include <vector>
+
+#include "platform/IniFile.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+// A name that names no file: the copy starts empty and nothing is read.
+const char* const kNoFile = "/nonexistent-sealwick-fuzz/none.ini";
+
+bool savedLayout(const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    // Every CR is followed by LF and every LF follows a CR.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return text.empty() || text.ends_with("\r\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TMemIniFile first(kNoFile);
+    first.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string saved = first.GetText();
+    FUZZ_REQUIRE(savedLayout(saved));
+
+    TMemIniFile second(kNoFile);
+    second.SetText(saved);
+    FUZZ_REQUIRE(second.GetText() == saved);
+
+    const std::vector<std::string> sections = first.ReadSections();
+    FUZZ_REQUIRE(second.ReadSections() == sections);
+    for (const std::string& section : sections) {
+        FUZZ_REQUIRE(second.SectionExists(section) == first.SectionExists(section));
+        FUZZ_REQUIRE(second.ReadString(section, "value", "\x01") == first.ReadString(section, "value", "\x01"));
+    }
+    return 0;
+}
