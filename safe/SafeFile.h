@@ -21,10 +21,19 @@ public:
     // CouldNotOpen / InvalidPassword `safe` is left empty. A file that cannot
     // be read raises EFOpenError; a validation value or item name that cannot
     // be decrypted raises that error and no safe is opened.
+    //
+    // Without a section named by our encrypted validation label, the file's
+    // first section is taken as the validation section of a legacy safe when
+    // its name and value decrypt to printable ASCII of exactly 15 and 44
+    // characters; the safe keeps that label and phrase from then on.
+    // An empty password or a method outside 0..3 raises Exception, as they
+    // would leave every text in the clear.
     static OpenResult Open(const std::string& path, int method, const std::string& password,
                            std::optional<TSafeFile>& safe);
 
-    // A new, empty safe for `path` (nothing is written until Save).
+    // A new, empty safe for `path` (nothing is written until Save). An
+    // existing file there is not read: the new safe replaces it on Save.
+    // Raises Exception as Open does for an empty password or a bad method.
     static TSafeFile Create(const std::string& path, int method, const std::string& password);
 
     const std::string& Path() const;
@@ -38,14 +47,17 @@ public:
     // Adds an item with the empty value. Returns false, changing nothing, when
     // the name is already in the safe.
     bool Add(const std::string& name);
-    // The item's value, decrypted.
+    // The item's value, decrypted; the empty text for a name not in the safe.
     std::string Show(const std::string& name) const;
-    // Stores a new value for the item (adds the item when missing).
+    // Stores a new value for the item (adds the item when missing). A name
+    // whose encrypted form is the validation section's raises Exception and
+    // changes nothing: storing it would lock the safe for good.
     void Store(const std::string& name, const std::string& value);
     // Removes the item; returns false when it was not there.
     bool Remove(const std::string& name);
     // Re-encrypts every section under `newPassword`. All values are decrypted
-    // first: on any failure nothing has changed.
+    // first: on any failure nothing has changed. The validation section comes
+    // first, then the items in the order of Names().
     void ChangePassword(const std::string& newPassword);
 
     // Writes the safe to Path() through an atomic save; raises
@@ -56,8 +68,18 @@ public:
     std::string Encrypt(const std::string& text) const;
     std::string Decrypt(const std::string& text) const;
 
+    ~TSafeFile();
+    TSafeFile(TSafeFile&& other) noexcept;
+    TSafeFile& operator=(TSafeFile&& other) noexcept;
+
 private:
     TSafeFile(TMemIniFile ini, int method, std::string password);
+
+    // The validation section's name under the current password.
+    std::string ValidationSection() const;
+    // The encrypted section name of an item, or none for a name that would
+    // hit the validation section.
+    std::optional<std::string> ItemSection(const std::string& name) const;
 
     TMemIniFile ini_;
     int method_;

@@ -1,0 +1,262 @@
+#include "safe/SafeFile.h"
+
+#include <algorithm>
+
+#include "engine/Operations.h"
+#include "platform/Exception.h"
+#include "platform/Wipe.h"
+#include "safe/ValidationTexts.h"
+
+namespace {
+
+constexpr std::string_view kValueKey = "value";
+
+void wipeString(std::string& s) noexcept
+{
+    secure_wipe(s.data(), s.size());
+    s.clear();
+}
+
+// A moved-from short string still holds its old bytes in its own buffer;
+// overwrite them (a long one gave its buffer away and holds nothing).
+void wipeMovedFrom(std::string& s, std::size_t oldSize) noexcept
+{
+    if (oldSize <= s.capacity()) {
+        s.resize(oldSize);
+        secure_wipe(s.data(), oldSize);
+    }
+    s.clear();
+}
+
+// Section names match without regard to ASCII letter case, as in the INI file.
+bool sameSectionName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        return fold(x) == fold(y);
+    });
+}
+
+bool isPrintableAscii(const std::string& s, std::size_t length)
+{
+    return s.size() == length &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+// Without a real key every "encrypted" text would be the plain text.
+void requireKey(int method, const std::string& password)
+{
+    if (password.empty())
+        throw Exception("Please provide a password");
+    if (method < kMethodBlowfish || method > kMethodRijndael)
+        throw Exception("Unknown method");
+}
+
+}  // namespace
+
+TSafeFile::TSafeFile(TMemIniFile ini, int method, std::string password)
+    : ini_(std::move(ini)), method_(method), password_(password)
+{
+    wipeString(password);
+}
+
+TSafeFile::~TSafeFile()
+{
+    wipeString(password_);
+}
+
+TSafeFile::TSafeFile(TSafeFile&& other) noexcept
+    : ini_(std::move(other.ini_)),
+      method_(other.method_),
+      label_(std::move(other.label_)),
+      phrase_(std::move(other.phrase_)),
+      names_(std::move(other.names_))
+{
+    const std::size_t size = other.password_.size();
+    password_ = std::move(other.password_);
+    wipeMovedFrom(other.password_, size);
+}
+
+TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
+{
+    if (this != &other) {
+        ini_ = std::move(other.ini_);
+        method_ = other.method_;
+        label_ = std::move(other.label_);
+        phrase_ = std::move(other.phrase_);
+        names_ = std::move(other.names_);
+        wipeString(password_);
+        const std::size_t size = other.password_.size();
+        password_ = std::move(other.password_);
+        wipeMovedFrom(other.password_, size);
+    }
+    return *this;
+}
+
+TSafeFile::OpenResult TSafeFile::Open(const std::string& path, int method, const std::string& password,
+                                      std::optional<TSafeFile>& safe)
+{
+    safe.reset();
+    requireKey(method, password);
+    TSafeFile candidate(TMemIniFile(path), method, password);
+    const TMemIniFile& ini = candidate.ini_;
+    const std::vector<std::string> sections = ini.ReadSections();
+
+    std::size_t validation = 0;
+    const std::string ourSection = candidate.Encrypt(std::string(kValidationLabel));
+    if (ini.SectionExists(ourSection)) {
+        if (candidate.Decrypt(ini.ReadString(ourSection, kValueKey)) != kValidationPhrase)
+            return OpenResult::InvalidPassword;
+        while (!sameSectionName(sections[validation], ourSection))
+            ++validation;
+        candidate.label_ = kValidationLabel;
+        candidate.phrase_ = kValidationPhrase;
+    } else {
+        // A legacy safe: its own label and phrase, known only by their lengths.
+        if (sections.empty() || !ini.SectionExists(sections.front()))
+            return OpenResult::CouldNotOpen;
+        try {
+            candidate.label_ = candidate.Decrypt(sections.front());
+            candidate.phrase_ = candidate.Decrypt(ini.ReadString(sections.front(), kValueKey));
+        } catch (const Exception&) {
+            return OpenResult::CouldNotOpen;  // what a wrong key gives, or no safe at all
+        }
+        if (!isPrintableAscii(candidate.label_, kValidationLabelLength) ||
+            !isPrintableAscii(candidate.phrase_, kValidationPhraseLength))
+            return OpenResult::CouldNotOpen;
+    }
+
+    // Every section but the validation section is an item, wherever the
+    // validation section stands.
+    candidate.names_.reserve(sections.size() - 1);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (i != validation)
+            candidate.names_.push_back(candidate.Decrypt(sections[i]));
+    safe.emplace(std::move(candidate));
+    return OpenResult::Opened;
+}
+
+TSafeFile TSafeFile::Create(const std::string& path, int method, const std::string& password)
+{
+    requireKey(method, password);
+    TSafeFile safe(TMemIniFile::Empty(path), method, password);
+    safe.label_ = kValidationLabel;
+    safe.phrase_ = kValidationPhrase;
+    safe.ini_.WriteString(safe.ValidationSection(), kValueKey, safe.Encrypt(safe.phrase_));
+    return safe;
+}
+
+const std::string& TSafeFile::Path() const
+{
+    return ini_.FileName();
+}
+
+std::string TSafeFile::ValidationSection() const
+{
+    return Encrypt(label_);
+}
+
+std::optional<std::string> TSafeFile::ItemSection(const std::string& name) const
+{
+    std::string section = Encrypt(name);
+    if (sameSectionName(section, ValidationSection()))
+        return std::nullopt;
+    return section;
+}
+
+bool TSafeFile::Contains(const std::string& name) const
+{
+    const auto section = ItemSection(name);
+    return section && ini_.SectionExists(*section);
+}
+
+bool TSafeFile::Add(const std::string& name)
+{
+    const auto section = ItemSection(name);
+    if (!section || ini_.SectionExists(*section))
+        return false;
+    ini_.WriteString(*section, kValueKey, Encrypt(std::string()));
+    names_.push_back(name);
+    return true;
+}
+
+std::string TSafeFile::Show(const std::string& name) const
+{
+    const auto section = ItemSection(name);
+    if (!section || !ini_.SectionExists(*section))
+        return {};
+    return Decrypt(ini_.ReadString(*section, kValueKey));
+}
+
+void TSafeFile::Store(const std::string& name, const std::string& value)
+{
+    const auto section = ItemSection(name);
+    if (!section)
+        throw Exception("This name is taken by the safe itself");
+    const bool isNew = !ini_.SectionExists(*section);
+    std::string encrypted = Encrypt(value);
+    if (isNew)
+        names_.reserve(names_.size() + 1);  // so that nothing can fail once the copy has changed
+    ini_.WriteString(*section, kValueKey, encrypted);
+    if (isNew)
+        names_.push_back(name);
+}
+
+bool TSafeFile::Remove(const std::string& name)
+{
+    const auto section = ItemSection(name);
+    if (!section || !ini_.SectionExists(*section))
+        return false;
+    ini_.EraseSection(*section);
+    if (const auto it = std::find(names_.begin(), names_.end(), name); it != names_.end())
+        names_.erase(it);
+    return true;
+}
+
+void TSafeFile::ChangePassword(const std::string& newPassword)
+{
+    requireKey(method_, newPassword);
+
+    // Everything is decrypted before anything changes, so a value that does
+    // not decrypt leaves the whole safe under the old password.
+    std::vector<std::string> values;
+    struct WipeValues {
+        std::vector<std::string>& values;
+        ~WipeValues()
+        {
+            for (std::string& v : values)
+                wipeString(v);
+        }
+    } wipeValues{values};
+    values.reserve(names_.size());
+    for (const std::string& name : names_)
+        values.push_back(Show(name));
+
+    // A fresh copy in the order that erasing and appending every section
+    // gives: the validation section first, then the items as listed.
+    const auto encrypt = [&](const std::string& text) { return encrypt_text(newPassword, text, method_); };
+    TMemIniFile next = TMemIniFile::Empty(ini_.FileName());
+    next.WriteString(encrypt(label_), kValueKey, encrypt(phrase_));
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        next.WriteString(encrypt(names_[i]), kValueKey, encrypt(values[i]));
+
+    std::string password = newPassword;
+    ini_ = std::move(next);
+    wipeString(password_);
+    password_.swap(password);
+}
+
+void TSafeFile::Save() const
+{
+    ini_.UpdateFile();
+}
+
+std::string TSafeFile::Encrypt(const std::string& text) const
+{
+    return encrypt_text(password_, text, method_);
+}
+
+std::string TSafeFile::Decrypt(const std::string& text) const
+{
+    return decrypt_text(password_, text, method_);
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SafeText.h"
+#include "TempFolder.h"
+#include "safe/SafeFile.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A label and phrase of the lengths the legacy program's safes carry.
+constexpr std::string_view kOldLabelText = "Old Safe Label!";
+constexpr std::string_view kOldPhraseText = "A legacy phrase of forty-four ASCII letters.";
+static_assert(kOldLabelText.size() == 15 && kOldPhraseText.size() == 44);
+const std::string kOldLabel(kOldLabelText);
+const std::string kOldPhrase(kOldPhraseText);
+
+class LegacySafeTest : public testing::Test {
+protected:
+    static TSafeFile::OpenResult TryOpen(const std::string& path, const SafeKey& key, std::optional<TSafeFile>& safe)
+    {
+        const auto result = TSafeFile::Open(path, key.method, key.password, safe);
+        EXPECT_EQ(safe.has_value(), result == TSafeFile::OpenResult::Opened);
+        return result;
+    }
+
+    TempFolder folder;
+    const std::string path = folder.File("old.sfe");
+    const Items items = {{"mail", "hunter2"}, {"bank", "1234"}};
+};
+
+TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
+{
+    for (const SafeKey& key : AllMethods()) {
+        SCOPED_TRACE(key.method);
+        WriteBytes(path, SafeText(key, items, kOldLabel, kOldPhrase));
+        const std::string firstSection = SectionText(key.Enc(kOldLabel), key.Enc(kOldPhrase));
+
+        std::optional<TSafeFile> safe;
+        ASSERT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::Opened);
+        EXPECT_EQ(safe->Names(), (Strings{"mail", "bank"}));
+        EXPECT_EQ(safe->Show("bank"), "1234");
+
+        // Saved with its own validation section, not ours.
+        safe->Store("mail", "changed");
+        EXPECT_TRUE(safe->Add("new"));
+        safe->Save();
+        EXPECT_EQ(ReadBytes(path), SafeText(key, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        EXPECT_EQ(ReadBytes(path).substr(0, firstSection.size()), firstSection);
+
+        // The same texts re-encrypted under the new password.
+        const SafeKey next{key.method, "fresh"};
+        safe->ChangePassword(next.password);
+        safe->Save();
+        EXPECT_EQ(ReadBytes(path), SafeText(next, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        std::optional<TSafeFile> again;
+        ASSERT_EQ(TryOpen(path, next, again), TSafeFile::OpenResult::Opened);
+        EXPECT_EQ(again->Names(), (Strings{"mail", "bank", "new"}));
+        EXPECT_EQ(TryOpen(path, key, again), TSafeFile::OpenResult::CouldNotOpen);
+    }
+}
+
+TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
+{
+    const SafeKey key{kMethodTripleDES, "oldpass"};
+    WriteBytes(path, SafeText(key, items, kOldLabel, kOldPhrase));
+    for (const SafeKey& other : {SafeKey{kMethodTripleDES, "oldpasS"}, SafeKey{kMethodTripleDES, "x"},
+                                 SafeKey{kMethodBlowfish, "oldpass"}, SafeKey{kMethodDES, "oldpass"},
+                                 SafeKey{kMethodRijndael, "oldpass"}}) {
+        SCOPED_TRACE(other.method);
+        SCOPED_TRACE(other.password);
+        std::optional<TSafeFile> safe;
+        EXPECT_EQ(TryOpen(path, other, safe), TSafeFile::OpenResult::CouldNotOpen);
+    }
+}
+
+TEST_F(LegacySafeTest, AFirstSectionOfOtherTextsDoesNotOpen)
+{
+    const SafeKey key = AllMethods()[0];
+    const std::vector<std::pair<std::string, std::string>> firsts = {
+        {kOldLabel.substr(1), kOldPhrase},         // label of 14
+        {kOldLabel + "x", kOldPhrase},             // label of 16
+        {kOldLabel, kOldPhrase.substr(1)},         // phrase of 43
+        {kOldLabel, kOldPhrase + "x"},             // phrase of 45
+        {"Old Safe Label\x7f", kOldPhrase},        // not printable
+        {kOldLabel, "A legacy phrase of forty-four ASCII letters\n"},
+        {"Old Safe L\xe4" "bel!", kOldPhrase},     // not ASCII
+    };
+    for (const auto& [label, phrase] : firsts) {
+        SCOPED_TRACE(label + " / " + phrase);
+        WriteBytes(path, SafeText(key, items, label, phrase));
+        std::optional<TSafeFile> safe;
+        EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen);
+    }
+
+    // Nor does a file that is no safe at all.
+    for (const std::string text : {"", "[plain]\r\nvalue=text\r\n", "[QUJD]\r\nvalue=QUJD\r\n", "just text"}) {
+        WriteBytes(path, text);
+        std::optional<TSafeFile> safe;
+        EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SafeText.h"
+#include "TempFolder.h"
+#include "platform/Exception.h"
+#include "platform/FileFaults.h"
+#include "safe/SafeFile.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SafeFileTest : public testing::Test {
+protected:
+    void TearDown() override { SetFileFaultHook({}); }
+
+    // Opens a safe that must open.
+    static TSafeFile OpenOrFail(const std::string& path, const SafeKey& key)
+    {
+        std::optional<TSafeFile> safe;
+        EXPECT_EQ(TSafeFile::Open(path, key.method, key.password, safe), TSafeFile::OpenResult::Opened);
+        if (!safe)
+            throw std::runtime_error("the safe did not open");
+        return std::move(*safe);
+    }
+
+    static TSafeFile::OpenResult TryOpen(const std::string& path, const SafeKey& key)
+    {
+        std::optional<TSafeFile> safe;
+        const auto result = TSafeFile::Open(path, key.method, key.password, safe);
+        EXPECT_EQ(safe.has_value(), result == TSafeFile::OpenResult::Opened);
+        return result;
+    }
+
+    TempFolder folder;
+    const std::string path = folder.File("safe.sfe");
+};
+
+TEST_F(SafeFileTest, ANewSafeIsThreeLines)
+{
+    for (const SafeKey& key : AllMethods()) {
+        SCOPED_TRACE(key.method);
+        TSafeFile::Create(path, key.method, key.password).Save();
+        const std::string bytes = ReadBytes(path);
+        EXPECT_EQ(bytes, "[" + key.Enc(std::string(kValidationLabel)) + "]\r\nvalue=" +
+                             key.Enc(std::string(kValidationPhrase)) + "\r\n\r\n");
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+        EXPECT_TRUE(OpenOrFail(path, key).Names().empty());
+    }
+}
+
+TEST_F(SafeFileTest, ItemsAreStoredInTheOrderAdded)
+{
+    const SafeKey key = AllMethods()[0];
+    TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
+    EXPECT_TRUE(safe.Add("mail"));
+    EXPECT_TRUE(safe.Add("bank"));
+    safe.Store("mail", "hunter2");
+    safe.Store("new", "stored");  // a store of a missing item adds it
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"mail", "hunter2"}, {"bank", ""}, {"new", "stored"}}));
+    EXPECT_EQ(safe.Names(), (Strings{"mail", "bank", "new"}));
+
+    // Adding and removing an item again leaves the file as it was.
+    const std::string before = ReadBytes(path);
+    EXPECT_TRUE(safe.Add("brief"));
+    EXPECT_TRUE(safe.Remove("brief"));
+    EXPECT_FALSE(safe.Remove("brief"));
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SafeFileTest, NamesAndValuesOfAnyBytesComeBackUnchanged)
+{
+    std::string allBytes;
+    for (int c = 0; c < 256; ++c)
+        allBytes += static_cast<char>(c);
+    const Items items = {
+        {"[section]", "a=b"},
+        {"key=value", "[x]\r\nvalue=y\r\n"},
+        {"; not a comment", ";"},
+        {"  blanks at both ends \t", "  padded  "},
+        {"line\r\nbreak", "first\r\nsecond\r\n"},
+        {"\x80\xe9\xff", allBytes},
+        {"", "the empty name"},
+        {std::string(255, 'n'), std::string(10000, 'v')},
+    };
+    for (const SafeKey& key : AllMethods()) {
+        SCOPED_TRACE(key.method);
+        TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
+        for (const auto& [name, value] : items)
+            safe.Store(name, value);
+        safe.Save();
+
+        const TSafeFile again = OpenOrFail(path, key);
+        Strings names;
+        for (const auto& item : items)
+            names.push_back(item.first);
+        EXPECT_EQ(again.Names(), names);
+        for (const auto& [name, value] : items)
+            EXPECT_EQ(again.Show(name), value) << name;
+    }
+}
+
+TEST_F(SafeFileTest, AHandEditedSafeOpensAndSavesInTheNormalLayout)
+{
+    const SafeKey key = AllMethods()[3];
+    const std::string label = key.Enc(std::string(kValidationLabel));
+    const std::string phrase = key.Enc(std::string(kValidationPhrase));
+    WriteBytes(path, "; my passwords\n[  " + label + "\t]\n  value  =  " + phrase + "  \n\n[ " + key.Enc("pin") +
+                         " ]\nvalue= " + key.Enc("1234") + "\n");
+    TSafeFile safe = OpenOrFail(path, key);
+    EXPECT_EQ(safe.Names(), Strings{"pin"});
+    EXPECT_EQ(safe.Show("pin"), "1234");
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"pin", "1234"}}));
+}
+
+TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
+{
+    const SafeKey key{kMethodDES, "secret"};
+    TSafeFile::Create(path, key.method, key.password).Save();
+    const std::string bytes = ReadBytes(path);
+    for (const SafeKey& other : {SafeKey{kMethodBlowfish, "secret"}, SafeKey{kMethodTripleDES, "secret"},
+                                 SafeKey{kMethodRijndael, "secret"}, SafeKey{kMethodDES, "Secret"},
+                                 SafeKey{kMethodDES, "secret1"}}) {
+        SCOPED_TRACE(other.method);
+        SCOPED_TRACE(other.password);
+        EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::CouldNotOpen);
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+
+    // A missing file opens nothing and creates nothing.
+    EXPECT_EQ(TryOpen(folder.File("none.sfe"), key), TSafeFile::OpenResult::CouldNotOpen);
+    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+}
+
+TEST_F(SafeFileTest, AnotherPhraseIsAnInvalidPassword)
+{
+    const SafeKey key = AllMethods()[1];
+    WriteBytes(path, SafeText(key, {}, std::string(kValidationLabel), "sealwick keeps this phrase to check the key."));
+    EXPECT_EQ(TryOpen(path, key), TSafeFile::OpenResult::InvalidPassword);
+}
+
+TEST_F(SafeFileTest, UndecryptableContentOpensNoSafe)
+{
+    const SafeKey key = AllMethods()[0];
+    const std::string label = key.Enc(std::string(kValidationLabel));
+    const std::string phrase = key.Enc(std::string(kValidationPhrase));
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {SectionText(label, "!!!!"), "Invalid Base64 Character"},
+        {SectionText(label, "QUJD"), "Invalid file format"},
+        {SectionText(label, phrase) + SectionText(key.Enc("ok"), key.Enc("")) + SectionText("QUJD", key.Enc("")),
+         "Invalid file format"},
+        {SectionText(label, phrase) + SectionText("not*base64", key.Enc("")), "Invalid Base64 Character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteBytes(path, c.text);
+        std::optional<TSafeFile> safe = TSafeFile::Create(folder.File("other.sfe"), key.method, key.password);
+        try {
+            TSafeFile::Open(path, key.method, key.password, safe);
+            ADD_FAILURE() << "opened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.error);
+        }
+        EXPECT_FALSE(safe.has_value());
+    }
+}
+
+TEST_F(SafeFileTest, ValidationSectionIsFoundWhereverItStands)
+{
+    // A file that had sections before its validation section was added.
+    const SafeKey key = AllMethods()[2];
+    WriteBytes(path, SectionText(key.Enc("early"), key.Enc("1")) + SafeText(key, {{"late", "2"}}));
+    TSafeFile safe = OpenOrFail(path, key);
+    EXPECT_EQ(safe.Names(), (Strings{"early", "late"}));
+    EXPECT_EQ(safe.Show("early"), "1");
+
+    safe.ChangePassword(key.password);  // puts the validation section first
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"early", "1"}, {"late", "2"}}));
+}
+
+TEST_F(SafeFileTest, CreatingOverAFileStartsEmpty)
+{
+    const SafeKey key = AllMethods()[0];
+    WriteBytes(path, SafeText(key, {{"old", "item"}}));
+    TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
+    EXPECT_TRUE(safe.Names().empty());
+    EXPECT_FALSE(safe.Contains("old"));
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), SafeText(key));
+}
+
+TEST_F(SafeFileTest, AddingAnExistingNameChangesNothing)
+{
+    const SafeKey key = AllMethods()[1];
+    TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
+    safe.Store("mail", "kept");
+    EXPECT_FALSE(safe.Add("mail"));
+    EXPECT_EQ(safe.Show("mail"), "kept");
+    EXPECT_EQ(safe.Names(), Strings{"mail"});
+}
+
+TEST_F(SafeFileTest, TheValidationSectionIsNoItem)
+{
+    const SafeKey key = AllMethods()[1];
+    const std::string label(kValidationLabel);
+    TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
+    EXPECT_FALSE(safe.Contains(label));
+    EXPECT_FALSE(safe.Add(label));
+    EXPECT_EQ(safe.Show(label), "");
+    EXPECT_THROW(safe.Store(label, "x"), Exception);
+    EXPECT_FALSE(safe.Remove(label));
+    EXPECT_EQ(safe.Show("missing"), "");
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), SafeText(key));
+}
+
+TEST_F(SafeFileTest, AKeyThatLeavesTextsInTheClearIsRefused)
+{
+    std::optional<TSafeFile> safe;
+    EXPECT_THROW(TSafeFile::Create(path, kMethodDES, ""), Exception);
+    EXPECT_THROW(TSafeFile::Create(path, 4, "secret"), Exception);
+    EXPECT_THROW(TSafeFile::Create(path, -1, "secret"), Exception);
+    EXPECT_THROW(TSafeFile::Open(path, kMethodDES, "", safe), Exception);
+
+    TSafeFile open = TSafeFile::Create(path, kMethodDES, "secret");
+    EXPECT_THROW(open.ChangePassword(""), Exception);
+    EXPECT_EQ(open.Password(), "secret");
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(SafeFileTest, AFailedSaveKeepsTheOldFileAndTheSafe)
+{
+    const SafeKey key = AllMethods()[0];
+    WriteBytes(path, SafeText(key, {{"a", "1"}}));
+    const std::string old = ReadBytes(path);
+    TSafeFile safe = OpenOrFail(path, key);
+    safe.Store("b", "2");
+
+    SetFileFaultHook([](TFileOp op, std::size_t n, std::size_t* allowed) {
+        if (op == TFileOp::Write)
+            *allowed = n - 1;  // a full disk
+        return 0;
+    });
+    try {
+        safe.Save();
+        FAIL() << "a short write reported as saved";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + path);
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+
+    safe.Save();  // the safe is intact and saves on the next try
+    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"a", "1"}, {"b", "2"}}));
+}
+
+TEST_F(SafeFileTest, ASaveBelowAFileFails)
+{
+    WriteBytes(folder.File("file"), "x");
+    const std::string below = folder.File("file") + "/safe.sfe";
+    const TSafeFile safe = TSafeFile::Create(below, kMethodRijndael, "secret");
+    try {
+        safe.Save();
+        FAIL() << "saved below a file";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + below);
+    }
+}
+
+TEST_F(SafeFileTest, AChangedPasswordOpensTheSameItems)
+{
+    const Items items = {{"one", "1"}, {"two", ""}, {"three", "3\r\n3"}};
+    for (const SafeKey& key : AllMethods()) {
+        SCOPED_TRACE(key.method);
+        const SafeKey next{key.method, "n3w"};
+        WriteBytes(path, SafeText(key, items));
+        TSafeFile safe = OpenOrFail(path, key);
+        safe.ChangePassword(next.password);
+        EXPECT_EQ(safe.Password(), next.password);
+        EXPECT_EQ(safe.Show("three"), "3\r\n3");
+        safe.Save();
+
+        EXPECT_EQ(ReadBytes(path), SafeText(next, items));
+        EXPECT_EQ(TryOpen(path, key), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(OpenOrFail(path, next).Names(), (Strings{"one", "two", "three"}));
+    }
+}
+
+TEST_F(SafeFileTest, AChangeToTheSamePasswordChangesNoByte)
+{
+    const SafeKey key = AllMethods()[2];
+    WriteBytes(path, SafeText(key, {{"x", "1"}, {"y", "2"}}));
+    const std::string before = ReadBytes(path);
+    TSafeFile safe = OpenOrFail(path, key);
+    safe.ChangePassword(key.password);
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
+{
+    const SafeKey key = AllMethods()[3];
+    const std::string text = SafeText(key, {{"good", "1"}}) + SectionText(key.Enc("bad"), "QUJD") +
+                             SectionText(key.Enc("after"), key.Enc("2"));
+    WriteBytes(path, text);
+    TSafeFile safe = OpenOrFail(path, key);
+    EXPECT_THROW(safe.ChangePassword("other"), ECipherException);
+
+    EXPECT_EQ(safe.Password(), key.password);
+    EXPECT_EQ(safe.Show("good"), "1");
+    EXPECT_EQ(safe.Show("after"), "2");
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), text);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Builds the bytes of safe files through the engine, for tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Operations.h"
+#include "safe/ValidationTexts.h"
+
+struct SafeKey {
+    int method;
+    std::string password;
+
+    std::string Enc(const std::string& text) const { return encrypt_text(password, text, method); }
+};
+
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+// One section in the saved layout.
+inline std::string SectionText(const std::string& name, const std::string& value)
+{
+    return "[" + name + "]\r\nvalue=" + value + "\r\n\r\n";
+}
+
+// A whole safe in the saved layout, with the given validation texts.
+inline std::string SafeText(const SafeKey& key, const Items& items = {},
+                            const std::string& label = std::string(kValidationLabel),
+                            const std::string& phrase = std::string(kValidationPhrase))
+{
+    std::string text = SectionText(key.Enc(label), key.Enc(phrase));
+    for (const auto& [name, value] : items)
+        text += SectionText(key.Enc(name), key.Enc(value));
+    return text;
+}
+
+inline const std::vector<SafeKey>& AllMethods()
+{
+    static const std::vector<SafeKey> keys = {
+        {kMethodBlowfish, "secret"}, {kMethodDES, "pass1234"}, {kMethodTripleDES, "k"}, {kMethodRijndael, "\xe9t\xe9"}};
+    return keys;
+}
