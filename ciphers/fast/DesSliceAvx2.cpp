@@ -1,0 +1,75 @@
+// Bitsliced DES on 256-bit vectors: 256 blocks a batch. Built with AVX2
+// enabled for this file only; nothing here runs unless the processor has it.
+#include "ciphers/fast/DesSlice.h"
+
+#if SEALWICK_FAST_X86
+#include <immintrin.h>
+
+#include "ciphers/fast/DesSliceCore.h"
+
+namespace {
+
+struct Avx2 {
+    using V = __m256i;
+    static constexpr std::size_t kLanes = 4;
+
+    static V load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void store(std::uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V xor_and(V a, V b, V m) { return _mm256_and_si256(_mm256_xor_si256(a, b), m); }
+    template <int N>
+    static V shr(V v) { return _mm256_srli_epi64(v, N); }
+    template <int N>
+    static V shl(V v) { return _mm256_slli_epi64(v, N); }
+    static V set64(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
+    static V splat32(std::uint32_t m) { return _mm256_set1_epi32(static_cast<int>(m)); }
+    static V mux(V s, V b, V a) { return _mm256_xor_si256(a, _mm256_and_si256(_mm256_xor_si256(a, b), s)); }
+    static V ones() { return _mm256_set1_epi32(-1); }
+    static V not_(V a) { return _mm256_xor_si256(a, ones()); }
+
+    // Any function of two inputs: bit (b << 1 | c) of Table.
+    template <int Table>
+    static V lut2(V b, V c)
+    {
+        if constexpr (Table == 0x0) return _mm256_setzero_si256();
+        else if constexpr (Table == 0x1) return not_(_mm256_or_si256(b, c));
+        else if constexpr (Table == 0x2) return _mm256_andnot_si256(b, c);
+        else if constexpr (Table == 0x3) return not_(b);
+        else if constexpr (Table == 0x4) return _mm256_andnot_si256(c, b);
+        else if constexpr (Table == 0x5) return not_(c);
+        else if constexpr (Table == 0x6) return _mm256_xor_si256(b, c);
+        else if constexpr (Table == 0x7) return not_(_mm256_and_si256(b, c));
+        else if constexpr (Table == 0x8) return _mm256_and_si256(b, c);
+        else if constexpr (Table == 0x9) return not_(_mm256_xor_si256(b, c));
+        else if constexpr (Table == 0xA) return c;
+        else if constexpr (Table == 0xB) return not_(_mm256_andnot_si256(c, b));
+        else if constexpr (Table == 0xC) return b;
+        else if constexpr (Table == 0xD) return not_(_mm256_andnot_si256(b, c));
+        else if constexpr (Table == 0xE) return _mm256_or_si256(b, c);
+        else return ones();
+    }
+
+    // Any function of three inputs: bit (a << 2 | b << 1 | c) of Table.
+    template <int Table>
+    static V lut3(V a, V b, V c)
+    {
+        constexpr int high = Table >> 4, low = Table & 15;
+        if constexpr (high == low)
+            return lut2<low>(b, c);
+        else
+            return mux(a, lut2<high>(b, c), lut2<low>(b, c));
+    }
+};
+
+}  // namespace
+
+void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
+{
+    des_slice::Slice<Avx2>::blocks(keys, data, blocks);
+}
+
+#else
+
+void DESSliceBlocksAvx2(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+
+#endif

@@ -1,0 +1,47 @@
+// Bitsliced DES on 512-bit vectors: 512 blocks a batch. Built with AVX-512F
+// enabled for this file only; nothing here runs unless the processor has it.
+#include "ciphers/fast/DesSlice.h"
+
+#if SEALWICK_FAST_X86
+#include <immintrin.h>
+
+#include "ciphers/fast/DesSliceCore.h"
+
+namespace {
+
+// Shifts through the compiler's vector extension: the shift intrinsics of
+// GCC 12 trip its own uninitialised-value warning.
+typedef unsigned long long U64x8 __attribute__((vector_size(64)));
+
+struct Avx512 {
+    using V = __m512i;
+    static constexpr std::size_t kLanes = 8;
+
+    static V load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+    static void store(std::uint8_t* p, V v) { _mm512_storeu_si512(p, v); }
+    static V xor_(V a, V b) { return _mm512_xor_si512(a, b); }
+    // (a ^ b) & m: true for a != b where m is set.
+    static V xor_and(V a, V b, V m) { return _mm512_ternarylogic_epi64(a, b, m, 0x28); }
+    template <int N>
+    static V shr(V v) { return V(U64x8(v) >> N); }
+    template <int N>
+    static V shl(V v) { return V(U64x8(v) << N); }
+    static V set64(std::uint64_t m) { return _mm512_set1_epi64(static_cast<long long>(m)); }
+    static V splat32(std::uint32_t m) { return _mm512_set1_epi32(static_cast<int>(m)); }
+    static V mux(V s, V b, V a) { return _mm512_ternarylogic_epi64(s, b, a, 0xCA); }
+    template <int Table>
+    static V lut3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, Table); }
+};
+
+}  // namespace
+
+void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
+{
+    des_slice::Slice<Avx512>::blocks(keys, data, blocks);
+}
+
+#else
+
+void DESSliceBlocksAvx512(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+
+#endif

@@ -1,0 +1,230 @@
+// The bitsliced DES computation, written once over a vector type and
+// included by one file per instruction set (each built with its own flags).
+// Everything is in an unnamed namespace so no inline code built for one
+// instruction set is shared with another file.
+//
+// An Ops type supplies: V (a vector of kLanes 64-bit lanes), load, store,
+// xor_, xor_and (a ^ b) & m, shr<n>, shl<n> on 64-bit lanes, set64, splat32
+// (a 32-bit mask in every lane), mux(s, b, a) = s ? b : a bitwise, and
+// lut3<imm>(a, b, c): bit (a << 2 | b << 1 | c) of imm, bitwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "ciphers/fast/DesSlice.h"
+#include "platform/Wipe.h"
+
+namespace {
+namespace des_slice {
+
+// The S-boxes of FIPS 46-3: row from the first and last input bits, column
+// from the middle four.
+constexpr std::uint8_t kSBox[8][4][16] = {
+    {{14, 4, 13, 1, 2, 15, 11, 8, 3, 10, 6, 12, 5, 9, 0, 7},
+     {0, 15, 7, 4, 14, 2, 13, 1, 10, 6, 12, 11, 9, 5, 3, 8},
+     {4, 1, 14, 8, 13, 6, 2, 11, 15, 12, 9, 7, 3, 10, 5, 0},
+     {15, 12, 8, 2, 4, 9, 1, 7, 5, 11, 3, 14, 10, 0, 6, 13}},
+    {{15, 1, 8, 14, 6, 11, 3, 4, 9, 7, 2, 13, 12, 0, 5, 10},
+     {3, 13, 4, 7, 15, 2, 8, 14, 12, 0, 1, 10, 6, 9, 11, 5},
+     {0, 14, 7, 11, 10, 4, 13, 1, 5, 8, 12, 6, 9, 3, 2, 15},
+     {13, 8, 10, 1, 3, 15, 4, 2, 11, 6, 7, 12, 0, 5, 14, 9}},
+    {{10, 0, 9, 14, 6, 3, 15, 5, 1, 13, 12, 7, 11, 4, 2, 8},
+     {13, 7, 0, 9, 3, 4, 6, 10, 2, 8, 5, 14, 12, 11, 15, 1},
+     {13, 6, 4, 9, 8, 15, 3, 0, 11, 1, 2, 12, 5, 10, 14, 7},
+     {1, 10, 13, 0, 6, 9, 8, 7, 4, 15, 14, 3, 11, 5, 2, 12}},
+    {{7, 13, 14, 3, 0, 6, 9, 10, 1, 2, 8, 5, 11, 12, 4, 15},
+     {13, 8, 11, 5, 6, 15, 0, 3, 4, 7, 2, 12, 1, 10, 14, 9},
+     {10, 6, 9, 0, 12, 11, 7, 13, 15, 1, 3, 14, 5, 2, 8, 4},
+     {3, 15, 0, 6, 10, 1, 13, 8, 9, 4, 5, 11, 12, 7, 2, 14}},
+    {{2, 12, 4, 1, 7, 10, 11, 6, 8, 5, 3, 15, 13, 0, 14, 9},
+     {14, 11, 2, 12, 4, 7, 13, 1, 5, 0, 15, 10, 3, 9, 8, 6},
+     {4, 2, 1, 11, 10, 13, 7, 8, 15, 9, 12, 5, 6, 3, 0, 14},
+     {11, 8, 12, 7, 1, 14, 2, 13, 6, 15, 0, 9, 10, 4, 5, 3}},
+    {{12, 1, 10, 15, 9, 2, 6, 8, 0, 13, 3, 4, 14, 7, 5, 11},
+     {10, 15, 4, 2, 7, 12, 9, 5, 6, 1, 13, 14, 0, 11, 3, 8},
+     {9, 14, 15, 5, 2, 8, 12, 3, 7, 0, 4, 10, 1, 13, 11, 6},
+     {4, 3, 2, 12, 9, 5, 15, 10, 11, 14, 1, 7, 6, 0, 8, 13}},
+    {{4, 11, 2, 14, 15, 0, 8, 13, 3, 12, 9, 7, 5, 10, 6, 1},
+     {13, 0, 11, 7, 4, 9, 1, 10, 14, 3, 5, 12, 2, 15, 8, 6},
+     {1, 4, 11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5, 9, 2},
+     {6, 11, 13, 8, 1, 4, 10, 7, 9, 5, 0, 15, 14, 2, 3, 12}},
+    {{13, 2, 8, 4, 6, 15, 11, 1, 10, 9, 3, 14, 5, 0, 12, 7},
+     {1, 15, 13, 8, 10, 3, 7, 4, 12, 5, 6, 11, 0, 14, 9, 2},
+     {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
+     {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}},
+};
+
+// Initial permutation (bit i of the permuted block is input bit kIP[i]) and
+// the permutation P of the round function, 1-based as printed in FIPS 46-3.
+constexpr int kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+                         62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+                         57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+                         61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+constexpr int kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+                        2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+
+// Output bit `bit` (0 = most significant) of S-box `box` for the 6-bit input v.
+constexpr int sbox_bit_of(int box, int bit, int v)
+{
+    const int row = ((v >> 4) & 2) | (v & 1);
+    const int column = (v >> 1) & 15;
+    return (kSBox[box][row][column] >> (3 - bit)) & 1;
+}
+
+// The truth table of one output bit over the last three input bits, with the
+// first three fixed to `high`, as a three-input logic immediate.
+constexpr int leaf_table(int box, int bit, int high)
+{
+    int table = 0;
+    for (int low = 0; low < 8; ++low) table |= sbox_bit_of(box, bit, high * 8 + low) << low;
+    return table;
+}
+
+// Where the f-function's output bit i (0-based) comes from: the S-box output
+// bit s = kP[i]; this is the inverse, S-box output bit (0-based) to f bit.
+constexpr int p_target(int s)
+{
+    for (int i = 0; i < 32; ++i)
+        if (kP[i] == s + 1) return i;
+    return -1;
+}
+
+// The half-block bit (0-based) feeding input `bit` of S-box `box`: the
+// expansion E takes bits 4 box - 1 .. 4 box + 4, wrapping around the half.
+constexpr int e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
+
+// The plane that holds DES bit n (1-based, bit 1 the top bit of byte 0)
+// after the transposition of little-endian 64-bit words.
+constexpr int plane_of(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
+
+template <class Ops>
+struct Slice {
+    using V = typename Ops::V;
+    static constexpr std::size_t kBlocks = 64 * Ops::kLanes;
+
+    // One output bit of an S-box as a multiplexer tree: eight three-input
+    // functions of the last three input bits, chosen among by the first three.
+    template <int Box, int Bit>
+    static V sbox_bit(const V* x)
+    {
+        const V g0 = Ops::template lut3<leaf_table(Box, Bit, 0)>(x[3], x[4], x[5]);
+        const V g1 = Ops::template lut3<leaf_table(Box, Bit, 1)>(x[3], x[4], x[5]);
+        const V g2 = Ops::template lut3<leaf_table(Box, Bit, 2)>(x[3], x[4], x[5]);
+        const V g3 = Ops::template lut3<leaf_table(Box, Bit, 3)>(x[3], x[4], x[5]);
+        const V g4 = Ops::template lut3<leaf_table(Box, Bit, 4)>(x[3], x[4], x[5]);
+        const V g5 = Ops::template lut3<leaf_table(Box, Bit, 5)>(x[3], x[4], x[5]);
+        const V g6 = Ops::template lut3<leaf_table(Box, Bit, 6)>(x[3], x[4], x[5]);
+        const V g7 = Ops::template lut3<leaf_table(Box, Bit, 7)>(x[3], x[4], x[5]);
+        const V h0 = Ops::mux(x[2], g1, g0);
+        const V h1 = Ops::mux(x[2], g3, g2);
+        const V h2 = Ops::mux(x[2], g5, g4);
+        const V h3 = Ops::mux(x[2], g7, g6);
+        return Ops::mux(x[0], Ops::mux(x[1], h3, h2), Ops::mux(x[1], h1, h0));
+    }
+
+    // target ^= the contribution of S-box Box to f(source, round key).
+    template <int Box>
+    static void sbox(V* target, const V* source, const std::uint32_t* mask)
+    {
+        V x[6];
+        for (int bit = 0; bit < 6; ++bit)
+            x[bit] = Ops::xor_(source[e_source(Box, bit)], Ops::splat32(mask[6 * Box + bit]));
+        target[p_target(4 * Box + 0)] = Ops::xor_(target[p_target(4 * Box + 0)], sbox_bit<Box, 0>(x));
+        target[p_target(4 * Box + 1)] = Ops::xor_(target[p_target(4 * Box + 1)], sbox_bit<Box, 1>(x));
+        target[p_target(4 * Box + 2)] = Ops::xor_(target[p_target(4 * Box + 2)], sbox_bit<Box, 2>(x));
+        target[p_target(4 * Box + 3)] = Ops::xor_(target[p_target(4 * Box + 3)], sbox_bit<Box, 3>(x));
+    }
+
+    static void feistel(V* target, const V* source, const std::uint32_t* mask)
+    {
+        sbox<0>(target, source, mask);
+        sbox<1>(target, source, mask);
+        sbox<2>(target, source, mask);
+        sbox<3>(target, source, mask);
+        sbox<4>(target, source, mask);
+        sbox<5>(target, source, mask);
+        sbox<6>(target, source, mask);
+        sbox<7>(target, source, mask);
+    }
+
+    // Sixteen rounds without swapping the halves: afterwards `a` holds L16
+    // and `b` R16, so the next pass (or the output) takes b as its left half.
+    static void pass(V* a, V* b, const std::uint32_t (*mask)[48])
+    {
+        for (int round = 0; round < 16; round += 2) {
+            feistel(a, b, mask[round]);
+            feistel(b, a, mask[round + 1]);
+        }
+    }
+
+    // Bit c of row r and bit r of row c change places (rows are 64-bit
+    // lanes, each lane its own 64 x 64 matrix); doing it twice is identity.
+    template <int J>
+    static void transpose_stage(V* rows, std::uint64_t m)
+    {
+        const V mask = Ops::set64(m);
+        for (int k = 0; k < 64; ++k) {
+            if (k & J) continue;
+            const V t = Ops::xor_and(Ops::template shr<J>(rows[k]), rows[k + J], mask);
+            rows[k] = Ops::xor_(rows[k], Ops::template shl<J>(t));
+            rows[k + J] = Ops::xor_(rows[k + J], t);
+        }
+    }
+
+    static void transpose(V* rows)
+    {
+        transpose_stage<32>(rows, 0x00000000FFFFFFFFull);
+        transpose_stage<16>(rows, 0x0000FFFF0000FFFFull);
+        transpose_stage<8>(rows, 0x00FF00FF00FF00FFull);
+        transpose_stage<4>(rows, 0x0F0F0F0F0F0F0F0Full);
+        transpose_stage<2>(rows, 0x3333333333333333ull);
+        transpose_stage<1>(rows, 0x5555555555555555ull);
+    }
+
+    // One batch of kBlocks blocks in place. Row r holds blocks
+    // kLanes r .. kLanes r + kLanes - 1; after the transposition, row c holds
+    // little-endian bit c of every block.
+    static void batch(const TDESSliceKeys& keys, std::uint8_t* data)
+    {
+        V rows[64], left[32], right[32];
+        for (int r = 0; r < 64; ++r) rows[r] = Ops::load(data + 8 * Ops::kLanes * r);
+        transpose(rows);
+        for (int i = 0; i < 32; ++i) {
+            left[i] = rows[plane_of(kIP[i])];
+            right[i] = rows[plane_of(kIP[32 + i])];
+        }
+        // Each pass leaves its output's left half in its second argument.
+        V* a = left;
+        V* b = right;
+        for (int p = 0; p < keys.Passes; ++p) {
+            pass(a, b, keys.Mask[p]);
+            V* t = a;
+            a = b;
+            b = t;
+        }
+        // The final permutation puts (R16, L16) back through the inverse of IP.
+        for (int i = 0; i < 32; ++i) {
+            rows[plane_of(kIP[i])] = a[i];
+            rows[plane_of(kIP[32 + i])] = b[i];
+        }
+        transpose(rows);
+        for (int r = 0; r < 64; ++r) Ops::store(data + 8 * Ops::kLanes * r, rows[r]);
+    }
+
+    static void blocks(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t count)
+    {
+        for (; count >= kBlocks; count -= kBlocks, data += 8 * kBlocks) batch(keys, data);
+        if (count == 0) return;
+        // A short tail runs through a whole batch in scratch memory.
+        alignas(64) std::uint8_t scratch[8 * kBlocks] = {};
+        std::memcpy(scratch, data, 8 * count);
+        batch(keys, scratch);
+        std::memcpy(data, scratch, 8 * count);
+        secure_wipe(scratch, sizeof scratch);
+    }
+};
+
+}  // namespace des_slice
+}  // namespace
