@@ -1,0 +1,193 @@
+#include "window/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <deque>
+
+namespace {
+
+struct SeamState {
+    bool active = false;
+    std::vector<DialogSeam::Message> messages;
+    std::vector<DialogSeam::FileRequest> fileRequests;
+    std::deque<std::optional<QString>> fileNames;
+    std::deque<std::optional<QString>> inputs;
+};
+
+SeamState& Seam()
+{
+    static SeamState state;
+    return state;
+}
+
+// An answer the test queued; Cancel when it queued none.
+std::optional<QString> NextAnswer(std::deque<std::optional<QString>>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    auto answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+// A pattern such as "*.*" matches every name on the legacy system, also one
+// without a dot; Qt's "*.*" would not.
+QString QtPatterns(const QString& patterns)
+{
+    QStringList result;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        result << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return result.join(u' ');
+}
+
+// "description|pattern|description|pattern" to Qt's "description (patterns)"
+// entries. A description that already names its patterns in parentheses
+// keeps its wording and loses only that tail.
+QString QtFilter(const QString& filter)
+{
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
+        entries << description + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + u')';
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon)
+{
+    if (Seam().active) {
+        Seam().messages.push_back({text, caption, icon});
+        return;
+    }
+    QMessageBox box(icon == TMsgIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, caption, text,
+                    QMessageBox::Ok, DialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void ShowInformation(const QString& text)
+{
+    MessageBox(text, QStringLiteral("Information"), TMsgIcon::Information);
+}
+
+bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,
+                       const QString& initialDir, bool saveDialog)
+{
+    if (Seam().active) {
+        Seam().fileRequests.push_back({filter, defaultExt, title, saveDialog});
+        const auto answer = NextAnswer(Seam().fileNames);
+        if (!answer)
+            return false;
+        fileName = *answer;
+        return true;
+    }
+
+    QFileDialog dialog(DialogParent(), title, initialDir, QtFilter(filter));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(saveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Also the open dialog takes a name that does not exist yet.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QString suffix = defaultExt;
+    if (suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen.front();
+    return true;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength)
+{
+    if (Seam().active) {
+        const auto answer = NextAnswer(Seam().inputs);
+        if (!answer)
+            return false;
+        value = answer->left(maxLength);
+        return true;
+    }
+
+    QDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(prompt, &dialog);
+    auto* edit = new QLineEdit(value, &dialog);
+    edit->setMaxLength(maxLength);
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = edit->text();
+    return true;
+}
+
+namespace DialogSeam {
+
+void Begin()
+{
+    Seam() = SeamState{};
+    Seam().active = true;
+}
+
+void End()
+{
+    Seam() = SeamState{};
+}
+
+bool Active()
+{
+    return Seam().active;
+}
+
+std::vector<Message>& Messages()
+{
+    return Seam().messages;
+}
+
+std::vector<FileRequest>& FileRequests()
+{
+    return Seam().fileRequests;
+}
+
+void QueueFileName(std::optional<QString> answer)
+{
+    Seam().fileNames.push_back(std::move(answer));
+}
+
+void QueueInput(std::optional<QString> answer)
+{
+    Seam().inputs.push_back(std::move(answer));
+}
+
+}  // namespace DialogSeam

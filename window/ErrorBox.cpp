@@ -1,0 +1,24 @@
+#include "window/ErrorBox.h"
+
+#include <QCoreApplication>
+
+#include "platform/Exception.h"
+#include "window/Dialogs.h"
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
+void ShowException(const std::exception* error)
+{
+    if (dynamic_cast<const EAbort*>(error))
+        return;
+    QString text;
+    // Messages carry file names as the system spells them: UTF-8.
+    if (const auto* own = dynamic_cast<const Exception*>(error))
+        text = ErrorBoxText(QString::fromStdString(own->Message()));
+    MessageBox(text, QCoreApplication::applicationName(), TMsgIcon::Stop);
+}

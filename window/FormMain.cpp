@@ -1,0 +1,124 @@
+#include "window/FormMain.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+
+#include <vector>
+
+#include "safe/SafePage.h"
+#include "window/Application.h"
+#include "window/Memo.h"
+#include "window/PageControl.h"
+#include "window/PasswordEdit.h"
+#include "window/Pictures.h"
+#include "window/RadioGroup.h"
+
+namespace {
+
+// "MS Sans Serif" 8 point where it exists, else the desktop's sans-serif.
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+}  // namespace
+
+Tform_main::Tform_main(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("form_main"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowIcon(ProgramIcon());
+    setFont(WindowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+
+    pages = new TPageControl(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setGeometry(0, 0, kClientWidth, kClientHeight);
+    page1 = pages->AddPage(QStringLiteral("page1"), QStringLiteral("Basic Encryption"));
+    page2 = pages->AddPage(QStringLiteral("page2"), QStringLiteral("Basic Decryption"));
+    page3 = pages->AddPage(QStringLiteral("page3"), QStringLiteral("File Cryptography"));
+    page4 = pages->AddPage(QStringLiteral("page4"), QStringLiteral("My Safe"));
+
+    BuildPage1();
+    BuildPage2();
+    BuildPage3();
+    BuildPage4();
+    WireEvents();
+    SetFocusOrder();
+    // Last, so that the safe page's controls follow its password edit in
+    // the focus order.
+    safe_page = new TSafePage(areas_[3], safe_password);
+
+    pages->SetCurrentIndex(0);
+    basic_password->setFocus();
+    PlaceOnDesktop();
+}
+
+Tform_main::~Tform_main() = default;
+
+QWidget* Tform_main::Area(int page) const
+{
+    return areas_[page];
+}
+
+void Tform_main::WireEvents()
+{
+    connect(basic_password, &QLineEdit::textChanged, this, &Tform_main::btn_basic_encryptClick);
+    connect(basic_unenc, &QPlainTextEdit::textChanged, this, &Tform_main::btn_basic_encryptClick);
+    connect(basic_method, &TRadioGroup::selectionChanged, this, &Tform_main::btn_basic_encryptClick);
+    connect(btn_save_basic_enc_message, &QPushButton::clicked, this, &Tform_main::btn_save_basic_enc_messageClick);
+
+    connect(basic2_password, &QLineEdit::textChanged, this, &Tform_main::btn_basic_decryptClick);
+    connect(basic2_enc, &QPlainTextEdit::textChanged, this, &Tform_main::btn_basic_decryptClick);
+    connect(basic2_method, &TRadioGroup::selectionChanged, this, &Tform_main::btn_basic_decryptClick);
+    connect(basic2_btn_load, &QPushButton::clicked, this, &Tform_main::basic2_btn_loadClick);
+
+    connect(btn_select_file, &QPushButton::clicked, this, &Tform_main::btn_select_fileClick);
+    connect(btn_file_encrypt, &QPushButton::clicked, this, &Tform_main::btn_file_encryptClick);
+    connect(btn_file_decrypt, &QPushButton::clicked, this, &Tform_main::btn_file_decryptClick);
+}
+
+void Tform_main::SetFocusOrder()
+{
+    std::vector<QWidget*> order{pages->TabBar(), basic_password, basic_unenc, btn_save_basic_enc_message, basic_enc};
+    auto addGroup = [&order](TRadioGroup* group) {
+        for (int i = 0; i < group->Count(); ++i)
+            order.push_back(group->Item(i));
+    };
+    addGroup(basic_method);
+    order.insert(order.end(), {basic2_password, basic2_enc, basic2_btn_load, basic2_unenc});
+    addGroup(basic2_method);
+    order.insert(order.end(), {file_password, btn_file_encrypt, btn_file_decrypt});
+    addGroup(file_encryption_method);
+    order.insert(order.end(), {file_name, btn_select_file, safe_password});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Tform_main::PlaceOnDesktop()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+}
+
+void Tform_main::closeEvent(QCloseEvent* event)
+{
+    // Stays open unless the safe page lets it go; an error from saving the
+    // open safe escapes to the error box and the window stays as it is.
+    event->ignore();
+    safe_page->QueryClose();
+    event->accept();
+}

@@ -1,0 +1,64 @@
+// The handlers of "Basic Encryption" and "Basic Decryption". Each update
+// works on the whole text again; nothing is carried from one run to the next.
+#include "engine/Operations.h"
+#include "window/Dialogs.h"
+#include "window/FormMain.h"
+#include "window/Memo.h"
+#include "window/PasswordEdit.h"
+#include "window/RadioGroup.h"
+#include "window/SecretBytes.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt");
+const QString kTextExtension = QStringLiteral(".txt");
+
+}  // namespace
+
+void Tform_main::btn_basic_encryptClick()
+{
+    const int method = basic_method->ItemIndex();
+    const TSecretBytes message(ToBytes(basic_unenc->Text()));
+    const TSecretBytes password(ToBytes(basic_password->text()));
+    // With an empty password the result is the message itself.
+    const TSecretBytes encrypted(encrypt_text(password.Bytes(), message.Bytes(), method));
+    basic_enc->SetText(FromBytes(encrypted.Bytes()));
+}
+
+void Tform_main::btn_basic_decryptClick()
+{
+    const int method = basic2_method->ItemIndex();
+    const std::string encrypted = ToBytes(basic2_enc->Text());
+    const TSecretBytes password(ToBytes(basic2_password->text()));
+    const TSecretBytes message(decrypt_text(password.Bytes(), encrypted, method));
+    basic2_unenc->SetText(FromBytes(message.Bytes()));
+}
+
+void Tform_main::btn_save_basic_enc_messageClick()
+{
+    // Without a password basic_enc holds the plain message: saving it would
+    // put the message on disk under the name of an encrypted one.
+    if (basic_password->text().isEmpty()) {
+        ShowInformation(QStringLiteral("Please provide a password"));
+        return;
+    }
+    QString fileName;
+    if (!PromptForFileName(fileName, kTextFilter, kTextExtension, QStringLiteral("Save encrypted message"), QString(),
+                           true))
+        return;
+    basic_enc->SaveToFile(fileName);
+    ShowInformation(QStringLiteral("Encrypted message was saved"));
+}
+
+void Tform_main::basic2_btn_loadClick()
+{
+    QString fileName;
+    if (!PromptForFileName(fileName, kTextFilter, kTextExtension, QStringLiteral("Load encrypted message"), QString(),
+                           false))
+        return;
+    // A changed text runs the page 2 update at once; its error ends this
+    // handler before the message below.
+    basic2_enc->LoadFromFile(fileName);
+    ShowInformation(QStringLiteral("Encrypted message was loaded"));
+}

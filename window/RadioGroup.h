@@ -1,0 +1,43 @@
+// A radio group: a captioned frame of items of which exactly one is chosen.
+// Tab enters the group at the chosen item; the arrow keys choose another.
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    // The first item is chosen at start. `columns` items side by side.
+    TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns = 1);
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QRadioButton* Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    int Count() const { return static_cast<int>(items_.size()); }
+
+signals:
+    // Another item was chosen (by mouse, arrow key or SetItemIndex);
+    // choosing the item already chosen signals nothing.
+    void selectionChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void UpdateTabStop();
+
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> items_;
+    int columns_;
+};
+
+// The method group of every page: "  Method  " with the four methods. While
+// the Rijndael key is not set, that item's tooltip says that it does not use
+// the password.
+TRadioGroup* NewMethodGroup(QWidget* parent, int columns = 1);

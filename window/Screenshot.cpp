@@ -1,0 +1,31 @@
+// Draws the main window, as it stands after start-up, into a PNG file:
+//   sealwick-screenshot out.png
+#include <QTimer>
+
+#include <cstdio>
+
+#include "window/Application.h"
+#include "window/FormMain.h"
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sealwick-screenshot out.png\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    Tform_main form_main;
+    form_main.show();
+    int status = 1;
+    // Once the window has been laid out and painted.
+    QTimer::singleShot(500, &form_main, [&] {
+        if (form_main.grab().save(out, "PNG"))
+            status = 0;
+        else
+            std::fprintf(stderr, "sealwick-screenshot: cannot write %s\n", argv[1]);
+        application.quit();
+    });
+    application.exec();
+    return status;
+}

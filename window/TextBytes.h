@@ -1,0 +1,18 @@
+// Characters of the window's controls to the bytes the engine works on, and
+// back, always through the one text codec.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// The bytes of a control's text. The temporary UTF-8 copy is wiped.
+std::string ToBytes(const QString& text);
+
+// The characters of `bytes`, as far as the first zero byte: an edit control
+// shows no more than that.
+QString FromBytes(std::string_view bytes);
+
+// A file name as the operating system spells it.
+std::string FileNameBytes(const QString& fileName);

@@ -1,0 +1,21 @@
+// Sealwick: the application object, the one main window, the message loop.
+#include <exception>
+
+#include "window/Application.h"
+#include "window/ErrorBox.h"
+#include "window/FormMain.h"
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    try {
+        Tform_main form_main;
+        form_main.show();
+        application.exec();
+    } catch (const std::exception& error) {
+        ShowException(&error);
+    } catch (...) {
+        ShowException(nullptr);
+    }
+    return 0;
+}
