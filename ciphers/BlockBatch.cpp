@@ -46,3 +46,8 @@ void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data
 {
     each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
 }
+
+void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
+{
+    each_block<TRDLBlock>(data, blocks, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+}

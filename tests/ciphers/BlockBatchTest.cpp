@@ -66,3 +66,18 @@ TEST(BlockBatch, DesAndTripleDesEqualTheBlockRoutine)
         EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
     }
 }
+
+TEST(BlockBatch, RijndaelEqualsTheBlockRoutine)
+{
+    const auto key = from_hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    for (std::int32_t keySize : {0, 16, 20, 24, 28, 32}) {
+        for (bool encrypt : {true, false}) {
+            TRDLContext context;
+            InitEncryptRDL(key.data(), keySize, context, encrypt);
+            auto batch = sample_blocks<16>();
+            const auto expected = one_by_one<TRDLBlock>(batch, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+            RDLEncryptBlocks(context, batch.data(), batch.size() / 16);
+            EXPECT_EQ(batch, expected) << "key size " << keySize << " encrypt " << encrypt;
+        }
+    }
+}
