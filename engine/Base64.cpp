@@ -1,0 +1,140 @@
+// Base64 with the standard alphabet and "=" padding, one line. The decoder
+// accepts exactly what the encoder writes plus "=" ending any group, so
+// encrypted texts joined end to end decode to their streams joined.
+#include <array>
+#include <cstdint>
+
+#include "engine/Swstring.h"
+#include "platform/Exception.h"
+#include "platform/Wipe.h"
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint8_t kNotAlphabet = 0xFF;
+
+// Both sizes are whole groups, so a group never straddles two chunks.
+constexpr std::size_t kEncodeChunk = 3 * 4096;
+constexpr std::size_t kDecodeChunk = 4 * 4096;
+
+constexpr std::array<std::uint8_t, 256> makeValues()
+{
+    std::array<std::uint8_t, 256> values{};
+    for (auto& v : values)
+        v = kNotAlphabet;
+    for (std::uint8_t i = 0; i < 64; ++i)
+        values[static_cast<std::uint8_t>(kAlphabet[i])] = i;
+    return values;
+}
+constexpr std::array<std::uint8_t, 256> kValues = makeValues();
+
+[[noreturn]] void invalidCharacter()
+{
+    throw Exception("Invalid Base64 Character");
+}
+
+// Only characters from "+" to "z" may stand anywhere in a group, even the
+// ignored place after "=".
+bool inAcceptedRange(std::uint8_t c)
+{
+    return c >= '+' && c <= 'z';
+}
+
+std::uint8_t valueOf(std::uint8_t c)
+{
+    const std::uint8_t v = kValues[c];
+    if (v == kNotAlphabet)
+        invalidCharacter();
+    return v;
+}
+
+std::size_t readFully(TStream& in, std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = in.Read(buffer + done, count - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Chunk buffers carry plain text and keys' ciphertext alike: wiped on the way out.
+template <std::size_t N>
+struct WipedBuffer {
+    std::array<std::uint8_t, N> bytes;
+    ~WipedBuffer() { secure_wipe(bytes.data(), bytes.size()); }
+};
+
+}  // namespace
+
+void SwEncodeBase64(TStream& in, TStream& out)
+{
+    WipedBuffer<kEncodeChunk> input;
+    WipedBuffer<kEncodeChunk / 3 * 4> text;
+    for (;;) {
+        const std::size_t n = readFully(in, input.bytes.data(), kEncodeChunk);
+        if (n == 0)
+            return;
+        const std::uint8_t* b = input.bytes.data();
+        std::uint8_t* t = text.bytes.data();
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3, t += 4) {
+            t[0] = kAlphabet[b[i] >> 2];
+            t[1] = kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)];
+            t[2] = kAlphabet[((b[i + 1] & 15) << 2) | (b[i + 2] >> 6)];
+            t[3] = kAlphabet[b[i + 2] & 63];
+        }
+        if (n - i == 1) {
+            t[0] = kAlphabet[b[i] >> 2];
+            t[1] = kAlphabet[(b[i] & 3) << 4];
+            t[2] = t[3] = '=';
+            t += 4;
+        } else if (n - i == 2) {
+            t[0] = kAlphabet[b[i] >> 2];
+            t[1] = kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)];
+            t[2] = kAlphabet[(b[i + 1] & 15) << 2];
+            t[3] = '=';
+            t += 4;
+        }
+        out.Write(text.bytes.data(), static_cast<std::size_t>(t - text.bytes.data()));
+        if (n < kEncodeChunk)
+            return;
+    }
+}
+
+void SwDecodeBase64(TStream& in, TStream& out)
+{
+    WipedBuffer<kDecodeChunk> text;
+    WipedBuffer<kDecodeChunk / 4 * 3> bytes;
+    for (;;) {
+        const std::size_t n = readFully(in, text.bytes.data(), kDecodeChunk);
+        if (n == 0)
+            return;
+        // The encoder never writes a partial group.
+        if (n % 4 != 0)
+            invalidCharacter();
+        const std::uint8_t* c = text.bytes.data();
+        std::uint8_t* b = bytes.bytes.data();
+        for (std::size_t i = 0; i < n; i += 4) {
+            for (std::size_t k = 0; k < 4; ++k)
+                if (!inAcceptedRange(c[i + k]))
+                    invalidCharacter();
+            const std::uint8_t v0 = valueOf(c[i]);
+            const std::uint8_t v1 = valueOf(c[i + 1]);
+            *b++ = static_cast<std::uint8_t>((v0 << 2) | (v1 >> 4));
+            if (c[i + 2] == '=')
+                continue;
+            const std::uint8_t v2 = valueOf(c[i + 2]);
+            *b++ = static_cast<std::uint8_t>(((v1 & 15) << 4) | (v2 >> 2));
+            if (c[i + 3] == '=')
+                continue;
+            const std::uint8_t v3 = valueOf(c[i + 3]);
+            *b++ = static_cast<std::uint8_t>(((v2 & 3) << 6) | v3);
+        }
+        out.Write(bytes.bytes.data(), static_cast<std::size_t>(b - bytes.bytes.data()));
+        if (n < kDecodeChunk)
+            return;
+    }
+}

@@ -1,0 +1,173 @@
+// The ECB block stream. One loop serves the four ciphers: read a chunk of
+// whole blocks, transform them with the cipher's batch routine, write them.
+#include "engine/Swproc.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ciphers/BlockBatch.h"
+#include "platform/AtomicFile.h"
+#include "platform/Wipe.h"
+
+thread_local TProgressProc SwOnProgress;
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;  // a multiple of both block sizes
+
+// The one buffer of a call: it holds plain text, so it is wiped before it is
+// freed, also when the call fails.
+class TChunkBuffer {
+public:
+    explicit TChunkBuffer(std::size_t size) : data_(new std::uint8_t[size]), size_(size) {}
+    ~TChunkBuffer() { secure_wipe(data_.get(), size_); }
+    TChunkBuffer(const TChunkBuffer&) = delete;
+    TChunkBuffer& operator=(const TChunkBuffer&) = delete;
+    std::uint8_t* data() { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_;
+};
+
+// Reads until `count` bytes arrived or the stream has no more.
+std::size_t readFully(TStream& in, std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = in.Read(buffer + done, count - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+[[noreturn]] void invalidFormat()
+{
+    throw ECipherException("Invalid file format");
+}
+
+void reportProgress(const TStream& in, std::int64_t size)
+{
+    if (SwOnProgress)
+        SwOnProgress(in.Position(), size);
+}
+
+// `transform(data, n)` transforms n whole blocks in place.
+template <class Transform>
+void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, Transform transform)
+{
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, in.Size()));
+    // Encrypting writes every whole block and a final one; decrypting reads
+    // the whole blocks, the last of them being the final one.
+    const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);
+    std::uint64_t wholeBlocks = blocks == 0 ? 0 : blocks - 1;
+
+    const std::uint64_t needed = (wholeBlocks + 1) * block;
+    TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, needed)));
+    const std::size_t chunkBlocks = buffer.size() / block;
+
+    while (wholeBlocks > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wholeBlocks, chunkBlocks));
+        const std::size_t got = readFully(in, buffer.data(), want * block);
+        // Blocks that arrived before a short read are written before the error.
+        const std::size_t complete = got / block;
+        transform(buffer.data(), complete);
+        out.Write(buffer.data(), complete * block);
+        if (complete < want)
+            invalidFormat();
+        wholeBlocks -= want;
+        reportProgress(in, static_cast<std::int64_t>(size));
+    }
+
+    std::uint8_t* last = buffer.data();
+    if (encrypt) {
+        const std::size_t tail = static_cast<std::size_t>(size % block);
+        std::fill(last, last + block, std::uint8_t{0});
+        if (readFully(in, last, tail) < tail)
+            invalidFormat();
+        last[block - 1] = static_cast<std::uint8_t>(tail);
+        transform(last, 1);
+        out.Write(last, block);
+    } else {
+        if (readFully(in, last, block) < block)
+            invalidFormat();
+        transform(last, 1);
+        // A count larger than the block comes from a wrong key or damaged
+        // data; the whole block is then the best there is to give.
+        out.Write(last, std::min<std::size_t>(last[block - 1], block));
+    }
+    reportProgress(in, static_cast<std::int64_t>(size));
+}
+
+template <class StreamProc>
+void runFile(const std::string& inName, const std::string& outName, StreamProc streamProc)
+{
+    TFileStream in(inName, TFileMode::OpenRead);
+    TAtomicFile out(outName, outName);
+    streamProc(in, out.Stream());
+    out.Commit();
+}
+
+}  // namespace
+
+void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
+{
+    TBFContext context;
+    WipeOnExit wipe(context);
+    InitEncryptBF(key, context);
+    runBlockStream(in, out, sizeof(TBFBlock), encrypt, [&](std::uint8_t* data, std::size_t n) {
+        BFEncryptBlocks(context, data, n, encrypt);
+    });
+}
+
+void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt)
+{
+    TDESContext context;
+    WipeOnExit wipe(context);
+    InitEncryptDES(key, context, encrypt);
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt,
+                   [&](std::uint8_t* data, std::size_t n) { DESEncryptBlocks(context, data, n); });
+}
+
+void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
+{
+    TTripleDESContext context;
+    WipeOnExit wipe(context);
+    InitEncryptTripleDES(key, context, encrypt);
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt,
+                   [&](std::uint8_t* data, std::size_t n) { TripleDESEncryptBlocks(context, data, n); });
+}
+
+void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt)
+{
+    TRDLContext context;
+    WipeOnExit wipe(context);
+    InitEncryptRDL(key, keySize, context, encrypt);
+    runBlockStream(in, out, sizeof(TRDLBlock), encrypt,
+                   [&](std::uint8_t* data, std::size_t n) { RDLEncryptBlocks(context, data, n); });
+}
+
+void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
+{
+    runFile(inName, outName, [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+}
+
+void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt)
+{
+    runFile(inName, outName, [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+}
+
+void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
+{
+    runFile(inName, outName, [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+}
+
+void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
+                    bool encrypt)
+{
+    runFile(inName, outName,
+            [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
+}

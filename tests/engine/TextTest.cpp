@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Swstring.h"
+#include "platform/Exception.h"
+#include "tests/engine/EngineSupport.h"
+
+namespace {
+
+std::string encode(const std::string& bytes)
+{
+    TMemoryStream in(bytes);
+    TMemoryStream out;
+    SwEncodeBase64(in, out);
+    return out.ToString();
+}
+
+std::string decode(const std::string& text)
+{
+    TMemoryStream in(text);
+    TMemoryStream out;
+    SwDecodeBase64(in, out);
+    return out.ToString();
+}
+
+// The Base64 error is the general error, not the cipher's.
+std::string base64ErrorOf(const std::string& text)
+{
+    try {
+        decode(text);
+    } catch (const ECipherException&) {
+        return "(ECipherException)";
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(nothing raised)";
+}
+
+std::string encryptText(int method, const std::string& text, bool encrypt)
+{
+    switch (method) {
+    case 0: return BFEncryptStringEx(text, kBFKey, encrypt);
+    case 1: return DESEncryptStringEx(text, kDESKey, encrypt);
+    case 2: return TripleDESEncryptStringEx(text, k3DESKey, encrypt);
+    default: return RDLEncryptStringEx(text, kRDLKey.data(), kRDLKeySize, encrypt);
+    }
+}
+
+}  // namespace
+
+TEST(Base64, Rfc4648Vectors)
+{
+    const std::vector<std::pair<std::string, std::string>> vectors = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [bytes, text] : vectors) {
+        EXPECT_EQ(encode(bytes), text);
+        EXPECT_EQ(decode(text), bytes);
+    }
+}
+
+TEST(Base64, LongInputIsOneUnbrokenLine)
+{
+    std::string bytes;
+    for (int i = 0; i < 100001; ++i)
+        bytes += static_cast<char>(i * 131 + (i >> 8));
+    const std::string text = encode(bytes);
+    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+              text.size() - 1)
+        << "only the final group is padded";
+    EXPECT_TRUE(decode(text) == bytes);
+    EXPECT_TRUE(decode(text.substr(0, 60000)) == bytes.substr(0, 45000));
+}
+
+TEST(Base64, AcceptsWhatTheDecoderAllows)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Zg==Zm8=Zm9v", "ffofoo"},  // "=" may end any group: joined texts decode joined
+        {"Zh==", "f"},               // bits after the last byte are ignored
+        {"Zm9=", "fo"},
+        {"Zg=A", "f"},               // after "=" in the third place the fourth is not decoded
+        {"+/+/", "\xfb\xff\xbf"},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(decode(text), bytes) << text;
+}
+
+TEST(Base64, RejectsEverythingElse)
+{
+    const std::vector<std::string> rejected = {
+        "Zm9vYg==\r\n",  // a line break after the text
+        "Zm9v Yg==",     // a blank
+        "Zm9v\tYg==",
+        "Zm9-",          // the URL-safe alphabet
+        "Zm9_",
+        "Zg",            // an incomplete final group
+        "Zm9vY",
+        "=Zg=",          // "=" in the first or second place
+        "Z===",
+        "Zm=!",          // outside the accepted range even where nothing is decoded
+        "Zm9v\x80\x80\x80\x80",
+        "Zm@v",
+    };
+    for (const std::string& text : rejected)
+        EXPECT_EQ(base64ErrorOf(text), "Invalid Base64 Character") << testing::PrintToString(text);
+}
+
+TEST(EncryptedText, LengthsAndPadding)
+{
+    struct Row {
+        std::size_t plain;
+        std::size_t small;  // 8-byte blocks
+        std::size_t large;  // 16-byte blocks
+    };
+    const std::vector<Row> rows = {{0, 12, 24}, {7, 12, 24}, {8, 24, 24}, {15, 24, 24}, {16, 32, 44}, {20, 32, 44}};
+    for (const TestMethod& m : kTestMethods) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(r.plain) + " bytes");
+            const std::string text = encryptText(m.index, counting_bytes(r.plain), true);
+            EXPECT_EQ(text.size(), m.block == 8 ? r.small : r.large);
+        }
+        // The empty text: one block, so one "=" (8 bytes) or "==" (16 bytes) of padding.
+        const std::string empty = encryptText(m.index, "", true);
+        EXPECT_EQ(empty.back(), '=');
+        EXPECT_EQ(empty[empty.size() - 2] == '=', m.block == 16);
+        EXPECT_EQ(encryptText(m.index, empty, false), "");
+    }
+}
+
+TEST(EncryptedText, EveryByteValueComesBack)
+{
+    std::string every;
+    for (int b = 255; b >= 0; --b)
+        every += static_cast<char>(b);
+    for (const TestMethod& m : kTestMethods) {
+        SCOPED_TRACE(m.name);
+        const std::string encrypted = encryptText(m.index, every, true);
+        EXPECT_EQ(encrypted, encryptText(m.index, every, true)) << "same text, same key, same result";
+        EXPECT_EQ(encryptText(m.index, encrypted, false), every);
+    }
+}
+
+TEST(EncryptedText, TextIsTheBase64OfTheBlockStream)
+{
+    for (const TestMethod& m : kTestMethods) {
+        const std::string plain = counting_bytes(19);
+        EXPECT_EQ(encryptText(m.index, plain, true), encode(run_stream(m.index, plain, true))) << m.name;
+    }
+}
+
+TEST(EncryptedText, MalformedTextsFail)
+{
+    for (const TestMethod& m : kTestMethods) {
+        SCOPED_TRACE(m.name);
+        for (const std::string& tooShort : {std::string(), std::string("QUJD")}) {
+            EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.index, tooShort, false); }),
+                      "Invalid file format");
+        }
+        const std::string good = encryptText(m.index, "hello", true);
+        EXPECT_EQ(message_of<Exception>([&] { encryptText(m.index, good + "\r\n", false); }),
+                  "Invalid Base64 Character");
+    }
+}
