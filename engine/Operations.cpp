@@ -1,0 +1,92 @@
+#include "engine/Operations.h"
+
+#include <algorithm>
+
+#include "engine/RijndaelKey.h"
+#include "platform/Wipe.h"
+
+namespace {
+
+// The password's bytes, then its terminating zero and zero fill; a password
+// as long as the key or longer gives only its first bytes.
+template <class Key>
+void fillKey(Key& key, const std::string& password)
+{
+    key.fill(0);
+    std::copy_n(password.begin(), std::min(password.size(), key.size()), key.begin());
+}
+
+template <class Component, class Key>
+std::unique_ptr<TSwCipher> keyed(const std::string& password)
+{
+    auto component = std::make_unique<Component>();
+    Key key;
+    WipeOnExit wipe(key);
+    fillKey(key, password);
+    component->SetKey(key);
+    return component;
+}
+
+// Method 3 never takes its key from the password: the setting gives it, or
+// else the component keeps key length 0 (16 zero bytes), as every existing
+// Rijndael file expects.
+std::unique_ptr<TSwCipher> keyedRijndael(const std::string& password)
+{
+    auto component = std::make_unique<TSwRijndael>();
+    TKey256 key;
+    WipeOnExit wipeKey(key);
+    std::string setting = rijndael_key_setting();
+    if (setting.empty()) {
+        fillKey(key, password);
+    } else {
+        component->SetKeySize(setting.size() == 32 ? ks256 : setting.size() == 24 ? ks192 : ks128);
+        fillKey(key, setting);
+        secure_wipe(setting.data(), setting.size());
+    }
+    component->SetKey(key);
+    return component;
+}
+
+}  // namespace
+
+std::unique_ptr<TSwCipher> create_cipher(int method, const std::string& password)
+{
+    if (password.empty())
+        return nullptr;
+    switch (method) {
+    case kMethodBlowfish:
+        return keyed<TSwBlowfish, TKey128>(password);
+    case kMethodDES:
+        return keyed<TSwDES, TKey64>(password);
+    case kMethodTripleDES:
+        return keyed<TSw3DES, TKey128>(password);
+    case kMethodRijndael:
+        return keyedRijndael(password);
+    default:
+        return nullptr;
+    }
+}
+
+std::string encrypt_text(const std::string& password, const std::string& text, int method)
+{
+    const auto cipher = create_cipher(method, password);
+    return cipher ? cipher->EncryptString(text) : text;
+}
+
+std::string decrypt_text(const std::string& password, const std::string& text, int method)
+{
+    const auto cipher = create_cipher(method, password);
+    return cipher ? cipher->DecryptString(text) : text;
+}
+
+void lock_file(const std::string& password, const std::string& fileName, int method)
+{
+    if (const auto cipher = create_cipher(method, password))
+        cipher->EncryptFile(fileName, fileName + ".locked");
+}
+
+void unlock_file(const std::string& password, const std::string& fileName, int method)
+{
+    if (const auto cipher = create_cipher(method, password))
+        cipher->DecryptFile(fileName, fileName + ".unlocked");
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Operations.h"
+#include "engine/Swproc.h"
+#include "platform/Exception.h"
+#include "tests/engine/EngineSupport.h"
+#include "tests/platform/TestFolder.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+const std::string kPassword = "pass";
+
+}  // namespace
+
+TEST(FileProcedures, LockAndUnlockAppendTheirSuffixToTheUnchangedName)
+{
+    for (const TestMethod& m : kTestMethods) {
+        SCOPED_TRACE(m.name);
+        TestFolder dir;
+        const std::string content = counting_bytes(100003);
+        write_file(dir / "notes.txt", content);
+        write_file(dir / "notes.txt.locked", "an older locked file, to be replaced");
+
+        lock_file(kPassword, dir / "notes.txt", m.index);
+        const std::string locked = read_file(dir / "notes.txt.locked");
+        EXPECT_EQ(locked.size(), (content.size() / m.block + 1) * m.block);
+        EXPECT_TRUE(read_file(dir / "notes.txt") == content) << "the input is only read";
+
+        unlock_file(kPassword, dir / "notes.txt.locked", m.index);
+        EXPECT_TRUE(read_file(dir / "notes.txt.locked.unlocked") == content);
+        EXPECT_EQ(dir.entries(), (Names{"notes.txt", "notes.txt.locked", "notes.txt.locked.unlocked"}));
+    }
+}
+
+TEST(FileProcedures, FileHoldsExactlyTheBlockStream)
+{
+    TestFolder dir;
+    const std::string content = counting_bytes(77);
+    write_file(dir / "data", content);
+    DESEncryptFile(dir / "data", dir / "out", kDESKey, true);
+    EXPECT_EQ(read_file(dir / "out"), run_stream(1, content, true));
+
+    // Any name may be unlocked; ".unlocked" is simply appended.
+    std::filesystem::rename(dir / "out", dir / "plain.bin");
+    TSwDES des;
+    des.SetKey(kDESKey);
+    des.DecryptFile(dir / "plain.bin", dir / "plain.bin.unlocked");
+    EXPECT_EQ(read_file(dir / "plain.bin.unlocked"), content);
+}
+
+TEST(FileProcedures, MissingInputNamesItAndCreatesNothing)
+{
+    TestFolder dir;
+    const std::string missing = dir / "missing.txt";
+    EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, 0); }), "Cannot open file " + missing);
+    EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, 3); }), "Cannot open file " + missing);
+    EXPECT_EQ(dir.entries(), Names{});
+}
+
+TEST(FileProcedures, OutputThatCannotBeCreatedIsNamedAsGiven)
+{
+    TestFolder dir;
+    write_file(dir / "data", "content");
+    std::filesystem::create_directory(dir / "data.locked");
+    EXPECT_EQ(message_of<EFCreateError>([&] { lock_file(kPassword, dir / "data", 2); }),
+              "Cannot create file " + (dir / "data.locked"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "data.locked"));
+
+    const std::string underFile = dir / "data/out";  // a file stands where a folder should be
+    EXPECT_EQ(message_of<EFCreateError>([&] { BFEncryptFile(dir / "data", underFile, kBFKey, true); }),
+              "Cannot create file " + underFile);
+    EXPECT_EQ(dir.entries(), (Names{"data", "data.locked"}));
+}
+
+// Whatever stops a file procedure, no partial or empty output appears under
+// the final name, an existing output stays as it was, and the message names
+// the output as the user knows it.
+TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
+{
+    struct Case {
+        const char* what;
+        std::size_t inputSize;
+        bool lock;
+        std::function<void()> arrange;
+        std::string expected;  // "create" stands for the error that names the output
+    };
+    const std::vector<Case> cases = {
+        {"invalid file format", 5, false, [] {}, "Invalid file format"},
+        {"invalid file format, empty input", 0, false, [] {}, "Invalid file format"},
+        {"disk full", 300000, true, [] { SetFileFaultHook(DiskFaults::fullAfter(100000)); }, "create"},
+        {"write error", 300000, false, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Write, EIO)); },
+         "create"},
+        {"flush error", 1000, true, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Flush, EIO)); }, "create"},
+        {"cancelled", 300000, true, [] { SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); }; },
+         "Operation aborted"},
+    };
+    for (const Case& c : cases) {
+        for (bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (outputExists ? ", output exists" : ", no output yet"));
+            TestFolder dir;
+            const std::string input = dir / (c.lock ? "data" : "data.locked");
+            const std::string output = input + (c.lock ? ".locked" : ".unlocked");
+            write_file(input, counting_bytes(c.inputSize));
+            if (outputExists)
+                write_file(output, "precious");
+            const Names before = dir.entries();
+
+            c.arrange();
+            std::string message;
+            try {
+                c.lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0);
+                message = "(nothing raised)";
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
+            SetFileFaultHook({});
+            SwOnProgress = nullptr;
+
+            EXPECT_EQ(message, c.expected == "create" ? "Cannot create file " + output : c.expected);
+            EXPECT_EQ(dir.entries(), before) << "no output and no temporary file left behind";
+            if (outputExists) {
+                EXPECT_EQ(read_file(output), "precious");
+            }
+        }
+    }
+}
