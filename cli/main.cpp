@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "platform/CoreDumps.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void CheckNewPasswordUse(const TCli& cli)
 
 int main(int argc, char** argv)
 {
+    // Passwords and decrypted items live in this process's memory.
+    disable_core_dumps();
     TCli cli{CLI::App("Encrypts texts and files and keeps a password safe, as the Sealwick window does.\n"
                       "Passwords come from --password-env, --password-file or the terminal.",
                       "sealwick-cli"),

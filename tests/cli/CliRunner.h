@@ -1,0 +1,52 @@
+// Runs the built sealwick-cli as a child process, the way a script does.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TCliResult {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct TCliRun {
+    std::vector<std::string> args;
+    std::string input;                           // written to standard input, then closed
+    std::map<std::string, std::string> env;      // added to the environment
+    bool stderrTerminal = false;                 // standard error on a pseudo-terminal
+};
+
+// The child runs in a session of its own, without a controlling terminal.
+// SEALWICK_RIJNDAEL_KEY is removed from its environment unless `env` sets it.
+TCliResult RunCli(const TCliRun& run);
+
+// Shorthand: the arguments and standard input, with the password "secret" in
+// SW_PASSWORD (the arguments still have to say --password-env SW_PASSWORD).
+TCliResult RunCli(std::vector<std::string> args, std::string input = {});
+
+// Runs with the controlling terminal on a pseudo-terminal and types each of
+// `typed` (adding a line end) once the child shows the matching prompt.
+// `terminal` receives everything the child wrote to the terminal.
+TCliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                            const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
+                            std::string& terminal);
+
+// A fresh folder, removed with its contents at the end.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);

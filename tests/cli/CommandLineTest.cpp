@@ -1,0 +1,131 @@
+// The command line itself: where passwords come from, what is refused, and
+// exit status 2 for a wrong command line.
+#include <gtest/gtest.h>
+
+#include "CliRunner.h"
+#include "engine/Operations.h"
+
+namespace {
+
+const std::string kSecretText = encrypt_text("secret", "hello", kMethodBlowfish);
+
+TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
+{
+    TTempDir dir;
+    for (const char* content : {"secret", "secret\n", "secret\r\nsecond line\n"}) {
+        WriteFile(dir / "pw", content);
+        const TCliResult result = RunCli(TCliRun{{"--password-file", dir / "pw", "decrypt"}, kSecretText, {}, false});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "hello");
+    }
+    const TCliResult missing = RunCli(TCliRun{{"--password-file", dir / "none", "decrypt"}, kSecretText, {}, false});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "none") + "\n");
+}
+
+// The engine would do nothing with an empty password; the window takes at
+// most 8 characters (not bytes).
+TEST(CommandLine, PasswordsTheWindowCouldNotTakeAreRefused)
+{
+    struct TCase {
+        std::string password;
+        std::string message;  // empty: accepted
+    } cases[] = {
+        {"", "Please provide a password"},
+        {"123456789", "The password has more than 8 characters"},
+        {"ääääääää", ""},
+        {"1234567\xF0\x9F\x94\x91", "The password has more than 8 characters"},
+        {"caf\xE9", "The password is not valid UTF-8 text"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.password);
+        const TCliResult result = RunCli(TCliRun{{"--password-env", "PW", "encrypt"}, "x", {{"PW", c.password}}, false});
+        if (c.message.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "sealwick-cli: " + c.message + "\n");
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    const TCliResult unset = RunCli(TCliRun{{"--password-env", "UNSET_VARIABLE", "encrypt"}, "x", {}, false});
+    EXPECT_EQ(unset.status, 1);
+    EXPECT_EQ(unset.err, "sealwick-cli: The environment variable UNSET_VARIABLE is not set\n");
+}
+
+TEST(CommandLine, WithoutTerminalOrPasswordOptionSaysWhichOptionsExist)
+{
+    const TCliResult result = RunCli({"decrypt"}, kSecretText);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("--password-env"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--password-file"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(CommandLine, TerminalIsAskedWithoutEchoAndTwiceForEncryption)
+{
+    std::string terminal;
+    const TCliResult encrypted =
+        RunCliOnTerminal({"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secret"}}, terminal);
+    EXPECT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.out, kSecretText + "\n");
+    EXPECT_EQ(terminal.find("secret"), std::string::npos) << "echoed: " << terminal;
+
+    const TCliResult mismatch =
+        RunCliOnTerminal({"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secreT"}}, terminal);
+    EXPECT_EQ(mismatch.status, 1);
+    EXPECT_EQ(mismatch.err, "sealwick-cli: The passwords do not match\n");
+    EXPECT_EQ(mismatch.out, "");
+
+    const TCliResult decrypted = RunCliOnTerminal({"decrypt"}, kSecretText, {{"Password: ", "secret"}}, terminal);
+    EXPECT_EQ(decrypted.status, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.out, "hello");
+}
+
+TEST(CommandLine, WrongCommandLinesExitTwoWithoutRunning)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"--password-env", "SW_PASSWORD", "-m", "aes", "encrypt"},
+        {"--password", "secret", "encrypt"},
+        {"--password-env", "SW_PASSWORD", "--password-file", "pw", "encrypt"},
+        {"--password-env", "SW_PASSWORD", "lock"},
+        {"--password-env", "SW_PASSWORD", "safe"},
+        {"--password-env", "SW_PASSWORD", "safe", "show", "only-the-safe.sfe"},
+        {"--password-env", "SW_PASSWORD", "--new-password-env", "SW_PASSWORD", "encrypt"},
+        {"--password-env", "SW_PASSWORD", "encrypt", "extra"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const std::string& arg : args)
+            line += arg + " ";
+        SCOPED_TRACE(line);
+        const TCliResult result = RunCli(args, "text");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.rfind("sealwick-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    const TCliResult method = RunCli({"--password-env", "SW_PASSWORD", "-m", "aes", "encrypt"}, "text");
+    EXPECT_NE(method.err.find("aes"), std::string::npos) << method.err;
+}
+
+TEST(CommandLine, HelpAndVersionSucceed)
+{
+    const TCliResult help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"encrypt", "decrypt", "lock", "unlock", "safe", "--password-env", "--method"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const TCliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("sealwick-cli ", 0), 0u) << version.out;
+}
+
+TEST(CommandLine, OptionsMayFollowTheCommand)
+{
+    const TCliResult result = RunCli({"decrypt", "--password-env", "SW_PASSWORD", "-m", "blowfish"}, kSecretText);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "hello");
+}
+
+}  // namespace

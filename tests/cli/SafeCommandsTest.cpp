@@ -1,0 +1,163 @@
+// The safe commands: a safe edited here is a safe of the window's safe page,
+// and a command that fails leaves the safe file as it was.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "CliRunner.h"
+#include "engine/Operations.h"
+#include "platform/TextCodec.h"
+#include "safe/SafeFile.h"
+
+namespace {
+
+const std::map<std::string, std::string> kEnv{{"SW_PASSWORD", "secret"}, {"NEW_PASSWORD", "fresh"}, {"OTHER", "other"}};
+
+TCliResult Safe(const std::string& method, std::vector<std::string> args, std::string input = {},
+                const std::string& passwordVariable = "SW_PASSWORD")
+{
+    args.insert(args.begin(), {"--password-env", passwordVariable, "-m", method, "safe"});
+    return RunCli(TCliRun{std::move(args), std::move(input), kEnv, false});
+}
+
+void ExpectSuccess(const TCliResult& result)
+{
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+TEST(SafeCommands, EveryCommandRoundTripsInEachMethod)
+{
+    const std::string mailValue = "line one\nGrüße, € und 日本\r\nlast line";
+    for (const char* method : {"blowfish", "des", "3des", "rijndael"}) {
+        SCOPED_TRACE(method);
+        TTempDir dir;
+        const std::string safe = dir / "my.sfe";
+        ExpectSuccess(Safe(method, {"create", safe}));
+        EXPECT_EQ(Safe(method, {"list", safe}).out, "");
+        ExpectSuccess(Safe(method, {"set", safe, "mail"}, "to be replaced"));
+        ExpectSuccess(Safe(method, {"set", safe, "Bank ünd €"}, "1234"));
+        ExpectSuccess(Safe(method, {"set", safe, "mail"}, mailValue));
+        EXPECT_EQ(Safe(method, {"list", safe}).out, "mail\nBank ünd €\n") << "file order, replaced in place";
+        EXPECT_EQ(Safe(method, {"show", safe, "mail"}).out, mailValue) << "line ends kept, none added";
+
+        ExpectSuccess(Safe(method, {"remove", safe, "mail"}));
+        EXPECT_EQ(Safe(method, {"list", safe}).out, "Bank ünd €\n");
+
+        ExpectSuccess(Safe(method, {"--new-password-env", "NEW_PASSWORD", "passwd", safe}));
+        EXPECT_EQ(Safe(method, {"show", safe, "Bank ünd €"}, "", "NEW_PASSWORD").out, "1234");
+        if (std::string(method) != "rijndael") {
+            const TCliResult old = Safe(method, {"list", safe});
+            EXPECT_EQ(old.status, 1);
+            EXPECT_EQ(old.err, "sealwick-cli: Could not open safe\n");
+        }
+    }
+}
+
+// Names and values reach the safe through the text codec, as the window's
+// controls send them.
+TEST(SafeCommands, SafesAreThoseOfTheSafeFileInBothDirections)
+{
+    TTempDir dir;
+    const std::string made = dir / "made-here.sfe";
+    ExpectSuccess(Safe("3des", {"create", made}));
+    ExpectSuccess(Safe("3des", {"set", made, "Grüße"}, "€ 5\r\n日本"));
+    std::optional<TSafeFile> opened;
+    ASSERT_EQ(TSafeFile::Open(made, kMethodTripleDES, "secret", opened), TSafeFile::OpenResult::Opened);
+    ASSERT_EQ(opened->Names(), std::vector<std::string>{text_to_bytes("Grüße")});
+    EXPECT_EQ(opened->Show(text_to_bytes("Grüße")), text_to_bytes("€ 5\r\n日本"));
+
+    const std::string madeThere = dir / "made-there.sfe";
+    TSafeFile created = TSafeFile::Create(madeThere, kMethodDES, text_to_bytes("pässwörd"));
+    created.Store(text_to_bytes("Kennwort ä"), text_to_bytes("Wert ß"));
+    created.Save();
+    const TCliResult listed =
+        RunCli(TCliRun{{"--password-env", "PW", "-m", "des", "safe", "list", madeThere}, "", {{"PW", "pässwörd"}}, false});
+    ExpectSuccess(listed);
+    EXPECT_EQ(listed.out, "Kennwort ä\n");
+    const TCliResult shown = RunCli(TCliRun{
+        {"--password-env", "PW", "-m", "des", "safe", "show", madeThere, "Kennwort ä"}, "", {{"PW", "pässwörd"}}, false});
+    EXPECT_EQ(shown.out, "Wert ß");
+}
+
+TEST(SafeCommands, CreateReplacesAnExistingFileOnlyWithForce)
+{
+    TTempDir dir;
+    const std::string path = dir / "taken.sfe";
+    WriteFile(path, "keep me");
+    const TCliResult refused = Safe("blowfish", {"create", path});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "sealwick-cli: File " + path + " already exists (--force replaces it)\n");
+    EXPECT_EQ(ReadFile(path), "keep me");
+
+    ExpectSuccess(Safe("blowfish", {"create", "--force", path}));
+    const TCliResult listed = Safe("blowfish", {"list", path});
+    ExpectSuccess(listed);
+    EXPECT_EQ(listed.out, "");
+}
+
+TEST(SafeCommands, FailedCommandsSaySoAndLeaveTheFileAsItWas)
+{
+    TTempDir dir;
+    const std::string safe = dir / "one.sfe";
+    ExpectSuccess(Safe("blowfish", {"create", safe}));
+    ExpectSuccess(Safe("blowfish", {"set", safe, "item"}, "value"));
+    const std::string before = ReadFile(safe);
+
+    struct TCase {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+        const char* passwordVariable = "SW_PASSWORD";
+    } cases[] = {
+        {"show a missing name", {"show", safe, "nope"}, "", "The safe holds no item named \"nope\""},
+        {"remove a missing name", {"remove", safe, "nope"}, "", "The safe holds no item named \"nope\""},
+        {"wrong password", {"set", safe, "item"}, "new", "Could not open safe", "OTHER"},
+        {"value not UTF-8", {"set", safe, "item"}, "caf\xe9", "The value is not valid UTF-8 text"},
+        {"name not UTF-8", {"set", safe, "caf\xe9"}, "x", "The item name is not valid UTF-8 text"},
+        {"empty new password", {"--new-password-env", "EMPTY", "passwd", safe}, "", "Please provide a password"},
+        {"new password unset", {"--new-password-env", "UNSET", "passwd", safe}, "",
+         "The environment variable UNSET is not set"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"--password-env", c.passwordVariable, "safe"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::map<std::string, std::string> env = kEnv;
+        env["EMPTY"] = "";
+        const TCliResult result = RunCli(TCliRun{args, c.input, env, false});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "sealwick-cli: " + c.message + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadFile(safe), before);
+    }
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir / ""), {});
+    EXPECT_EQ(entries, 1) << "no temporary file stays behind";
+}
+
+TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
+{
+    TTempDir dir;
+    const TCliResult missing = Safe("blowfish", {"list", dir / "missing.sfe"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "missing.sfe") + "\n");
+    EXPECT_FALSE(FileExists(dir / "missing.sfe"));
+
+    // The validation section is found, but its value is not the phrase.
+    const std::string safe = dir / "tampered.sfe";
+    ExpectSuccess(Safe("blowfish", {"create", safe}));
+    std::string bytes = ReadFile(safe);
+    const std::size_t valueAt = bytes.find("value=") + 6;
+    bytes.replace(valueAt, bytes.find("\r\n", valueAt) - valueAt, encrypt_text("secret", "not the phrase", 0));
+    WriteFile(safe, bytes);
+    const TCliResult tampered = Safe("blowfish", {"set", safe, "x"}, "y");
+    EXPECT_EQ(tampered.status, 1);
+    EXPECT_EQ(tampered.err, "sealwick-cli: Invalid password for this safe\n");
+    EXPECT_EQ(ReadFile(safe), bytes);
+
+    const TCliResult otherMethod = Safe("des", {"list", safe});
+    EXPECT_EQ(otherMethod.status, 1);
+    EXPECT_EQ(otherMethod.err, "sealwick-cli: Could not open safe\n");
+}
+
+}  // namespace
