@@ -1,0 +1,154 @@
+// What the fault tests share: a folder of their own, whole-file reads and
+// writes, and a disk that fails where a test says.
+#pragma once
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FileFaults.h"
+
+// A new folder under the temporary folder, removed with its content when the
+// object dies. Others may enter it (mode 0755), so a test can hand it to a
+// user who is not its owner.
+class TFaultFolder {
+public:
+    TFaultFolder()
+    {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("sealwick-faults-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+        std::filesystem::permissions(path_, std::filesystem::perms(0755));
+    }
+    ~TFaultFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TFaultFolder(const TFaultFolder&) = delete;
+    TFaultFolder& operator=(const TFaultFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteWhole(const std::string& name, const std::string& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadWhole(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes of every value, in an order that repeats nowhere soon.
+inline std::string Noise(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+// One way for the disk to fail: the `at`-th operation of kind `op` (counting
+// from 1) fails with `error`; a short write instead takes only half of what
+// it was asked and every later write finds the disk full.
+struct TFault {
+    TFileOp op;
+    int at;
+    bool shortWrite = false;
+    int error = EIO;
+};
+
+// Installs a fault (or, without one, only counts) for the life of the
+// object. Counts every operation the file layer asks about.
+class TDiskFaults {
+public:
+    TDiskFaults() { Install(); }
+    explicit TDiskFaults(TFault fault) : fault_(fault), armed_(true) { Install(); }
+    ~TDiskFaults() { SetFileFaultHook({}); }
+    TDiskFaults(const TDiskFaults&) = delete;
+    TDiskFaults& operator=(const TDiskFaults&) = delete;
+
+    int Count(TFileOp op) const { return counts_[static_cast<int>(op)]; }
+    // True once the fault has struck.
+    bool Struck() const { return struck_; }
+
+private:
+    void Install()
+    {
+        SetFileFaultHook([this](TFileOp op, std::size_t requested, std::size_t* allowed) {
+            const int n = ++counts_[static_cast<int>(op)];
+            if (!armed_ || op != fault_.op)
+                return 0;
+            if (fault_.shortWrite && op == TFileOp::Write) {
+                if (n == fault_.at) {
+                    struck_ = true;
+                    *allowed = requested / 2;
+                } else if (n > fault_.at) {
+                    *allowed = 0;
+                }
+                return 0;
+            }
+            if (n != fault_.at)
+                return 0;
+            struck_ = true;
+            return fault_.error;
+        });
+    }
+
+    TFault fault_{TFileOp::Write, 0};
+    bool armed_ = false;
+    bool struck_ = false;
+    int counts_[3] = {0, 0, 0};
+};
+
+// Every single fault of each kind for an operation that asks the file layer
+// `writes`, `flushes` and `renames` times: each write failing, each write
+// cut short on a full disk, each flush and each rename failing.
+inline std::vector<TFault> EveryFault(int writes, int flushes, int renames)
+{
+    std::vector<TFault> faults;
+    for (int n = 1; n <= writes; ++n) {
+        faults.push_back({TFileOp::Write, n, false, EIO});
+        faults.push_back({TFileOp::Write, n, true, ENOSPC});
+    }
+    for (int n = 1; n <= flushes; ++n)
+        faults.push_back({TFileOp::Flush, n, false, EIO});
+    for (int n = 1; n <= renames; ++n)
+        faults.push_back({TFileOp::Rename, n, false, EACCES});
+    return faults;
+}
+
+inline std::string Describe(const TFault& fault)
+{
+    static const char* const names[] = {"write", "flush", "rename"};
+    return std::string(fault.shortWrite ? "short " : "") + names[static_cast<int>(fault.op)] + " #" +
+           std::to_string(fault.at);
+}

@@ -1,0 +1,190 @@
+// lock_file and unlock_file on a disk that fails (every write, every write
+// cut short, the flush, the rename), on a disk that runs full and under a
+// cancel: never a partial or empty output under the final name, an existing
+// output untouched, the input untouched, no temporary file left.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Operations.h"
+#include "engine/Swproc.h"
+#include "tests/faults/FaultKit.h"
+#include "tests/faults/TinyDisk.h"
+
+namespace {
+
+const std::string kPassword = "secret";
+const std::string kOldOutput = "an output the user already had";
+
+struct TFileCase {
+    int method;
+    bool lock;  // lock_file, or unlock_file of a locked file
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TFileCase>& info)
+{
+    static const char* const methods[] = {"Blowfish", "DES", "TripleDES", "Rijndael"};
+    return std::string(info.param.lock ? "Lock" : "Unlock") + methods[info.param.method];
+}
+
+// Runs the operation and returns the message of its error, or "done".
+std::string Outcome(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return "done";
+    } catch (const EAbort&) {
+        return "aborted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(typeid(e), typeid(EFCreateError)) << e.Message();
+        return e.Message();
+    }
+}
+
+class FileOperationUnderFaults : public ::testing::TestWithParam<TFileCase> {
+protected:
+    void SetUp() override
+    {
+        plain_ = folder_ / "report.bin";
+        WriteWhole(plain_, Noise(130 * 1024 + 5, 1));  // several chunks and a tail
+        if (GetParam().lock) {
+            input_ = plain_;
+        } else {
+            lock_file(kPassword, plain_, GetParam().method);
+            input_ = plain_ + ".locked";
+        }
+        output_ = input_ + (GetParam().lock ? ".locked" : ".unlocked");
+        inputBytes_ = ReadWhole(input_);
+    }
+
+    void Run() const
+    {
+        if (GetParam().lock)
+            lock_file(kPassword, input_, GetParam().method);
+        else
+            unlock_file(kPassword, input_, GetParam().method);
+    }
+
+    // The folder as it was before the operation, with or without an output.
+    std::vector<std::string> EntriesBefore(bool withOutput) const
+    {
+        std::vector<std::string> names = {"report.bin"};
+        if (!GetParam().lock)
+            names.push_back("report.bin.locked");
+        if (withOutput)
+            names.push_back(output_.substr(output_.rfind('/') + 1));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // After a failed run: everything as it was.
+    void ExpectNothingChanged(bool hadOutput) const
+    {
+        EXPECT_EQ(ReadWhole(input_), inputBytes_);
+        EXPECT_EQ(folder_.Entries(), EntriesBefore(hadOutput));
+        if (hadOutput) {
+            EXPECT_EQ(ReadWhole(output_), kOldOutput);
+        }
+    }
+
+    TFaultFolder folder_;
+    std::string plain_, input_, output_, inputBytes_;
+};
+
+TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
+{
+    int writes = 0, flushes = 0, renames = 0;
+    {
+        TDiskFaults count;
+        Run();
+        writes = count.Count(TFileOp::Write);
+        flushes = count.Count(TFileOp::Flush);
+        renames = count.Count(TFileOp::Rename);
+    }
+    ASSERT_GE(writes, 3);
+    const std::string expected = ReadWhole(output_);
+
+    for (const bool hadOutput : {false, true}) {
+        for (const TFault& fault : EveryFault(writes, flushes, renames)) {
+            SCOPED_TRACE(Describe(fault) + (hadOutput ? ", over an existing output" : ""));
+            if (hadOutput)
+                WriteWhole(output_, kOldOutput);
+            else
+                std::filesystem::remove(output_);
+            TDiskFaults faults(fault);
+            EXPECT_EQ(Outcome([&] { Run(); }), "Cannot create file " + output_);
+            EXPECT_TRUE(faults.Struck());
+            ExpectNothingChanged(hadOutput);
+        }
+    }
+
+    // And without a fault the output is the one the first run wrote.
+    Run();
+    EXPECT_EQ(ReadWhole(output_), expected);
+}
+
+TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas)
+{
+    int steps = 0;
+    SwOnProgress = [&](std::int64_t, std::int64_t) { ++steps; };
+    Run();
+    ASSERT_GE(steps, 2);
+
+    for (const bool hadOutput : {false, true}) {
+        for (int stop = 1; stop <= steps; ++stop) {
+            SCOPED_TRACE("cancel at step " + std::to_string(stop) + (hadOutput ? ", over an existing output" : ""));
+            if (hadOutput)
+                WriteWhole(output_, kOldOutput);
+            else
+                std::filesystem::remove(output_);
+            int step = 0;
+            SwOnProgress = [&](std::int64_t, std::int64_t) {
+                if (++step == stop)
+                    throw EAbort();
+            };
+            EXPECT_EQ(Outcome([&] { Run(); }), "aborted");
+            ExpectNothingChanged(hadOutput);
+        }
+    }
+    SwOnProgress = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults,
+                         ::testing::Values(TFileCase{kMethodBlowfish, true}, TFileCase{kMethodBlowfish, false},
+                                           TFileCase{kMethodDES, true}, TFileCase{kMethodDES, false},
+                                           TFileCase{kMethodTripleDES, true}, TFileCase{kMethodTripleDES, false},
+                                           TFileCase{kMethodRijndael, true}, TFileCase{kMethodRijndael, false}),
+                         CaseName);
+
+// A real file system with less room than the output needs.
+TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
+{
+    TFaultFolder folder;
+    auto disk = TTinyDisk::Mount(folder / "disk", 48 * 1024);
+    if (!disk)
+        GTEST_SKIP() << TTinyDisk::WhyNot();
+    const std::string plain = disk->Path() + "/report.bin";
+    const std::string plainBytes = Noise(28 * 1024, 2);
+    WriteWhole(plain, plainBytes);
+    WriteWhole(plain + ".locked", kOldOutput);
+
+    EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }), "Cannot create file " + plain + ".locked");
+    EXPECT_EQ(ReadWhole(plain), plainBytes);
+    EXPECT_EQ(ReadWhole(plain + ".locked"), kOldOutput);
+    EXPECT_EQ(disk->Entries(), (std::vector<std::string>{"report.bin", "report.bin.locked"}));
+
+    // A locked file that fits once, but not twice.
+    std::filesystem::remove(plain);
+    const std::string locked = plain + ".locked";
+    const std::string lockedBytes = Noise(28 * 1024, 3);
+    WriteWhole(locked, lockedBytes);
+    EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, kMethodBlowfish); }),
+              "Cannot create file " + locked + ".unlocked");
+    EXPECT_EQ(ReadWhole(locked), lockedBytes);
+    EXPECT_EQ(disk->Entries(), std::vector<std::string>{"report.bin.locked"});
+}
+
+}  // namespace
