@@ -1,11 +1,31 @@
 // The "My Safe" page below its header and password row: the buttons, the
 // item list with its pop-up menu, the value memo and every handler.
+//
+// The open safe lives in `safe_file`; `current_safe_password` is the password
+// it is encrypted under, held only while a safe is open. Handlers catch
+// nothing: a file or decryption error leaves the page as it was before the
+// failing step and escapes to the window's dispatch (or to a test calling the
+// handler directly).
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+#include <optional>
+#include <string>
+
+#include "safe/SafeFile.h"
+
+class QFrame;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
 class QWidget;
+class TMemo;
+class TRadioGroup;
+class TSplitter;
 
 class TSafePage : public QObject {
     Q_OBJECT
@@ -21,4 +41,65 @@ public:
     // Raises the save's error when it fails, and the window must then stay
     // open.
     void QueryClose();
+
+    // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
+    void btn_safeClick();
+    // "New Safe": starts a new safe, or saves and closes the open one.
+    void btn_new_safeClick();
+    // Selecting an item (mouse or keyboard) shows its value.
+    void safe_keysClick();
+    // An edit of the memo stores the value of the selected item.
+    void safe_valueChange();
+    // "New...": adds an item, refusing a name the safe already holds.
+    void Newsafeitem1Click();
+    // "Delete": removes the selected item.
+    void Removesafeitem1Click();
+    // "Change": re-encrypts the open safe under the password box's text.
+    void btn_change_safe_passwordClick();
+
+    // The encrypted form of a text (and back) under the method chosen in
+    // `safe_method` and `current_safe_password`: the forms the open safe
+    // stores. The text unchanged when no safe is open.
+    std::string safe_encrypt(const std::string& text) const;
+    std::string safe_decrypt(const std::string& text) const;
+
+private:
+    void BuildControls(QWidget* area);
+    void WireControls();
+    // Places the list, the splitter and the memo in Panel17 for a list
+    // `keysWidth` wide (0: the list is closed).
+    void ArrangeContents(int keysWidth);
+
+    int MethodIndex() const;
+    int SelectedRow() const;
+    static std::string NameOf(const QListWidgetItem* item);
+    void AppendName(const std::string& name);
+
+    void EnterOpenState();
+    void CloseSafe();
+    void ForgetPassword();
+    // Puts a value into the memo without running safe_valueChange;
+    // std::nullopt empties the memo for a value that could not be shown.
+    void ShowValue(const std::optional<std::string>& value);
+    void ForgetShownValue();
+
+    QLineEdit* safe_password;
+    QPushButton* btn_change_safe_password = nullptr;
+    QPushButton* btn_new_safe = nullptr;
+    QPushButton* btn_safe = nullptr;
+    TRadioGroup* safe_method = nullptr;
+    QFrame* Panel17 = nullptr;
+    QListWidget* safe_keys = nullptr;
+    TSplitter* Splitter3 = nullptr;
+    TMemo* safe_value = nullptr;
+    QMenu* safe_menu = nullptr;
+
+    std::optional<TSafeFile> safe_file;
+    std::string current_safe_password;
+
+    // What the memo was last given, so that an edit undone back to it stores
+    // the original bytes, not the memo's rendering of them (which can differ:
+    // a lone LF, a zero byte). The memo's text is compared in its CR LF form.
+    std::optional<std::string> shown_value_;
+    QString shown_text_;
 };

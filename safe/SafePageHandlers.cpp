@@ -1,0 +1,305 @@
+// The page's handlers: opening, creating and closing a safe, its items and
+// its password.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include "engine/Operations.h"
+#include "platform/TextCodec.h"
+#include "platform/Wipe.h"
+#include "safe/SafePage.h"
+#include "window/Dialogs.h"
+#include "window/Memo.h"
+#include "window/RadioGroup.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+const QString kFilter = "Safe contents (*.sfe)|*.sfe";
+const QString kDefaultExt = ".sfe";
+const QString kDialogTitle = "Load a safe file";
+
+void Wipe(std::string& secret) noexcept
+{
+    secure_wipe(secret.data(), secret.size());
+    secret.clear();
+}
+
+// Wipes a password copy when the handler ends, also by an exception.
+class TWipedString {
+public:
+    explicit TWipedString(std::string value) : value_(std::move(value)) {}
+    ~TWipedString() { Wipe(value_); }
+    TWipedString(const TWipedString&) = delete;
+    TWipedString& operator=(const TWipedString&) = delete;
+    const std::string& operator*() const { return value_; }
+
+private:
+    std::string value_;
+};
+
+template <class F>
+class TOnExit {
+public:
+    explicit TOnExit(F action) : action_(std::move(action)) {}
+    ~TOnExit() { action_(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    F action_;
+};
+
+// A tooltip that shows `text` literally, also when it looks like markup.
+QString PlainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+}
+
+void ShowNoSafe()
+{
+    MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
+}
+
+}  // namespace
+
+void TSafePage::btn_safeClick()
+{
+    if (safe_file) {
+        CloseSafe();
+        return;
+    }
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide the password", "Information", TMsgIcon::Information);
+        return;
+    }
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    // The password is kept only while its safe is open.
+    const TOnExit forget([this] {
+        if (!safe_file)
+            ForgetPassword();
+    });
+
+    QString fileName;
+    if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), false))
+        return;
+
+    // Opened into a local first: a safe that fails in any way is never the page's.
+    std::optional<TSafeFile> opened;
+    switch (TSafeFile::Open(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened)) {
+    case TSafeFile::OpenResult::CouldNotOpen:
+        MessageBox("Could not open safe", "Information", TMsgIcon::Information);
+        return;
+    case TSafeFile::OpenResult::InvalidPassword:
+        MessageBox("Invalid password for this safe", "Error", TMsgIcon::Stop);
+        return;
+    case TSafeFile::OpenResult::Opened:
+        break;
+    }
+    safe_file = std::move(opened);
+    for (const std::string& name : safe_file->Names())
+        AppendName(name);
+    EnterOpenState();
+}
+
+void TSafePage::btn_new_safeClick()
+{
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        return;
+    }
+    if (safe_file) {
+        // Closed under the password it was opened with: a failed save leaves
+        // it open and still readable.
+        CloseSafe();
+        return;
+    }
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    const TOnExit forget([this] {
+        if (!safe_file)
+            ForgetPassword();
+    });
+
+    QString fileName;
+    if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
+        return;
+    safe_file = TSafeFile::Create(FileNameBytes(fileName), MethodIndex(), current_safe_password);
+    EnterOpenState();
+}
+
+void TSafePage::safe_keysClick()
+{
+    const int row = SelectedRow();
+    if (!safe_file || row < 0)
+        return;
+    const QListWidgetItem* item = safe_keys->item(row);
+    safe_keys->setToolTip(PlainToolTip(item->text()));
+    // Emptied first, so that a value that cannot be decrypted never leaves
+    // another item's value in the memo under this item's name.
+    ShowValue(std::nullopt);
+    const TWipedString value(safe_file->Show(NameOf(item)));
+    ShowValue(*value);
+}
+
+void TSafePage::safe_valueChange()
+{
+    const int row = SelectedRow();
+    if (!safe_file || row < 0)
+        return;
+    const std::string name = NameOf(safe_keys->item(row));
+    const QString text = safe_value->Text();
+    if (shown_value_ && text == shown_text_) {
+        // Edited back to what was shown: the value as it was stored.
+        safe_file->Store(name, *shown_value_);
+        return;
+    }
+    const TWipedString value(ToBytes(text));
+    safe_file->Store(name, *value);
+}
+
+void TSafePage::Newsafeitem1Click()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    QString name;
+    if (!InputQuery("Item name", "Enter the name of the item", name, 255))
+        return;
+    const std::string bytes = ToBytes(name);
+    if (!safe_file->Add(bytes)) {
+        MessageBox("An item with this name already exists", "Error", TMsgIcon::Stop);
+        return;
+    }
+    AppendName(bytes);
+}
+
+void TSafePage::Removesafeitem1Click()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    safe_file->Remove(NameOf(safe_keys->item(row)));
+    {
+        const QSignalBlocker blocker(safe_keys);
+        delete safe_keys->takeItem(row);
+        safe_keys->clearSelection();
+        safe_keys->setCurrentRow(-1);
+        safe_keys->setToolTip(QString());
+    }
+    // The memo keeps its text; with no item selected an edit stores nothing.
+    ForgetShownValue();
+}
+
+void TSafePage::btn_change_safe_passwordClick()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        return;
+    }
+    safe_file->ChangePassword(*password);
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    MessageBox("Safe password has been changed", "Information", TMsgIcon::Information);
+}
+
+void TSafePage::QueryClose()
+{
+    if (safe_file)
+        CloseSafe();
+}
+
+std::string TSafePage::safe_encrypt(const std::string& text) const
+{
+    return encrypt_text(current_safe_password, text, MethodIndex());
+}
+
+std::string TSafePage::safe_decrypt(const std::string& text) const
+{
+    return decrypt_text(current_safe_password, text, MethodIndex());
+}
+
+int TSafePage::SelectedRow() const
+{
+    const auto selected = safe_keys->selectedItems();
+    return selected.isEmpty() ? -1 : safe_keys->row(selected.first());
+}
+
+std::string TSafePage::NameOf(const QListWidgetItem* item)
+{
+    // The name's own bytes: its shown text need not give them back.
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+void TSafePage::AppendName(const std::string& name)
+{
+    auto* item = new QListWidgetItem(FromBytes(name));
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    const QSignalBlocker blocker(safe_keys);
+    safe_keys->addItem(item);
+}
+
+void TSafePage::EnterOpenState()
+{
+    btn_safe->setText("Close");
+    safe_method->setEnabled(false);
+}
+
+void TSafePage::CloseSafe()
+{
+    safe_file->Save();  // on failure nothing below runs: the safe stays open
+    safe_file.reset();
+    ForgetPassword();
+    btn_safe->setText("Open");
+    safe_method->setEnabled(true);
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->clear();
+        safe_keys->setToolTip(QString());
+    }
+    ShowValue(std::string());
+    ForgetShownValue();
+}
+
+void TSafePage::ForgetPassword()
+{
+    Wipe(current_safe_password);
+}
+
+void TSafePage::ShowValue(const std::optional<std::string>& value)
+{
+    ForgetShownValue();
+    {
+        const QSignalBlocker blocker(safe_value);
+        safe_value->SetText(value ? FromBytes(*value) : QString());
+    }
+    if (value) {
+        shown_value_ = *value;
+        shown_text_ = safe_value->Text();
+    }
+}
+
+void TSafePage::ForgetShownValue()
+{
+    if (shown_value_)
+        Wipe(*shown_value_);
+    shown_value_.reset();
+    shown_text_.clear();
+}
