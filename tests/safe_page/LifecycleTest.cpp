@@ -1,0 +1,245 @@
+// A safe's life on the page: new, items, values, close, reopen, delete and a
+// change of password, checked in the written file's bytes.
+#include "SafePageFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTextDocument>
+
+#include "engine/Operations.h"
+
+TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
+{
+    NewSafe(SafePath(), "pw", kMethodTripleDES);
+    ASSERT_EQ(DialogSeam::FileRequests().size(), 1u);
+    const auto& save = DialogSeam::FileRequests()[0];
+    EXPECT_EQ(save.title, "Load a safe file");
+    EXPECT_EQ(save.filter, "Safe contents (*.sfe)|*.sfe");
+    EXPECT_EQ(save.defaultExt, ".sfe");
+    EXPECT_TRUE(save.saveDialog);
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_FALSE(QFileInfo::exists(SafePath())) << "nothing is written before the close";
+
+    AddItem("mail");
+    AddItem(" bank [main]=; ");
+    EXPECT_EQ(ListedNames(), QStringList({"mail", " bank [main]=; "}));
+    EXPECT_TRUE(Keys()->selectedItems().isEmpty());
+    SelectItem(0);
+    TypeValue("secret");
+    SelectItem(1);
+    TypeValue("line 1\nline 2");
+
+    Click("btn_safe");
+    EXPECT_EQ(Button("btn_safe")->text(), "Open");
+    EXPECT_TRUE(Method()->isEnabled());
+    EXPECT_EQ(Keys()->count(), 0);
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodTripleDES, "pw",
+                                 {{"mail", "secret"}, {" bank [main]=; ", "line 1\r\nline 2"}}));
+
+    OpenSafe(SafePath(), "pw", kMethodTripleDES);
+    ASSERT_EQ(DialogSeam::FileRequests().size(), 2u);
+    EXPECT_FALSE(DialogSeam::FileRequests()[1].saveDialog);
+    EXPECT_EQ(DialogSeam::FileRequests()[1].title, "Load a safe file");
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_EQ(ListedNames(), QStringList({"mail", " bank [main]=; "}));
+    EXPECT_TRUE(Keys()->selectedItems().isEmpty());
+    SelectItem(1);
+    EXPECT_EQ(Value()->toPlainText(), "line 1\nline 2");
+    SelectItem(0);
+    EXPECT_EQ(Value()->toPlainText(), "secret");
+
+    // Looking at the items rewrites the file with the same bytes.
+    Click("btn_safe");
+    EXPECT_EQ(ReadFile(SafePath()), written);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SafePageTest, CreatedAndClosedAtOnceHoldsTheValidationSectionOnly)
+{
+    const std::string written = EmptySafeBytes("empty.sfe", "pw");
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {}));
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3);
+
+    OpenSafe(SafePath("empty.sfe"), "pw");
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_EQ(Keys()->count(), 0);
+}
+
+TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
+{
+    EmptySafeBytes("s.sfe", "pw", kMethodDES);
+    const std::string written = ReadFile(SafePath("s.sfe"));
+    struct {
+        const char* password;
+        int method;
+    } const attempts[] = {{"pw2", kMethodDES}, {"pw", kMethodBlowfish}, {"pw", kMethodRijndael}};
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.password + std::to_string(attempt.method));
+        Messages().clear();
+        OpenSafe(SafePath("s.sfe"), attempt.password, attempt.method);
+        ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+        EXPECT_FALSE(LooksOpen());
+        EXPECT_TRUE(Method()->isEnabled());
+        EXPECT_EQ(Keys()->count(), 0);
+    }
+    EXPECT_EQ(ReadFile(SafePath("s.sfe")), written);
+}
+
+TEST_F(SafePageTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
+{
+    NewSafe(SafePath(), "pw");
+    for (const char* name : {"a", "b", "c"}) {
+        AddItem(name);
+        SelectItem(Keys()->count() - 1);
+        TypeValue(QString(name) + "1");
+    }
+    SelectItem(1);
+    MenuItem("Removesafeitem1")->trigger();
+    EXPECT_EQ(ListedNames(), QStringList({"a", "c"}));
+    EXPECT_TRUE(Keys()->selectedItems().isEmpty());
+    EXPECT_EQ(Value()->toPlainText(), "b1") << "the memo keeps its text";
+    TypeValue("x");  // with no item selected this stores nothing
+
+    MenuItem("Removesafeitem1")->trigger();  // nothing selected: nothing happens
+    EXPECT_EQ(ListedNames(), QStringList({"a", "c"}));
+    EXPECT_TRUE(Messages().empty());
+
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "a1"}, {"c", "c1"}}));
+}
+
+TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
+{
+    NewSafe(SafePath(), "old", kMethodTripleDES);
+    AddItem("a");
+    AddItem("b");
+    SelectItem(1);
+    TypeValue("value b");
+
+    TypePassword("new");
+    Click("btn_change_safe_password");
+    ExpectMessage(Messages(), "Safe password has been changed", "Information", TMsgIcon::Information);
+    EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
+    EXPECT_EQ(Keys()->currentRow(), 1);
+    EXPECT_EQ(Value()->toPlainText(), "value b");
+    TypeValue("!");  // stored under the new password
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodTripleDES, "new", {{"a", ""}, {"b", "value b!"}}));
+
+    Messages().clear();
+    OpenSafe(SafePath(), "old", kMethodTripleDES);
+    ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+    OpenSafe(SafePath(), "new", kMethodTripleDES);
+    ASSERT_TRUE(LooksOpen());
+    SelectItem(1);
+    EXPECT_EQ(Value()->toPlainText(), "value b!");
+}
+
+TEST_F(SafePageTest, PasswordBoxChangesNothingUntilChangeIsClicked)
+{
+    NewSafe(SafePath(), "pw");
+    AddItem("a");
+    SelectItem(0);
+    TypeValue("1");
+    Click("btn_safe");
+
+    OpenSafe(SafePath(), "pw");
+    TypePassword("other");
+    AddItem("b");
+    SelectItem(1);
+    TypeValue("2");
+    SelectItem(0);
+    EXPECT_EQ(Value()->toPlainText(), "1");
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"b", "2"}}));
+}
+
+TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
+{
+    NewSafe(SafePath("first.sfe"), "pw");
+    AddItem("a");
+    Click("btn_new_safe");
+    EXPECT_EQ(DialogSeam::FileRequests().size(), 1u);
+    EXPECT_EQ(Button("btn_safe")->text(), "Open");
+    EXPECT_TRUE(Method()->isEnabled());
+    EXPECT_EQ(Keys()->count(), 0);
+    const std::string written = ReadFile(SafePath("first.sfe"));
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", ""}}));
+
+    DialogSeam::QueueFileName(SafePath("second.sfe"));
+    Click("btn_new_safe");
+    EXPECT_EQ(DialogSeam::FileRequests().size(), 2u);
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_EQ(Keys()->count(), 0);
+}
+
+TEST_F(SafePageTest, KeyboardSelectionShowsTheValueAndTheTooltipTheWholeName)
+{
+    NewSafe(SafePath(), "pw");
+    AddItem("first");
+    AddItem("<b>second</b>");
+    SelectItem(0);
+    TypeValue("v1");
+    SelectItem(1);
+    TypeValue("v2");
+    Keys()->setFocus();
+
+    QTest::keyClick(Keys(), Qt::Key_Up);
+    EXPECT_EQ(Value()->toPlainText(), "v1");
+    EXPECT_EQ(Keys()->toolTip(), "first");
+
+    QTest::keyClick(Keys(), Qt::Key_Down);
+    EXPECT_EQ(Value()->toPlainText(), "v2");
+    // Shown literally, not as markup.
+    QTextDocument shown;
+    shown.setHtml(Keys()->toolTip());
+    EXPECT_EQ(shown.toPlainText(), "<b>second</b>");
+}
+
+TEST_F(SafePageTest, ItemNamesAreKeptAsTyped)
+{
+    const QString longest(255, u'n');
+    struct {
+        QString typed;
+        QString listed;
+    } const cases[] = {
+        {"", ""},                                     // an empty name is an item too
+        {QString(300, u'n'), longest},                // the input box takes 255 characters
+        {QString::fromUtf8("caf\u00e9 \u20ac"), QString::fromUtf8("caf\u00e9 \u20ac")},
+    };
+    NewSafe(SafePath(), "pw");
+    for (const auto& item : cases)
+        AddItem(item.typed);
+    Click("btn_safe");
+    OpenSafe(SafePath(), "pw");
+    ASSERT_EQ(Keys()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Keys()->item(i)->text(), cases[i].listed);
+    SelectItem(1);
+    EXPECT_EQ(Keys()->toolTip(), longest);
+}
+
+TEST_F(SafePageTest, CancelledDialogsChangeNothing)
+{
+    TypePassword("pw");
+    DialogSeam::QueueFileName(std::nullopt);
+    Click("btn_safe");
+    DialogSeam::QueueFileName(std::nullopt);
+    Click("btn_new_safe");
+    EXPECT_EQ(DialogSeam::FileRequests().size(), 2u);
+    EXPECT_EQ(Button("btn_safe")->text(), "Open Safe");
+    EXPECT_TRUE(Method()->isEnabled());
+
+    NewSafe(SafePath(), "pw");
+    DialogSeam::QueueInput(std::nullopt);
+    MenuItem("Newsafeitem1")->trigger();
+    EXPECT_EQ(Keys()->count(), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}

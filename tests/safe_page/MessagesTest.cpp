@@ -1,0 +1,106 @@
+// The message boxes of the page: the right text, caption and icon, and the
+// page unchanged after each.
+#include "SafePageFixture.h"
+
+#include <QFileInfo>
+
+#include "engine/Operations.h"
+
+namespace {
+
+enum class Start { NoSafe, SafeOpen };
+
+struct MessageCase {
+    const char* label;
+    Start start;
+    const char* typedPassword;
+    const char* action;  // a button or a menu item
+    const char* text;
+    const char* caption;
+    TMsgIcon icon;
+};
+
+const MessageCase kCases[] = {
+    {"OpenWithoutPassword", Start::NoSafe, "", "btn_safe", "Please provide the password", "Information",
+     TMsgIcon::Information},
+    {"NewWithoutPassword", Start::NoSafe, "", "btn_new_safe", "Please provide a password", "Information",
+     TMsgIcon::Information},
+    {"ChangeWithoutPassword", Start::SafeOpen, "", "btn_change_safe_password", "Please provide a password",
+     "Information", TMsgIcon::Information},
+    {"ChangeWithoutSafe", Start::NoSafe, "pw", "btn_change_safe_password", "No safe to work with", "Error",
+     TMsgIcon::Stop},
+    {"NewItemWithoutSafe", Start::NoSafe, "pw", "Newsafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
+    {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
+};
+
+class SafePageMessages : public SafePageTest, public ::testing::WithParamInterface<MessageCase> {};
+
+}  // namespace
+
+TEST_P(SafePageMessages, ShowsItsBoxAndChangesNothing)
+{
+    const MessageCase& c = GetParam();
+    if (c.start == Start::SafeOpen) {
+        NewSafe(SafePath(), "pw");
+        AddItem("a");
+    }
+    const auto requests = DialogSeam::FileRequests().size();
+    TypePassword(c.typedPassword);
+
+    if (area->findChild<QPushButton*>(c.action))
+        Click(c.action);
+    else
+        MenuItem(c.action)->trigger();
+
+    ExpectMessage(Messages(), c.text, c.caption, c.icon);
+    EXPECT_EQ(DialogSeam::FileRequests().size(), requests) << "no file dialog";
+    EXPECT_EQ(LooksOpen(), c.start == Start::SafeOpen);
+    EXPECT_EQ(Keys()->count(), c.start == Start::SafeOpen ? 1 : 0);
+    EXPECT_FALSE(QFileInfo::exists(SafePath())) << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SafePageMessages, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SafePageTest, FileWithoutValidationSectionIsNotASafe)
+{
+    struct {
+        const char* label;
+        std::optional<std::string> content;  // none: no such file
+    } const files[] = {
+        {"missing", std::nullopt},
+        {"other sections", std::string("[x]\r\nvalue=y\r\n\r\n")},
+        {"empty", std::string()},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.label);
+        const QString path = SafePath("f.sfe");
+        QFile::remove(path);
+        if (file.content)
+            WriteFile(path, *file.content);
+        Messages().clear();
+        OpenSafe(path, "pw");
+        ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+        EXPECT_FALSE(LooksOpen());
+        EXPECT_EQ(QFileInfo::exists(path), file.content.has_value()) << "no file is created";
+        if (file.content) {
+            EXPECT_EQ(ReadFile(path), *file.content);
+        }
+    }
+}
+
+TEST_F(SafePageTest, WrongValidationValueIsAnInvalidPassword)
+{
+    // The validation section of a real safe, its value replaced by another
+    // text encrypted under the same key.
+    const std::string written = EmptySafeBytes("s.sfe", "pw");
+    const std::string firstLine = written.substr(0, written.find("\r\n") + 2);
+    const std::string forged = firstLine + "value=" + encrypt_text("pw", "not the phrase", kMethodBlowfish) + "\r\n\r\n";
+    WriteFile(SafePath("s.sfe"), forged);
+
+    OpenSafe(SafePath("s.sfe"), "pw");
+    ExpectMessage(Messages(), "Invalid password for this safe", "Error", TMsgIcon::Stop);
+    EXPECT_FALSE(LooksOpen());
+    EXPECT_EQ(Keys()->count(), 0);
+    EXPECT_EQ(ReadFile(SafePath("s.sfe")), forged);
+}

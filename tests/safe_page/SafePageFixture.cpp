@@ -1,0 +1,165 @@
+#include "SafePageFixture.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/Operations.h"
+#include "platform/FileFaults.h"
+
+void SafePageTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    area = std::make_unique<QWidget>();
+    area->resize(883, 463);
+    password = new QLineEdit(area.get());
+    password->setObjectName("safe_password");
+    password->setMaxLength(8);
+    password->setGeometry(64, 80, 121, 18);
+    page = new TSafePage(area.get(), password);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    DialogSeam::Begin();
+}
+
+void SafePageTest::TearDown()
+{
+    DialogSeam::End();
+    SetFileFaultHook({});
+    area.reset();
+}
+
+QAction* SafePageTest::MenuItem(const char* name) const
+{
+    auto* menu = Control<QMenu>("safe_menu");
+    for (QAction* action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    ADD_FAILURE() << "no menu item " << name;
+    return nullptr;
+}
+
+void SafePageTest::TypePassword(const QString& text)
+{
+    password->clear();
+    QTest::keyClicks(password, text);
+}
+
+void SafePageTest::ChooseMethod(int method)
+{
+    const auto buttons = Method()->findChildren<QRadioButton*>();
+    ASSERT_GT(buttons.size(), method);
+    QTest::mouseClick(buttons[method], Qt::LeftButton, {}, QPoint(5, buttons[method]->height() / 2));
+    ASSERT_TRUE(buttons[method]->isChecked());
+}
+
+void SafePageTest::Click(const char* button)
+{
+    QTest::mouseClick(Button(button), Qt::LeftButton);
+}
+
+void SafePageTest::NewSafe(const QString& path, const QString& text, int method)
+{
+    TypePassword(text);
+    ChooseMethod(method);
+    DialogSeam::QueueFileName(path);
+    Click("btn_new_safe");
+}
+
+void SafePageTest::OpenSafe(const QString& path, const QString& text, int method)
+{
+    TypePassword(text);
+    ChooseMethod(method);
+    DialogSeam::QueueFileName(path);
+    Click("btn_safe");
+}
+
+void SafePageTest::AddItem(const QString& name)
+{
+    DialogSeam::QueueInput(name);
+    MenuItem("Newsafeitem1")->trigger();
+}
+
+void SafePageTest::SelectItem(int row)
+{
+    QListWidget* keys = Keys();
+    ASSERT_LT(row, keys->count());
+    QTest::mouseClick(keys->viewport(), Qt::LeftButton, {}, keys->visualItemRect(keys->item(row)).center());
+    ASSERT_EQ(keys->currentRow(), row);
+}
+
+void SafePageTest::TypeValue(const QString& text)
+{
+    QPlainTextEdit* memo = Value();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, lines[i]);
+    }
+}
+
+void SafePageTest::Backspace()
+{
+    QTest::keyClick(Value(), Qt::Key_Backspace);
+}
+
+QStringList SafePageTest::ListedNames() const
+{
+    QStringList names;
+    for (int i = 0; i < Keys()->count(); ++i)
+        names << Keys()->item(i)->text();
+    return names;
+}
+
+bool SafePageTest::LooksOpen() const
+{
+    return Button("btn_safe")->text() == "Close" && !Method()->isEnabled();
+}
+
+std::string ReadFile(const QString& path)
+{
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const QString& path, const std::string& bytes)
+{
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    out << bytes;
+}
+
+std::string SafePageTest::SafeBytes(const std::string& written, int method, const std::string& key,
+                                    const TItems& items)
+{
+    const auto firstLineEnd = written.find("\r\n");
+    const auto secondLineEnd = written.find("\r\n", firstLineEnd + 2);
+    EXPECT_NE(secondLineEnd, std::string::npos) << "no validation section";
+    std::string bytes = written.substr(0, secondLineEnd + 2) + "\r\n";
+    for (const auto& [name, value] : items)
+        bytes += "[" + encrypt_text(key, name, method) + "]\r\nvalue=" + encrypt_text(key, value, method) + "\r\n\r\n";
+    return bytes;
+}
+
+std::string SafePageTest::EmptySafeBytes(const char* name, const QString& text, int method)
+{
+    NewSafe(SafePath(name), text, method);
+    Click("btn_safe");
+    return ReadFile(SafePath(name));
+}
+
+void ExpectMessage(const std::vector<DialogSeam::Message>& messages, const QString& text, const QString& caption,
+                   TMsgIcon icon)
+{
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text);
+    EXPECT_EQ(messages[0].caption, caption);
+    EXPECT_EQ(messages[0].icon, icon);
+}
