@@ -1,21 +1,25 @@
 // Draws the main window, as it stands after start-up, into a PNG file:
-//   sealwick-screenshot out.png
+//   sealwick-screenshot out.png [page]     (page 1 to 4, 1 if not given)
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "window/Application.h"
 #include "window/FormMain.h"
+#include "window/PageControl.h"
 
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sealwick-screenshot out.png\n");
+    const int page = argc == 3 ? std::atoi(argv[2]) : 1;
+    if (argc < 2 || argc > 3 || page < 1 || page > 4) {
+        std::fprintf(stderr, "usage: sealwick-screenshot out.png [page]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     Tform_main form_main;
+    form_main.pages->SetCurrentIndex(page - 1);
     form_main.show();
     int status = 1;
     // Once the window has been laid out and painted.

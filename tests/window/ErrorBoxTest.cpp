@@ -1,0 +1,72 @@
+// The error box: its text rule, and the one dispatch that shows every error
+// escaping an event handler.
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+
+#include "WindowFixture.h"
+#include "platform/Exception.h"
+#include "window/ErrorBox.h"
+#include "window/Memo.h"
+#include "window/PasswordEdit.h"
+
+TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
+{
+    const struct {
+        QString message, shown;
+    } cases[] = {
+        {QStringLiteral("Invalid file format"), QStringLiteral("Invalid file format.")},
+        {QStringLiteral("Invalid Base64 Character"), QStringLiteral("Invalid Base64 Character.")},
+        {QStringLiteral("Already ends."), QStringLiteral("Already ends.")},
+        {QStringLiteral("Cannot open file "), QStringLiteral("Cannot open file ")},  // ends in a blank
+        {QStringLiteral("Stop!"), QStringLiteral("Stop!")},                          // '!' sorts before '.'
+        {QStringLiteral("Cannot open file a/"), QStringLiteral("Cannot open file a/.")},  // '/' sorts after
+        {QStringLiteral("Cannot open file gr\u00FC\u00DFe"), QStringLiteral("Cannot open file gr\u00FC\u00DFe.")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message.toStdString();
+}
+
+class DispatchTest : public WindowTest {};
+
+// An error raised by whatever an event runs reaches the box, or not, by kind.
+TEST_F(DispatchTest, ShowsEachKindOfEscapingErrorAsItsRuleSays)
+{
+    const struct {
+        std::function<void()> raise;
+        QStringList shown;
+    } cases[] = {
+        {[] { throw ECipherException("Invalid file format"); }, {QStringLiteral("Sealwick: Invalid file format.")}},
+        {[] { throw EFOpenError("x.txt"); }, {QStringLiteral("Sealwick: Cannot open file x.txt.")}},
+        {[] { throw std::runtime_error("not ours"); }, {QStringLiteral("Sealwick: ")}},
+        {[] { throw 42; }, {QStringLiteral("Sealwick: ")}},
+        {[] { throw EAbort(); }, {}},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, form.get(), c.raise);
+        QTest::qWait(20);
+        EXPECT_EQ(TakeMessages(), c.shown);
+    }
+}
+
+TEST_F(DispatchTest, ErrorBoxHasTheStopIcon)
+{
+    ShowException(nullptr);
+    ASSERT_EQ(DialogSeam::Messages().size(), 1u);
+    EXPECT_EQ(DialogSeam::Messages()[0].icon, TMsgIcon::Stop);
+    EXPECT_EQ(DialogSeam::Messages()[0].caption, QStringLiteral("Sealwick"));
+}
+
+// The handler ends where the error arose and the program carries on: each
+// key still reaches the edit, each update fails again.
+TEST_F(DispatchTest, TypingOnAFailingPageKeepsWorking)
+{
+    Type(form->basic2_password, QStringLiteral("abc"));
+    EXPECT_EQ(form->basic2_password->text(), QStringLiteral("abc"));
+    EXPECT_EQ(TakeMessages(), QStringList(3, QStringLiteral("Sealwick: Invalid file format.")));
+    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+}

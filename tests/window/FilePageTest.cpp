@@ -1,0 +1,134 @@
+// "File Cryptography": the files written and the messages shown.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "WindowFixture.h"
+#include "window/PasswordEdit.h"
+#include "window/RadioGroup.h"
+
+class FilePageTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->pages->SetCurrentIndex(2);
+    }
+    void Name(const QString& name)
+    {
+        form->file_name->setText(name);
+    }
+};
+
+TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
+{
+    const QString plain = Path(QStringLiteral("a.txt"));
+    const std::string content("letter\r\n\0\xFF tail", 15);
+    WriteFile(plain, content);
+    Type(form->file_password, QStringLiteral("pw"));
+    Click(form->file_encryption_method->Item(2));
+    Name(plain);
+
+    Click(form->btn_file_encrypt);
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
+                                          QStringLiteral(" has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(ReadFile(plain), content);
+    const std::string locked = ReadFile(plain + QStringLiteral(".locked"));
+    EXPECT_NE(locked, content);
+
+    // Again: the locked file is replaced without asking.
+    Click(form->btn_file_encrypt);
+    EXPECT_EQ(TakeMessages().size(), 1);
+    EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
+
+    Name(plain + QStringLiteral(".locked"));
+    Click(form->btn_file_decrypt);
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
+                                          QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
+    EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), content);
+    EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
+}
+
+TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
+{
+    const QString plain = Path(QStringLiteral("b.bin"));
+    WriteFile(plain, "data");
+    Name(plain);
+    for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt}) {
+        Click(button);
+        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide a password")});
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.bin")});
+}
+
+TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
+{
+    Type(form->file_password, QStringLiteral("pw"));
+    const QString missing = Path(QStringLiteral("missing.doc"));
+    const QString tiny = Path(QStringLiteral("tiny.locked"));
+    WriteFile(tiny, "abc");  // shorter than one block
+    const struct {
+        QString name;
+        QPushButton* button;
+        QString shown;
+    } cases[] = {
+        {missing, form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'},
+        {missing, form->btn_file_decrypt, QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'},
+        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file ")},
+        {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: Invalid file format.")},
+    };
+    for (const auto& c : cases) {
+        Name(c.name);
+        Click(c.button);
+        EXPECT_EQ(TakeMessages(), QStringList{c.shown}) << c.name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing + QStringLiteral(".locked")));
+}
+
+TEST_F(FilePageTest, TypingPasswordOrChoosingMethodDoesNothing)
+{
+    Type(form->file_password, QStringLiteral("pw"));
+    Click(form->file_encryption_method->Item(3));
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FilePageTest, SelectPutsTheChosenPathAndCancelKeepsTheName)
+{
+    Name(QStringLiteral("typed"));
+    DialogSeam::QueueFileName(std::nullopt);
+    Click(form->btn_select_file);
+    EXPECT_EQ(form->file_name->text(), QStringLiteral("typed"));
+
+    DialogSeam::QueueFileName(Path(QStringLiteral("chosen.doc")));
+    Click(form->btn_select_file);
+    EXPECT_EQ(form->file_name->text(), Path(QStringLiteral("chosen.doc")));
+    const auto request = DialogSeam::FileRequests().back();
+    EXPECT_EQ(request.title, QStringLiteral("Select file to encrypt/decrypt"));
+    EXPECT_EQ(request.filter, QStringLiteral("Any file (*.*)|*.*"));
+    EXPECT_FALSE(request.saveDialog);
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// A file dropped from a file manager: the page takes what lands on it (or
+// on a control that takes no drops), the edit what lands on the edit.
+TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
+{
+    const QString dropped = Path(QStringLiteral("dropped file.pdf"));
+    for (QWidget* target : {form->page3, static_cast<QWidget*>(form->file_name)}) {
+        Name(QStringLiteral("before"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(form->file_name->text(), dropped);
+    }
+}

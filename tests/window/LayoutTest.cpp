@@ -1,0 +1,230 @@
+// The window's frame and controls: sizes and places, password edits, focus
+// order, method groups and splitters.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "window/Memo.h"
+#include "window/MessagePanel.h"
+#include "window/PageControl.h"
+#include "window/PasswordEdit.h"
+#include "window/RadioGroup.h"
+#include "window/Splitter.h"
+
+class LayoutTest : public WindowTest {
+protected:
+    // `widget`'s rectangle within the usable area of page `page` (0 to 3).
+    QRect InArea(const QWidget* widget, int page) const
+    {
+        return {widget->mapTo(form->Area(page), QPoint(0, 0)), widget->size()};
+    }
+
+    // The objectName of the focus widget (a radio item counts as its group).
+    static QString FocusName()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QStringLiteral("<none>");
+        if (qobject_cast<QRadioButton*>(focus))
+            return focus->parentWidget()->objectName();
+        return focus->objectName();
+    }
+
+    // Drags `splitter` by `dx` with the left button held, through events.
+    static void Drag(TSplitter* splitter, int dx, bool release = true)
+    {
+        const QPointF start(1, 10);
+        auto send = [splitter](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, splitter->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(splitter, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPointF(dx, 0), Qt::LeftButton);
+        if (release)
+            send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::NoButton);
+    }
+};
+
+TEST_F(LayoutTest, WindowIsFixedSizeWithoutMaximiseAndTabsOnTheRight)
+{
+    EXPECT_EQ(form->size(), QSize(930, 491));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Sealwick"));
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QTabBar* tabs = form->pages->TabBar();
+    EXPECT_EQ(tabs->shape(), QTabBar::RoundedEast);
+    const QStringList titles{QStringLiteral("Basic Encryption"), QStringLiteral("Basic Decryption"),
+                             QStringLiteral("File Cryptography"), QStringLiteral("My Safe")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->tabText(i), titles[i]);
+        EXPECT_EQ(form->Area(i)->size(), QSize(883, 463));
+        if (i > 0) {
+            EXPECT_GT(tabs->tabRect(i).top(), tabs->tabRect(i - 1).top());
+        }
+    }
+    EXPECT_GE(tabs->mapTo(form.get(), QPoint(0, 0)).x(), 903);
+    EXPECT_EQ(form->pages->CurrentIndex(), 0);
+}
+
+TEST_F(LayoutTest, KeyControlsStandWhereTheLayoutPutsThem)
+{
+    const struct {
+        QWidget* widget;
+        int page;
+        QRect where;
+    } cases[] = {
+        {form->basic_password, 0, {64, 80, 121, 18}},
+        {form->basic2_password, 1, {64, 80, 121, 18}},
+        {form->file_password, 2, {64, 80, 121, 18}},
+        {form->safe_password, 3, {64, 80, 121, 18}},
+        {form->basic_method, 0, {0, 130, 104, 333}},
+        {form->basic_unenc, 0, {109, 163, 407, 295}},
+        {form->basic_enc, 0, {524, 163, 359, 300}},
+        {form->Splitter1, 0, {521, 130, 3, 333}},
+        {form->basic2_enc, 1, {109, 163, 407, 295}},
+        {form->basic2_unenc, 1, {524, 163, 359, 300}},
+        {form->file_name, 2, {64, 112, 721, 19}},
+        {form->btn_select_file, 2, {800, 106, 75, 25}},
+        {form->btn_file_decrypt, 2, {0, 168, 78, 25}},
+        {form->btn_file_encrypt, 2, {90, 168, 78, 25}},
+        {form->file_encryption_method, 2, {0, 256, 104, 207}},
+    };
+    for (const auto& c : cases) {
+        form->pages->SetCurrentIndex(c.page);  // a page is laid out when first shown
+        EXPECT_EQ(InArea(c.widget, c.page), c.where) << c.widget->objectName().toStdString();
+    }
+    // The strip buttons at their places within their strips.
+    EXPECT_EQ(InArea(form->btn_save_basic_enc_message, 0).topLeft().x(), 524 + 264);
+    EXPECT_EQ(InArea(form->basic2_btn_load, 1).topLeft().x(), 109 + 328);
+}
+
+TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
+{
+    for (TPasswordEdit* edit : {form->basic_password, form->basic2_password, form->file_password, form->safe_password}) {
+        Type(edit, QStringLiteral("abcdefghij"));
+        EXPECT_EQ(edit->text(), QStringLiteral("abcdefgh")) << edit->objectName().toStdString();
+        EXPECT_EQ(edit->displayText(), QString(8, QChar(TPasswordEdit::kSymbol)));
+    }
+    TakeMessages();
+}
+
+TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
+{
+    QApplication::setActiveWindow(form.get());
+    const struct {
+        int page;
+        QStringList order;
+    } cases[] = {
+        {0,
+         {QStringLiteral("basic_password"), QStringLiteral("basic_unenc"),
+          QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic_enc"), QStringLiteral("basic_method")}},
+        {1,
+         {QStringLiteral("basic2_password"), QStringLiteral("basic2_enc"), QStringLiteral("basic2_btn_load"),
+          QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method")}},
+        {2,
+         {QStringLiteral("file_password"), QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
+          QStringLiteral("file_encryption_method"), QStringLiteral("file_name"), QStringLiteral("btn_select_file")}},
+    };
+    for (const auto& c : cases) {
+        form->pages->SetCurrentIndex(c.page);
+        form->findChild<QWidget*>(c.order.front())->setFocus();
+        QStringList seen{FocusName()};
+        for (qsizetype i = 1; i < c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << FocusName();
+        }
+        EXPECT_EQ(seen, c.order);
+    }
+}
+
+// In a memo Enter is a new line and Tab goes on to the next control.
+TEST_F(LayoutTest, MemoTakesEnterAndPassesTab)
+{
+    QApplication::setActiveWindow(form.get());
+    form->basic_unenc->setFocus();
+    Type(form->basic_unenc, QStringLiteral("a\nb"));
+    QTest::keyClick(form->basic_unenc, Qt::Key_Tab);
+    EXPECT_EQ(form->basic_unenc->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(FocusName(), QStringLiteral("btn_save_basic_enc_message"));
+}
+
+TEST_F(LayoutTest, ReadOnlyMemoCanBeSelectedAndCopied)
+{
+    Type(form->basic_unenc, QStringLiteral("copy me"));  // no password: shown as it is
+    form->basic_enc->setFocus();
+    QTest::keyClick(form->basic_enc, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->basic_enc, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
+    Type(form->basic_enc, QStringLiteral("x"));
+    EXPECT_EQ(form->basic_enc->Text(), QStringLiteral("copy me"));
+}
+
+TEST_F(LayoutTest, MethodGroupsAreIndependentAndArrowKeysChoose)
+{
+    Click(form->basic_method->Item(2));
+    EXPECT_EQ(form->basic_method->ItemIndex(), 2);
+    EXPECT_EQ(form->basic2_method->ItemIndex(), 0);
+    EXPECT_EQ(form->file_encryption_method->ItemIndex(), 0);
+    form->basic_method->Item(2)->setFocus();
+    QTest::keyClick(form->basic_method->Item(2), Qt::Key_Down);
+    EXPECT_EQ(form->basic_method->ItemIndex(), 3);
+}
+
+TEST_F(LayoutTest, SplitterKeepsThirtyPixelsOnTheRightAndClosesTheLeftColumn)
+{
+    TMessagePanel* panel = qobject_cast<TMessagePanel*>(form->Splitter1->parentWidget());
+    ASSERT_NE(panel, nullptr);
+    TTextColumn* left = panel->Left();
+    TTextColumn* right = panel->Right();
+
+    // The columns change only on release; meanwhile a line marks the place.
+    Drag(form->Splitter1, 100, false);
+    EXPECT_EQ(left->width(), 417);
+    const QWidget* line = nullptr;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != form->Splitter1 && child->isVisible() && child->x() == 104 + 517)
+            line = child;
+    EXPECT_NE(line, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(101, 10), form->Splitter1->mapToGlobal(QPointF(101, 10)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Splitter1, &release);
+    EXPECT_EQ(left->width(), 517);
+
+    Drag(form->Splitter1, 1000);
+    EXPECT_EQ(right->width(), 30);
+
+    const struct {
+        int leftWidth;  // dragged to
+        int shown;
+    } cases[] = {{31, 31}, {30, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        Drag(form->Splitter1, 200);  // away from the edge first
+        Drag(form->Splitter1, c.leftWidth - left->width());
+        EXPECT_EQ(left->isVisible() ? left->width() : 0, c.shown) << c.leftWidth;
+        EXPECT_EQ(right->x() + right->width(), 883 - 0);
+    }
+}
+
+TEST_F(LayoutTest, RijndaelItemSaysItDoesNotUseThePasswordWhileNoKeyIsSet)
+{
+    if (qEnvironmentVariableIsSet("SEALWICK_RIJNDAEL_KEY"))
+        GTEST_SKIP() << "the key is set in this environment";
+    for (TRadioGroup* group : {form->basic_method, form->basic2_method, form->file_encryption_method}) {
+        EXPECT_TRUE(group->Item(3)->toolTip().contains(QStringLiteral("does not use the password")));
+        EXPECT_TRUE(group->Item(0)->toolTip().isEmpty());
+    }
+}
+
+TEST_F(LayoutTest, ClosingTheWindowHidesIt)
+{
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+}

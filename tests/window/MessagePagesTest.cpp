@@ -1,0 +1,198 @@
+// "Basic Encryption" and "Basic Decryption": updates on every change, saving
+// and loading the encrypted text.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "engine/Operations.h"
+#include "platform/TextCodec.h"
+#include "window/Memo.h"
+#include "window/PasswordEdit.h"
+#include "window/RadioGroup.h"
+
+namespace {
+
+std::string Bytes(const QString& text)
+{
+    return text_to_bytes(text.toStdString());
+}
+
+QString Text(const std::string& bytes)
+{
+    return QString::fromStdString(bytes_to_text(bytes));
+}
+
+}  // namespace
+
+class MessagePagesTest : public WindowTest {
+protected:
+    // The save dialog answered with `path`; the messages it gave.
+    QStringList Save(const QString& path)
+    {
+        DialogSeam::QueueFileName(path);
+        Click(form->btn_save_basic_enc_message);
+        return TakeMessages();
+    }
+    QStringList Load(const QString& path)
+    {
+        DialogSeam::QueueFileName(path);
+        Click(form->basic2_btn_load);
+        return TakeMessages();
+    }
+};
+
+TEST_F(MessagePagesTest, EncryptedTextFollowsEveryChangeOfMessagePasswordAndMethod)
+{
+    Type(form->basic_unenc, QStringLiteral("Hi"));
+    EXPECT_EQ(form->basic_enc->Text(), QStringLiteral("Hi"));  // no password: the message itself
+
+    Type(form->basic_password, QStringLiteral("k"));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi", kMethodBlowfish)));
+
+    Type(form->basic_unenc, QStringLiteral("\nthere"));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", kMethodBlowfish)));
+
+    Click(form->basic_method->Item(kMethodDES));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", kMethodDES)));
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+TEST_F(MessagePagesTest, FirstPasswordCharacterEncryptsTheEmptyMessage)
+{
+    Type(form->basic_password, QStringLiteral("p"));
+    EXPECT_FALSE(form->basic_enc->Text().isEmpty());
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("p", "", kMethodBlowfish)));
+}
+
+// Only a real change of method runs the update: with an empty encrypted text
+// every run fails visibly, which counts the runs.
+TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
+{
+    Type(form->basic2_password, QStringLiteral("p"));
+    ASSERT_EQ(TakeMessages().size(), 1);
+    Click(form->basic2_method->Item(kMethodBlowfish));  // already chosen
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    Click(form->basic2_method->Item(kMethodTripleDES));
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Invalid file format.")});
+    EXPECT_EQ(form->basic_method->ItemIndex(), kMethodBlowfish);
+}
+
+TEST_F(MessagePagesTest, DecryptionFollowsPasteAndMethodAndKeepsOutputOnError)
+{
+    const std::string encrypted = encrypt_text("pw", "line 1\r\nline 2", kMethodTripleDES);
+    Click(form->basic2_method->Item(kMethodTripleDES));
+    Type(form->basic2_password, QStringLiteral("pw"));
+    TakeMessages();  // the empty text failed on each key
+    form->basic2_enc->setPlainText(Text(encrypted));
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
+    EXPECT_TRUE(TakeMessages().isEmpty());
+
+    Type(form->basic2_enc, QStringLiteral("\n"));  // a line break is no Base64 character
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Invalid Base64 Character.")});
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
+}
+
+TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
+{
+    const struct {
+        std::string plain;
+        QString shown;
+    } cases[] = {
+        {std::string("a\nb\rc\r\nd"), QStringLiteral("a\r\nb\r\nc\r\nd")},
+        {std::string("ab\0cd", 5), QStringLiteral("ab")},
+        {"caf\xE9", QStringLiteral("caf\u00E9")},
+    };
+    Type(form->basic2_password, QStringLiteral("z"));
+    TakeMessages();
+    for (const auto& c : cases) {
+        form->basic2_enc->SetText(Text(encrypt_text("z", c.plain, kMethodBlowfish)));
+        EXPECT_EQ(form->basic2_unenc->Text(), c.shown);
+    }
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// Line breaks and characters beyond ASCII survive the trip through a file.
+TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
+{
+    const QString message = QStringLiteral("Gr\u00FC\u00DFe, 10 \u20AC\nzweite Zeile \u4E2D");
+    Type(form->basic_password, QStringLiteral("secret"));
+    Type(form->basic_unenc, message);
+    Click(form->basic_method->Item(kMethodRijndael));
+    const QString path = Path(QStringLiteral("message.txt"));
+
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Encrypted message was saved")});
+    ASSERT_EQ(DialogSeam::FileRequests().size(), 1u);
+    const auto request = DialogSeam::FileRequests()[0];
+    EXPECT_EQ(request.title, QStringLiteral("Save encrypted message"));
+    EXPECT_EQ(request.filter, QStringLiteral("Text files (*.txt)|*.txt"));
+    EXPECT_EQ(request.defaultExt, QStringLiteral(".txt"));
+    EXPECT_TRUE(request.saveDialog);
+    // Exactly the memo's bytes: no line end, no byte-order mark.
+    EXPECT_EQ(ReadFile(path), Bytes(form->basic_enc->Text()));
+    EXPECT_EQ(ReadFile(path), encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"),
+                                           kMethodRijndael));
+
+    Type(form->basic2_password, QStringLiteral("secret"));
+    Click(form->basic2_method->Item(kMethodRijndael));
+    TakeMessages();
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_FALSE(DialogSeam::FileRequests().back().saveDialog);
+    EXPECT_EQ(DialogSeam::FileRequests().back().title, QStringLiteral("Load encrypted message"));
+    EXPECT_EQ(form->basic2_unenc->Text(), QString(message).replace(u'\n', QStringLiteral("\r\n")));
+
+    // The same text again changes nothing and still reports the load.
+    form->basic2_unenc->setPlainText(QStringLiteral("marker"));
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("marker"));
+}
+
+TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
+{
+    const QString path = Path(QStringLiteral("edited.txt"));
+    WriteFile(path, "a\rb\nc\r\nd");
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));  // no password: shown unchanged
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
+
+    // A saved text that an editor ended with a line end fails the update,
+    // and the load is then not reported.
+    Type(form->basic2_password, QStringLiteral("k"));
+    TakeMessages();
+    const QString shown = form->basic2_unenc->Text();
+    WriteFile(path, encrypt_text("k", "hello", kMethodBlowfish) + "\r\n");
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: Invalid Base64 Character.")});
+    EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", kMethodBlowfish)) + QStringLiteral("\r\n"));
+    EXPECT_EQ(form->basic2_unenc->Text(), shown);
+}
+
+TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
+{
+    const QString missing = Path(QStringLiteral("missing.txt"));
+    Type(form->basic2_enc, QStringLiteral("kept"));
+    EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'});
+    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
+
+    Type(form->basic_password, QStringLiteral("k"));
+    const QString folder = Path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(Save(folder), QStringList{QStringLiteral("Sealwick: Cannot create file ") + folder + u'.'});
+
+    DialogSeam::QueueFileName(std::nullopt);
+    Click(form->btn_save_basic_enc_message);
+    DialogSeam::QueueFileName(std::nullopt);
+    Click(form->basic2_btn_load);
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
+}
+
+// Without a password the memo holds the plain message, which must not be
+// written as if it were encrypted.
+TEST_F(MessagePagesTest, SaveWithoutPasswordAsksForOneAndWritesNothing)
+{
+    Type(form->basic_unenc, QStringLiteral("plain secret"));
+    const QString path = Path(QStringLiteral("plain.txt"));
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Please provide a password")});
+    EXPECT_TRUE(DialogSeam::FileRequests().empty());
+    EXPECT_FALSE(QFile::exists(path));
+}

@@ -1,0 +1,150 @@
+// The real Qt dialogs behind the dialog layer, answered from a timer the way
+// a user would answer them.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "window/Dialogs.h"
+
+namespace {
+
+// Runs `answer` on the modal dialog once it is open; gives up after a while
+// so that a failing test cannot hang.
+void WhenModal(std::function<void(QWidget*)> answer, int attempts = 200)
+{
+    QTimer::singleShot(10, [answer = std::move(answer), attempts] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return answer(modal);
+        if (attempts > 0)
+            WhenModal(answer, attempts - 1);
+    });
+}
+
+QStringList seenFilters;
+
+// Types `name` into the file dialog and confirms it.
+std::function<void(QWidget*)> TypeName(const QString& name)
+{
+    return [name](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        seenFilters = dialog->nameFilters();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        static_cast<QDialog*>(dialog)->accept();  // confirms as the Save/Open button does
+    };
+}
+
+}  // namespace
+
+class RealDialogsTest : public testing::Test {
+protected:
+    void SetUp() override { DialogSeam::End(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(RealDialogsTest, SaveDialogAddsTheDefaultExtensionAndShowsTheFilter)
+{
+    QString name;
+    WhenModal(TypeName(QStringLiteral("message")));
+    ASSERT_TRUE(PromptForFileName(name, QStringLiteral("Text files (*.txt)|*.txt"), QStringLiteral(".txt"),
+                                  QStringLiteral("Save encrypted message"), dir.path(), true));
+    EXPECT_EQ(name, dir.filePath(QStringLiteral("message.txt")));
+    EXPECT_EQ(seenFilters, QStringList{QStringLiteral("Text files (*.txt)")});
+}
+
+TEST_F(RealDialogsTest, SaveDialogAsksBeforeReplacingAFile)
+{
+    const QString existing = dir.filePath(QStringLiteral("old.txt"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    bool asked = false;
+    WhenModal([&](QWidget* modal) {
+        WhenModal([&](QWidget* question) {
+            auto* box = qobject_cast<QMessageBox*>(question);
+            ASSERT_NE(box, nullptr);
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        TypeName(existing)(modal);
+    });
+    QString name;
+    ASSERT_TRUE(PromptForFileName(name, QStringLiteral("Text files (*.txt)|*.txt"), QStringLiteral(".txt"),
+                                  QStringLiteral("Save encrypted message"), dir.path(), true));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(name, existing);
+}
+
+TEST_F(RealDialogsTest, OpenDialogTakesANameThatDoesNotExistAndCancelKeepsTheName)
+{
+    QString name;
+    WhenModal(TypeName(dir.filePath(QStringLiteral("not-there.bin"))));
+    ASSERT_TRUE(PromptForFileName(name, QStringLiteral("Any file (*.*)|*.*"), QString(),
+                                  QStringLiteral("Select file to encrypt/decrypt"), dir.path(), false));
+    EXPECT_EQ(name, dir.filePath(QStringLiteral("not-there.bin")));
+    // "*.*" means every file, also one without a dot.
+    EXPECT_EQ(seenFilters, QStringList{QStringLiteral("Any file (*)")});
+
+    name = QStringLiteral("unchanged");
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(PromptForFileName(name, QStringLiteral("Any file (*.*)|*.*"), QString(), QStringLiteral("t"),
+                                   dir.path(), false));
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+}
+
+TEST_F(RealDialogsTest, MessageBoxesHaveTheirCaptionIconAndOneOkButton)
+{
+    const struct {
+        std::function<void()> show;
+        QString caption;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {[] { ShowInformation(QStringLiteral("done")); }, QStringLiteral("Information"), QMessageBox::Information},
+        {[] { MessageBox(QStringLiteral("done"), QStringLiteral("Error"), TMsgIcon::Stop); }, QStringLiteral("Error"),
+         QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttons = 0;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            box->button(QMessageBox::Ok)->click();
+        });
+        c.show();
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(text, QStringLiteral("done"));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(buttons, 1);
+    }
+}
+
+TEST_F(RealDialogsTest, InputBoxLimitsItsLength)
+{
+    WhenModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString(300, u'n'));
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    QString value;
+    ASSERT_TRUE(InputQuery(QStringLiteral("Item name"), QStringLiteral("Enter the name of the item"), value, 255));
+    EXPECT_EQ(value.size(), 255);
+}

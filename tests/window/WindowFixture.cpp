@@ -1,0 +1,74 @@
+#include "WindowFixture.h"
+
+#include <QFile>
+#include <QTest>
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    DialogSeam::Begin();
+    form = std::make_unique<Tform_main>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void WindowTest::TearDown()
+{
+    form.reset();
+    DialogSeam::End();
+}
+
+void WindowTest::ShowPageOf(QWidget* widget)
+{
+    for (int page = 0; page < 4; ++page)
+        if (form->Area(page)->isAncestorOf(widget))
+            form->pages->SetCurrentIndex(page);
+}
+
+void WindowTest::Type(QWidget* widget, const QString& text)
+{
+    ShowPageOf(widget);
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (c.unicode() < 0x80)
+            QTest::keyClicks(widget, QString(c));
+        else  // a key of a keyboard layout Qt's test keys do not list
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void WindowTest::Click(QWidget* widget)
+{
+    ShowPageOf(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+QStringList WindowTest::TakeMessages()
+{
+    QStringList result;
+    for (const auto& message : DialogSeam::Messages())
+        result << message.caption + QStringLiteral(": ") + message.text;
+    DialogSeam::Messages().clear();
+    return result;
+}
+
+QString WindowTest::Path(const QString& name) const
+{
+    return dir.filePath(name);
+}
+
+std::string WindowTest::ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+void WindowTest::WriteFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}

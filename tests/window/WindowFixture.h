@@ -1,0 +1,40 @@
+// A fresh main window for each test, shown on the offscreen screen, with
+// every dialog answered through the seam and a scratch folder for files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "window/Dialogs.h"
+#include "window/FormMain.h"
+#include "window/PageControl.h"
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Both show the widget's page first, as a user would.
+    // Types `text` into `widget` key by key; "\n" presses Enter.
+    void Type(QWidget* widget, const QString& text);
+    // A left click on `widget`, through the application's event dispatch.
+    void Click(QWidget* widget);
+    void ShowPageOf(QWidget* widget);
+
+    // The messages shown since the last call, as "caption: text".
+    QStringList TakeMessages();
+    QString Path(const QString& name) const;
+    static std::string ReadFile(const QString& path);
+    static void WriteFile(const QString& path, const std::string& bytes);
+
+    std::unique_ptr<Tform_main> form;
+    QTemporaryDir dir;
+};
