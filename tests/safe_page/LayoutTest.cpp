@@ -32,9 +32,9 @@ TEST_F(SafePageTest, EveryControlStandsAtItsPlaceAndSize)
     for (const Place& place : places) {
         const QWidget* control = Control<QWidget>(place.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(QRect(control->mapTo(area.get(), QPoint(0, 0)), control->size()), place.rect) << place.name;
+        EXPECT_EQ(QRect(control->mapTo(area, QPoint(0, 0)), control->size()), place.rect) << place.name;
     }
-    EXPECT_EQ(Control<QLabel>("Label12")->mapTo(area.get(), QPoint(0, 0)), QPoint(8, 184));
+    EXPECT_EQ(Control<QLabel>("Label12")->mapTo(area, QPoint(0, 0)), QPoint(8, 184));
 }
 
 TEST_F(SafePageTest, SplitterDragsTheBorderBetweenListAndMemo)

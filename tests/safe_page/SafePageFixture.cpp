@@ -15,23 +15,29 @@
 void SafePageTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    area = std::make_unique<QWidget>();
+    Build();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+    DialogSeam::Begin();
+}
+
+void SafePageTest::Build()
+{
+    top = std::make_unique<QWidget>();
+    area = top.get();
     area->resize(883, 463);
-    password = new QLineEdit(area.get());
+    password = new QLineEdit(area);
     password->setObjectName("safe_password");
     password->setMaxLength(8);
     password->setGeometry(64, 80, 121, 18);
-    page = new TSafePage(area.get(), password);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-    DialogSeam::Begin();
+    page = new TSafePage(area, password);
 }
 
 void SafePageTest::TearDown()
 {
     DialogSeam::End();
     SetFileFaultHook({});
-    area.reset();
+    top.reset();
 }
 
 QAction* SafePageTest::MenuItem(const char* name) const

@@ -33,6 +33,8 @@ class SafePageTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Builds the page into a bare area; `top` owns whatever holds it.
+    virtual void Build();
 
     template <class T>
     T* Control(const char* name) const
@@ -72,7 +74,8 @@ protected:
     // A new safe's bytes, written by the page with no items.
     std::string EmptySafeBytes(const char* name, const QString& password, int method = 0);
 
-    std::unique_ptr<QWidget> area;
+    std::unique_ptr<QWidget> top;
+    QWidget* area = nullptr;
     QLineEdit* password = nullptr;
     TSafePage* page = nullptr;
     QTemporaryDir dir;

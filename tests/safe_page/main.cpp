@@ -1,13 +1,15 @@
+// The tests run inside the program's own application object, so that errors
+// escaping a handler go through the same dispatch as in the program.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "window/Application.h"
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
     // Also when the test program is started by hand or listed by CTest.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
