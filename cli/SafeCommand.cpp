@@ -12,7 +12,7 @@ TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, c
 {
     CLI::App* command = safe.add_subcommand(name, description);
     auto arguments = std::make_shared<TSafeArguments>();
-    command->add_option("SAFE", arguments->path, "The safe file (.sfe)")->required();
+    command->add_option("SAFE", arguments->path, "The safe file (.sfe)")->required()->type_name("FILE");
     if (takesItemName)
         command->add_option("NAME", arguments->name, "The item's name")->required();
     command->callback([&cli, arguments, work = std::move(work)] {

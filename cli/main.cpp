@@ -10,7 +10,7 @@ void AddGlobalOptions(TCli& cli)
 {
     CLI::App& app = cli.app;
     TCliOptions& options = cli.options;
-    app.add_option("-m,--method", options.method, "blowfish, des, 3des or rijndael")
+    app.add_option("-m,--method", options.method, "The method: the window's Blowfish, DES, Triple DES or Rijndael")
         ->check(CLI::IsMember(MethodNames()))
         ->capture_default_str()
         ->type_name("NAME");
