@@ -64,6 +64,15 @@ void BM_Open(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The INI part of opening: reading and indexing the file, no decryption.
+void BM_LoadIni(benchmark::State& state)
+{
+    const std::string& path = safeOf(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TMemIniFile(path));
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_ChangePassword(benchmark::State& state)
 {
     TSafeFile safe = openSafe(state.range(0));
@@ -101,6 +110,7 @@ void BM_IniOneSection(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Open)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadIni)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangePassword)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_IniOneSection)->Arg(10)->Arg(100000);

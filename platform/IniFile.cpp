@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_map>
 
@@ -177,6 +178,12 @@ void TMemIniFile::SetText(std::string_view text)
     impl_->clear();
     if (const auto zero = text.find('\0'); zero != std::string_view::npos)
         text = text.substr(0, zero);
+
+    // Room for every section at once: growing the index step by step would
+    // rehash it over and over in a large file.
+    const auto brackets = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+    impl_->slots.reserve(brackets);
+    impl_->index.reserve(brackets);
 
     Section* current = nullptr;
     std::size_t pos = 0;

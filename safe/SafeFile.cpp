@@ -43,6 +43,14 @@ bool isPrintableAscii(const std::string& s, std::size_t length)
            std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
+// Makes sure that the next push_back cannot fail, so that nothing can fail
+// once the copy has changed. The room grows geometrically, as push_back's.
+void roomForOneMore(std::vector<std::string>& names)
+{
+    if (names.size() == names.capacity())
+        names.reserve(names.size() * 2 + 8);
+}
+
 // Without a real key every "encrypted" text would be the plain text.
 void requireKey(int method, const std::string& password)
 {
@@ -175,7 +183,9 @@ bool TSafeFile::Add(const std::string& name)
     const auto section = ItemSection(name);
     if (!section || ini_.SectionExists(*section))
         return false;
-    ini_.WriteString(*section, kValueKey, Encrypt(std::string()));
+    const std::string encrypted = Encrypt(std::string());
+    roomForOneMore(names_);
+    ini_.WriteString(*section, kValueKey, encrypted);
     names_.push_back(name);
     return true;
 }
@@ -194,9 +204,9 @@ void TSafeFile::Store(const std::string& name, const std::string& value)
     if (!section)
         throw Exception("This name is taken by the safe itself");
     const bool isNew = !ini_.SectionExists(*section);
-    std::string encrypted = Encrypt(value);
+    const std::string encrypted = Encrypt(value);
     if (isNew)
-        names_.reserve(names_.size() + 1);  // so that nothing can fail once the copy has changed
+        roomForOneMore(names_);
     ini_.WriteString(*section, kValueKey, encrypted);
     if (isNew)
         names_.push_back(name);

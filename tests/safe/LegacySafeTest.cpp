@@ -61,7 +61,7 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
         std::optional<TSafeFile> again;
         ASSERT_EQ(TryOpen(path, next, again), TSafeFile::OpenResult::Opened);
         EXPECT_EQ(again->Names(), (Strings{"mail", "bank", "new"}));
-        EXPECT_EQ(TryOpen(path, key, again), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(TryOpen(path, key, again), OldPasswordResult(key.method));
     }
 }
 

@@ -295,7 +295,7 @@ TEST_F(SafeFileTest, AChangedPasswordOpensTheSameItems)
         safe.Save();
 
         EXPECT_EQ(ReadBytes(path), SafeText(next, items));
-        EXPECT_EQ(TryOpen(path, key), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(TryOpen(path, key), OldPasswordResult(key.method));
         EXPECT_EQ(OpenOrFail(path, next).Names(), (Strings{"one", "two", "three"}));
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Operations.h"
+#include "safe/SafeFile.h"
 #include "safe/ValidationTexts.h"
 
 struct SafeKey {
@@ -32,6 +33,14 @@ inline std::string SafeText(const SafeKey& key, const Items& items = {},
     for (const auto& [name, value] : items)
         text += SectionText(key.Enc(name), key.Enc(value));
     return text;
+}
+
+// What opening with the old password gives after a change of password:
+// Rijndael's key is all zero bytes whatever the password, so any password
+// still opens its safes.
+inline TSafeFile::OpenResult OldPasswordResult(int method)
+{
+    return method == kMethodRijndael ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::CouldNotOpen;
 }
 
 inline const std::vector<SafeKey>& AllMethods()
