@@ -16,12 +16,10 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
     }
     if (!items_.empty())
         items_.front()->setChecked(true);
-    UpdateTabStop();
+    // Qt makes an exclusive group one tab stop (its chosen item) by itself.
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (!checked)
-            return;
-        UpdateTabStop();
-        emit selectionChanged(id);
+        if (checked)
+            emit selectionChanged(id);
     });
 }
 
@@ -34,14 +32,6 @@ void TRadioGroup::SetItemIndex(int index)
 {
     if (index >= 0 && index < Count())
         items_[static_cast<std::size_t>(index)]->setChecked(true);
-}
-
-// Only the chosen item is a tab stop, so the group is one step of the focus
-// order, as a radio group is on every desktop.
-void TRadioGroup::UpdateTabStop()
-{
-    for (QRadioButton* item : items_)
-        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // Items share the room below the caption evenly, column by column.

@@ -30,8 +30,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void UpdateTabStop();
-
     QButtonGroup* group_;
     std::vector<QRadioButton*> items_;
     int columns_;

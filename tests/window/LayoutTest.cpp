@@ -33,6 +33,8 @@ protected:
             return QStringLiteral("<none>");
         if (qobject_cast<QRadioButton*>(focus))
             return focus->parentWidget()->objectName();
+        if (qobject_cast<QTabBar*>(focus))
+            return QStringLiteral("pages");
         return focus->objectName();
     }
 
@@ -116,6 +118,8 @@ TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
     TakeMessages();
 }
 
+// A method group is one stop; after a page's last control comes the page
+// control, then the page again.
 TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
 {
     QApplication::setActiveWindow(form.get());
@@ -125,13 +129,15 @@ TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
     } cases[] = {
         {0,
          {QStringLiteral("basic_password"), QStringLiteral("basic_unenc"),
-          QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic_enc"), QStringLiteral("basic_method")}},
+          QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic_enc"), QStringLiteral("basic_method"),
+          QStringLiteral("pages")}},
         {1,
          {QStringLiteral("basic2_password"), QStringLiteral("basic2_enc"), QStringLiteral("basic2_btn_load"),
-          QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method")}},
+          QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method"), QStringLiteral("pages")}},
         {2,
          {QStringLiteral("file_password"), QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
-          QStringLiteral("file_encryption_method"), QStringLiteral("file_name"), QStringLiteral("btn_select_file")}},
+          QStringLiteral("file_encryption_method"), QStringLiteral("file_name"), QStringLiteral("btn_select_file"),
+          QStringLiteral("pages")}},
     };
     for (const auto& c : cases) {
         form->pages->SetCurrentIndex(c.page);

@@ -112,10 +112,11 @@ TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
-// Line breaks and characters beyond ASCII survive the trip through a file.
+// Line breaks and characters beyond ASCII (a no-break space among them)
+// survive the trip through a file.
 TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
 {
-    const QString message = QStringLiteral("Gr\u00FC\u00DFe, 10 \u20AC\nzweite Zeile \u4E2D");
+    const QString message = QStringLiteral("Gr\u00FC\u00DFe, 10\u00A0\u20AC\nzweite Zeile \u4E2D");
     Type(form->basic_password, QStringLiteral("secret"));
     Type(form->basic_unenc, message);
     Click(form->basic_method->Item(kMethodRijndael));
