@@ -54,7 +54,8 @@ TEST_F(SafePageTest, RepeatedNameIsRefusedAndChangesNothing)
 
 TEST_F(SafePageTest, ShowingAValueNeverRewritesIt)
 {
-    const std::string odd("lone\nfeed\r\nzero\0after\x81\x8d", 25);
+    using namespace std::string_literals;
+    const std::string odd = "lone\nfeed\r\nzero\0after\x81\x8d"s;
     const std::string stored = WriteSafe(SafePath(), {{"odd", odd}, {"plain", "x\r\ny"}});
 
     OpenSafe(SafePath(), "pw");
