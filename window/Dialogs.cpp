@@ -28,14 +28,17 @@ SeamState& Seam()
     return state;
 }
 
-// An answer the test queued; Cancel when it queued none.
-std::optional<QString> NextAnswer(std::deque<std::optional<QString>>& queue)
+// The answer the test queued: true and `value` for a confirmation, false
+// for Cancel (also when it queued none).
+bool NextAnswer(std::deque<std::optional<QString>>& queue, QString& value)
 {
     if (queue.empty())
-        return std::nullopt;
-    auto answer = std::move(queue.front());
+        return false;
+    const bool confirmed = queue.front().has_value();
+    if (confirmed)
+        value = *queue.front();
     queue.pop_front();
-    return answer;
+    return confirmed;
 }
 
 QWidget* DialogParent()
@@ -95,11 +98,7 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
 {
     if (Seam().active) {
         Seam().fileRequests.push_back({filter, defaultExt, title, saveDialog});
-        const auto answer = NextAnswer(Seam().fileNames);
-        if (!answer)
-            return false;
-        fileName = *answer;
-        return true;
+        return NextAnswer(Seam().fileNames, fileName);
     }
 
     QFileDialog dialog(DialogParent(), title, initialDir, QtFilter(filter));
@@ -125,10 +124,9 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength)
 {
     if (Seam().active) {
-        const auto answer = NextAnswer(Seam().inputs);
-        if (!answer)
+        if (!NextAnswer(Seam().inputs, value))
             return false;
-        value = answer->left(maxLength);
+        value.truncate(maxLength);
         return true;
     }
 
