@@ -1,4 +1,5 @@
-// Draws the main window, as it stands after start-up, into a PNG file:
+// Draws the main window, with a sample message on the first page, into a
+// PNG file:
 //   sealwick-screenshot out.png [page]     (page 1 to 4, 1 if not given)
 #include <QTimer>
 
@@ -7,6 +8,8 @@
 
 #include "window/Application.h"
 #include "window/FormMain.h"
+#include "window/Memo.h"
+#include "window/PasswordEdit.h"
 #include "window/PageControl.h"
 
 int main(int argc, char** argv)
@@ -20,6 +23,9 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     Tform_main form_main;
     form_main.pages->SetCurrentIndex(page - 1);
+    // A message being encrypted, so that the picture shows the page at work.
+    form_main.basic_unenc->setPlainText(QStringLiteral("Meet me by the old mill at noon.\nBring the map."));
+    form_main.basic_password->setText(QStringLiteral("sesame"));
     form_main.show();
     int status = 1;
     // Once the window has been laid out and painted.
