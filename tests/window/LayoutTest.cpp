@@ -234,3 +234,16 @@ TEST_F(LayoutTest, ClosingTheWindowHidesIt)
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
 }
+
+TEST_F(LayoutTest, ControlTabChangesPagesFromInsideTheControls)
+{
+    QApplication::setActiveWindow(form.get());
+    form->basic_unenc->setFocus();
+    QTest::keyClick(form->basic_unenc, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->pages->CurrentIndex(), 1);
+    form->basic2_password->setFocus();
+    QTest::keyClick(form->basic2_password, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->pages->CurrentIndex(), 0);
+    EXPECT_EQ(form->basic_unenc->Text(), QString());
+    TakeMessages();
+}
