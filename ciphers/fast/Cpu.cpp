@@ -12,6 +12,7 @@ TCpuFeatures detect()
     f.AesNi = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2");
     f.Avx2 = __builtin_cpu_supports("avx2");
     f.Avx512 = __builtin_cpu_supports("avx512f");
+    f.Vaes512 = f.Avx512 && f.AesNi && __builtin_cpu_supports("vaes");
 #endif
     return f;
 }

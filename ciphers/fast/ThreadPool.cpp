@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 // One parallel_for: its ranges are handed out through an atomic counter, so
@@ -101,20 +105,32 @@ private:
 
 std::atomic<bool> started{false};
 
+unsigned count_cores()
+{
+#if defined(__linux__)
+    // Pinned to fewer cores (taskset, a container's set of CPUs), more
+    // threads than those would only take turns.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 Pool& pool()
 {
-    static Pool instance(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    static Pool instance(usable_cores() - 1);
     started = true;
     return instance;
 }
 
-unsigned cores()
+}  // namespace
+
+unsigned usable_cores()
 {
-    static const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    static const unsigned n = count_cores();
     return n;
 }
-
-}  // namespace
 
 void parallel_for(std::size_t count, std::size_t granule, std::size_t minPerThread,
                   const std::function<void(std::size_t, std::size_t)>& work)
@@ -122,13 +138,13 @@ void parallel_for(std::size_t count, std::size_t granule, std::size_t minPerThre
     granule = std::max<std::size_t>(granule, 1);
     minPerThread = std::max(minPerThread, granule);
     if (count == 0) return;
-    if (cores() < 2 || count < 2 * minPerThread) {
+    if (usable_cores() < 2 || count < 2 * minPerThread) {
         work(0, count);
         return;
     }
     // A few pieces per thread evens out threads that start late; no piece is
     // smaller than minPerThread.
-    const std::size_t threads = cores();
+    const std::size_t threads = usable_cores();
     std::size_t piece = std::max(minPerThread, count / (4 * threads));
     piece = (piece + granule - 1) / granule * granule;
     Job job;

@@ -14,6 +14,7 @@
 #include "ciphers/fast/Cpu.h"
 #include "ciphers/fast/DesSlice.h"
 #include "ciphers/fast/RijndaelNi.h"
+#include "ciphers/fast/RijndaelVaes.h"
 #include "ciphers/fast/ThreadPool.h"
 
 namespace {
@@ -38,29 +39,47 @@ std::vector<std::uint8_t> one_by_one(std::vector<std::uint8_t> data, Routine rou
     return data;
 }
 
-// Block counts around every batch edge: the eight blocks in flight of the
-// AES path, the 256 and 512 of the bitsliced paths.
-const std::size_t kBlockCounts[] = {0, 1, 2, 7, 8, 9, 17, 255, 256, 257, 511, 512, 513, 1024, 1300};
+// Block counts around every batch edge: the four blocks of a vector and the
+// 8 and 32 in flight of the AES paths, the 256 and 512 of the bitsliced ones.
+const std::size_t kBlockCounts[] = {0, 1, 2, 3, 5, 7, 8, 9, 17, 31, 32, 33, 255, 256, 257, 511, 512, 513, 1024, 1300};
+
+}  // namespace
+
+namespace {
+
+struct RijndaelPath {
+    const char* Name;
+    bool (*Available)();
+    void (*Run)(const TRDLContext&, std::uint8_t*, std::size_t);
+};
+
+const RijndaelPath kRijndaelPaths[] = {
+    {"AES-NI", [] { return cpu_features().AesNi; }, RDLEncryptBlocksNi},
+    {"VAES", [] { return cpu_features().Vaes512; }, RDLEncryptBlocksVaes},
+};
 
 }  // namespace
 
 TEST(FastRijndael, EqualsPortableForEveryRoundCountAndDirection)
 {
-    if (!cpu_features().AesNi) GTEST_SKIP() << "no AES instructions";
-    // Key sizes for 10..14 rounds, the Nk = 5 and 7 schedules among them,
-    // and the clamped sizes 0 and 40.
-    for (const int keySize : {0, 16, 20, 24, 28, 32, 40}) {
-        const auto key = random_bytes(40, 1000 + keySize);
-        for (const bool encrypt : {true, false}) {
-            TRDLContext context;
-            InitEncryptRDL(key.data(), keySize, context, encrypt);
-            for (const std::size_t blocks : kBlockCounts) {
-                const auto input = random_bytes(16 * blocks, std::uint32_t(blocks));
-                auto fast = input;
-                RDLEncryptBlocksNi(context, fast.data(), blocks);
-                const auto slow = one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { EncryptRDL(context, b); });
-                ASSERT_EQ(fast, slow) << "key size " << keySize << ", encrypt " << encrypt << ", " << blocks
-                                      << " blocks";
+    for (const auto& path : kRijndaelPaths) {
+        if (!path.Available()) continue;
+        // Key sizes for 10..14 rounds, the Nk = 5 and 7 schedules among
+        // them, and the clamped sizes 0 and 40.
+        for (const int keySize : {0, 16, 20, 24, 28, 32, 40}) {
+            const auto key = random_bytes(40, 1000 + keySize);
+            for (const bool encrypt : {true, false}) {
+                TRDLContext context;
+                InitEncryptRDL(key.data(), keySize, context, encrypt);
+                for (const std::size_t blocks : kBlockCounts) {
+                    const auto input = random_bytes(16 * blocks, std::uint32_t(blocks));
+                    auto fast = input;
+                    path.Run(context, fast.data(), blocks);
+                    const auto slow =
+                        one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+                    ASSERT_EQ(fast, slow) << path.Name << ", key size " << keySize << ", encrypt " << encrypt
+                                          << ", " << blocks << " blocks";
+                }
             }
         }
     }
@@ -152,21 +171,22 @@ TEST(FastDes, SlicedTripleDesEqualsPortableInBothDirections)
 
 TEST(FastDes, SlicedPathsAgreeWithTheStandardsVector)
 {
-    // FIPS 46-3 / SP 800-17 style known answer: key 133457799BBCDFF1,
-    // plaintext 0123456789ABCDEF, ciphertext 85E813540F0AB405.
-    const TKey64 key = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
-    const std::uint8_t plain[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
-    const std::uint8_t cipher[8] = {0x85, 0xE8, 0x13, 0x54, 0x0F, 0x0A, 0xB4, 0x05};
+    // NIST SP 800-17, variable plaintext known answer test, first entry.
+    const TKey64 key = {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01};
+    const std::uint8_t plain[8] = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::uint8_t cipher[8] = {0x95, 0xF8, 0xA5, 0xE5, 0xDD, 0x31, 0xD9, 0x00};
     for (const auto& path : kSlicePaths) {
         if (!path.Available()) continue;
-        TDESContext context;
-        InitEncryptDES(key, context, true);
-        TDESSliceKeys keys;
-        des_slice_keys(context, keys);
-        std::uint8_t block[8];
-        std::memcpy(block, plain, 8);
-        path.Run(keys, block, 1);
-        EXPECT_EQ(0, std::memcmp(block, cipher, 8)) << path.Name;
+        for (const bool encrypt : {true, false}) {
+            TDESContext context;
+            InitEncryptDES(key, context, encrypt);
+            TDESSliceKeys keys;
+            des_slice_keys(context, keys);
+            std::uint8_t block[8];
+            std::memcpy(block, encrypt ? plain : cipher, 8);
+            path.Run(keys, block, 1);
+            EXPECT_EQ(0, std::memcmp(block, encrypt ? cipher : plain, 8)) << path.Name << ", encrypt " << encrypt;
+        }
     }
 }
 
@@ -210,7 +230,7 @@ TEST(ThreadPoolDeathTest, SmallWorkStartsNoThreadAndLargeWorkDoes)
             });
             const bool quiet = !elsewhere && !thread_pool_started();
             parallel_for(1 << 20, 1, 4096, [](std::size_t, std::size_t) {});
-            const bool started = std::thread::hardware_concurrency() < 2 || thread_pool_started();
+            const bool started = usable_cores() < 2 || thread_pool_started();
             std::exit(quiet && started ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

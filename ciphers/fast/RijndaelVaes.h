@@ -1,0 +1,13 @@
+// Rijndael through the vector AES instructions (VAES on 512-bit registers):
+// four blocks per instruction, 32 blocks in flight.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ciphers/Rijndael.h"
+
+// The same result as EncryptRDL on each of `blocks` consecutive 16-byte
+// blocks in place; keys as for RDLEncryptBlocksNi. Call only when
+// cpu_features().Vaes512 is set.
+void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
