@@ -113,7 +113,7 @@ BENCHMARK(BM_Open)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_LoadIni)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangePassword)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_IniOneSection)->Arg(10)->Arg(100000);
+BENCHMARK(BM_IniOneSection)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 int main(int argc, char** argv)
 {

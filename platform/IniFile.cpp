@@ -120,18 +120,25 @@ struct TMemIniFile::Impl {
             compact();
     }
 
+    // Moves the living sections together and renumbers the index in place
+    // (no name is hashed again).
     void compact()
     {
-        std::vector<Section> living;
-        living.reserve(slots.size() - erasedCount);
-        for (Section& s : slots)
-            if (!s.erased)
-                living.push_back(std::move(s));
-        slots = std::move(living);
+        std::vector<std::size_t> newSlot(slots.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i].erased)
+                continue;
+            newSlot[i] = next;
+            if (next != i)
+                slots[next] = std::move(slots[i]);
+            ++next;
+        }
+        slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(next), slots.end());
         erasedCount = 0;
-        index.clear();
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            index[slots[i].name].push_back(i);
+        for (auto& [name, positions] : index)
+            for (std::size_t& p : positions)
+                p = newSlot[p];
     }
 
     void clear()
