@@ -1,7 +1,8 @@
 // A safe: named items, each name and value stored as encrypted text in an INI
-// file (.sfe), under one method and password. The first section is the
-// validation section; its name and value are the encrypted validation label
-// and phrase, which tell whether the method and password are the safe's.
+// file (.sfe), under one method and password. The validation section, first
+// in every file written here, carries the encrypted validation label as its
+// name and the encrypted phrase as its value, which tell whether the method
+// and password are the safe's. Every other section is an item.
 //
 // All changes act on the in-memory copy; Save writes the file whole or not at
 // all.
@@ -45,7 +46,7 @@ public:
     bool Contains(const std::string& name) const;
 
     // Adds an item with the empty value. Returns false, changing nothing, when
-    // the name is already in the safe.
+    // the name is already in the safe or names the validation section.
     bool Add(const std::string& name);
     // The item's value, decrypted; the empty text for a name not in the safe.
     std::string Show(const std::string& name) const;
