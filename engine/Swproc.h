@@ -23,8 +23,10 @@ extern thread_local TProgressProc SwOnProgress;
 // Stream procedures: read `in` from its position to its end (block counts
 // come from its total size), write to `out` from its position. `encrypt`
 // true encrypts, false decrypts. A malformed encrypted input raises
-// ECipherException "Invalid file format"; blocks already decrypted before a
-// short read have been written.
+// ECipherException "Invalid file format"; blocks already transformed before a
+// short read have been written. A final block whose count byte exceeds the
+// block size yields the whole block, without an error. Sizes and block counts
+// are 64-bit: any input size gives the same layout.
 void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
 void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt);
 void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
