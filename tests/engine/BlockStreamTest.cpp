@@ -199,3 +199,14 @@ TEST(BlockStream, ProgressMayAbort)
     EXPECT_THROW(run_stream(3, counting_bytes(100), true), EAbort);
     SwOnProgress = nullptr;
 }
+
+// A size of 2^31 blocks overflows a 32-bit block count, which would skip the
+// whole blocks and quietly write a lone final block. The 64-bit count asks
+// for the first chunk and finds it missing.
+TEST(BlockStream, BlockCountIsNotCutToThirtyTwoBits)
+{
+    TOverpromisingStream in("", std::int64_t{8} << 31);
+    TMemoryStream out;
+    EXPECT_EQ(invalidFormatOf([&] { run_stream(0, in, out, true); }), "Invalid file format");
+    EXPECT_EQ(out.Size(), 0);
+}
