@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "window/ErrorBox.h"
+#include "window/Dispatch.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -14,10 +14,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(&error);
     } catch (...) {
-        ShowException(nullptr);
+        ShowEscapedError(std::current_exception());
     }
     return false;
 }

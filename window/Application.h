@@ -12,6 +12,7 @@ public:
     TApplication(int& argc, char** argv);
 
     // Delivers the event; an error escaping its handler ends that handler
-    // and is shown in the error box, after which the program carries on.
+    // and is shown in the error box, after which the program carries on
+    // (see Dispatch.h for the handlers connected to signals).
     bool notify(QObject* receiver, QEvent* event) override;
 };

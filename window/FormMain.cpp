@@ -13,6 +13,7 @@
 
 #include "safe/SafePage.h"
 #include "window/Application.h"
+#include "window/Dispatch.h"
 #include "window/Memo.h"
 #include "window/PageControl.h"
 #include "window/PasswordEdit.h"
@@ -74,21 +75,27 @@ QWidget* Tform_main::Area(int page) const
     return areas_[page];
 }
 
+template <class Sender, class Signal>
+void Tform_main::Wire(Sender* sender, Signal signal, void (Tform_main::*handler)())
+{
+    connect(sender, signal, this, Guarded([this, handler] { (this->*handler)(); }));
+}
+
 void Tform_main::WireEvents()
 {
-    connect(basic_password, &QLineEdit::textChanged, this, &Tform_main::btn_basic_encryptClick);
-    connect(basic_unenc, &QPlainTextEdit::textChanged, this, &Tform_main::btn_basic_encryptClick);
-    connect(basic_method, &TRadioGroup::selectionChanged, this, &Tform_main::btn_basic_encryptClick);
-    connect(btn_save_basic_enc_message, &QPushButton::clicked, this, &Tform_main::btn_save_basic_enc_messageClick);
+    Wire(basic_password, &QLineEdit::textChanged, &Tform_main::btn_basic_encryptClick);
+    Wire(basic_unenc, &QPlainTextEdit::textChanged, &Tform_main::btn_basic_encryptClick);
+    Wire(basic_method, &TRadioGroup::selectionChanged, &Tform_main::btn_basic_encryptClick);
+    Wire(btn_save_basic_enc_message, &QPushButton::clicked, &Tform_main::btn_save_basic_enc_messageClick);
 
-    connect(basic2_password, &QLineEdit::textChanged, this, &Tform_main::btn_basic_decryptClick);
-    connect(basic2_enc, &QPlainTextEdit::textChanged, this, &Tform_main::btn_basic_decryptClick);
-    connect(basic2_method, &TRadioGroup::selectionChanged, this, &Tform_main::btn_basic_decryptClick);
-    connect(basic2_btn_load, &QPushButton::clicked, this, &Tform_main::basic2_btn_loadClick);
+    Wire(basic2_password, &QLineEdit::textChanged, &Tform_main::btn_basic_decryptClick);
+    Wire(basic2_enc, &QPlainTextEdit::textChanged, &Tform_main::btn_basic_decryptClick);
+    Wire(basic2_method, &TRadioGroup::selectionChanged, &Tform_main::btn_basic_decryptClick);
+    Wire(basic2_btn_load, &QPushButton::clicked, &Tform_main::basic2_btn_loadClick);
 
-    connect(btn_select_file, &QPushButton::clicked, this, &Tform_main::btn_select_fileClick);
-    connect(btn_file_encrypt, &QPushButton::clicked, this, &Tform_main::btn_file_encryptClick);
-    connect(btn_file_decrypt, &QPushButton::clicked, this, &Tform_main::btn_file_decryptClick);
+    Wire(btn_select_file, &QPushButton::clicked, &Tform_main::btn_select_fileClick);
+    Wire(btn_file_encrypt, &QPushButton::clicked, &Tform_main::btn_file_encryptClick);
+    Wire(btn_file_decrypt, &QPushButton::clicked, &Tform_main::btn_file_decryptClick);
 }
 
 void Tform_main::SetFocusOrder()
@@ -119,6 +126,8 @@ void Tform_main::closeEvent(QCloseEvent* event)
     // Stays open unless the safe page lets it go; an error from saving the
     // open safe escapes to the error box and the window stays as it is.
     event->ignore();
-    safe_page->QueryClose();
-    event->accept();
+    Guarded([this, event] {
+        safe_page->QueryClose();
+        event->accept();
+    })();
 }

@@ -87,6 +87,9 @@ private:
     void BuildPage2();
     void BuildPage3();
     void BuildPage4();
+    // Runs `handler` on `signal`, its errors going to the error box.
+    template <class Sender, class Signal>
+    void Wire(Sender* sender, Signal signal, void (Tform_main::*handler)());
     void WireEvents();
     void SetFocusOrder();
     void PlaceOnDesktop();

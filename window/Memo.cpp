@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
+#include "window/Dispatch.h"
 #include "window/SecretBytes.h"
 #include "window/TextBytes.h"
 
@@ -42,7 +43,7 @@ void TMemo::SetText(const QString& text)
         return;
     QString lines = shown;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(lines);
+    RunNested([this, &lines] { setPlainText(lines); });
 }
 
 void TMemo::SaveToFile(const QString& fileName) const

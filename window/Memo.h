@@ -16,6 +16,7 @@ public:
     QString Text() const;
     // Shows `text`; a CR LF, a lone CR and a lone LF each start a new line.
     // Sets nothing (and so fires no change) when the text is already shown.
+    // An error of the change handler it runs is raised here too.
     void SetText(const QString& text);
 
     // Writes exactly the bytes of Text(): no byte-order mark, no line end

@@ -1,0 +1,53 @@
+#include "window/Dispatch.h"
+
+#include "window/ErrorBox.h"
+
+namespace {
+
+// All on the one user-interface thread.
+int nestedCalls = 0;
+std::exception_ptr nestedError;
+
+}  // namespace
+
+void ShowEscapedError(std::exception_ptr error) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ShowException(&e);
+        } catch (...) {
+            ShowException(nullptr);
+        }
+    } catch (...) {
+        // Showing the box failed (out of memory, say): nothing more can be
+        // told, and the program must go on.
+    }
+}
+
+void HandleEscapedError(std::exception_ptr error) noexcept
+{
+    if (nestedCalls == 0)
+        return ShowEscapedError(error);
+    if (!nestedError)
+        nestedError = error;
+}
+
+void BeginNested() noexcept
+{
+    ++nestedCalls;
+}
+
+void EndNested()
+{
+    --nestedCalls;
+    if (nestedError)
+        std::rethrow_exception(std::exchange(nestedError, nullptr));
+}
+
+void AbandonNested() noexcept
+{
+    --nestedCalls;
+    nestedError = nullptr;
+}
