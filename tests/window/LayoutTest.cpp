@@ -2,6 +2,8 @@
 // order, method groups and splitters.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -246,4 +248,26 @@ TEST_F(LayoutTest, ControlTabChangesPagesFromInsideTheControls)
     EXPECT_EQ(form->pages->CurrentIndex(), 0);
     EXPECT_EQ(form->basic_unenc->Text(), QString());
     TakeMessages();
+}
+
+// An open safe is saved on the way out; when that fails the error is shown
+// and the window stays open, so nothing is lost.
+TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
+{
+    const QString folder = Path(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    Type(form->safe_password, QStringLiteral("pw"));
+    DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
+    Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    const QStringList shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Sealwick: Cannot create file "))) << shown[0].toStdString();
+
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/new.sfe")));
 }
