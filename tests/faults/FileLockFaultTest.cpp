@@ -24,10 +24,15 @@ struct TFileCase {
     bool lock;  // lock_file, or unlock_file of a locked file
 };
 
-std::string CaseName(const ::testing::TestParamInfo<TFileCase>& info)
+std::string CaseName(const TFileCase& c)
 {
     static const char* const methods[] = {"Blowfish", "DES", "TripleDES", "Rijndael"};
-    return std::string(info.param.lock ? "Lock" : "Unlock") + methods[info.param.method];
+    return std::string(c.lock ? "Lock" : "Unlock") + methods[c.method];
+}
+
+void PrintTo(const TFileCase& c, std::ostream* out)
+{
+    *out << CaseName(c);
 }
 
 // Runs the operation and returns the message of its error, or "done".
@@ -157,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults,
                                            TFileCase{kMethodDES, true}, TFileCase{kMethodDES, false},
                                            TFileCase{kMethodTripleDES, true}, TFileCase{kMethodTripleDES, false},
                                            TFileCase{kMethodRijndael, true}, TFileCase{kMethodRijndael, false}),
-                         CaseName);
+                         [](const auto& info) { return CaseName(info.param); });
 
 // A real file system with less room than the output needs.
 TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)

@@ -72,6 +72,9 @@ protected:
         std::filesystem::permissions(dir_, std::filesystem::perms(0555));
     }
 
+    // Without this, a user who is not root could not clear the folder away.
+    void TearDown() override { std::filesystem::permissions(dir_, std::filesystem::perms(0755)); }
+
     // Every file as it was, and no other.
     void ExpectUntouched() const
     {
