@@ -1,53 +1,104 @@
-// Portable batch loops over the block routines.
+// The batch routines: each takes the fastest path this processor has and
+// splits large runs across the cores. ECB blocks are independent, so any
+// split gives the same bytes. The portable loops (PortableBlocks.h) are the
+// reference and the fallback.
 #include "ciphers/BlockBatch.h"
 
-#include <cstring>
-
-#include "ciphers/Bytes.h"
+#include "ciphers/fast/BlowfishXor.h"
+#include "ciphers/fast/Cpu.h"
+#include "ciphers/fast/DesSlice.h"
+#include "ciphers/fast/PortableBlocks.h"
+#include "ciphers/fast/RijndaelNi.h"
+#include "ciphers/fast/RijndaelVaes.h"
+#include "ciphers/fast/ThreadPool.h"
+#include "platform/Wipe.h"
 
 namespace {
 
-// Runs `routine` on each `Block`-sized piece of `data`, through a local copy
-// so the block routines keep their array signatures.
-template <class Block, class Routine>
-void each_block(std::uint8_t* data, std::size_t blocks, Routine routine)
+// Runs shorter than this stay on the calling thread, whatever the cipher:
+// the engine hands over runs this long only for large inputs, so texts and
+// safe values never start a thread.
+constexpr std::size_t kParallelBytes = 1 << 20;
+
+// The smallest share of a run worth a thread of its own, by cipher cost.
+constexpr std::size_t kShareDes = 64 << 10;
+constexpr std::size_t kShareRijndael = 256 << 10;
+
+// Below this many blocks a bitsliced batch costs more than the table routine.
+constexpr std::size_t kSliceMinBlocks = 32;
+
+template <class Work>
+void split(std::size_t blocks, std::size_t blockSize, std::size_t granule, std::size_t share, Work work)
 {
-    Block block;
-    for (std::size_t i = 0; i < blocks; ++i, data += block.size()) {
-        std::memcpy(block.data(), data, block.size());
-        routine(block);
-        std::memcpy(data, block.data(), block.size());
+    if (blocks * blockSize < kParallelBytes) {
+        work(0, blocks);
+        return;
     }
+    parallel_for(blocks, granule, share / blockSize, [&](std::size_t begin, std::size_t end) { work(begin, end); });
+}
+
+// DES and Triple DES alike: bitsliced where the vectors allow, else the
+// table routine through `portable`.
+template <class Portable>
+void des_blocks(const TDESSliceKeys* keys, std::uint8_t* data, std::size_t blocks, Portable portable)
+{
+    const auto& cpu = cpu_features();
+    if (keys && cpu.Avx512) {
+        split(blocks, 8, kDESSliceBatchAvx512, kShareDes, [&](std::size_t b, std::size_t e) {
+            DESSliceBlocksAvx512(*keys, data + 8 * b, e - b);
+        });
+    } else if (keys && cpu.Avx2) {
+        split(blocks, 8, kDESSliceBatchAvx2, kShareDes, [&](std::size_t b, std::size_t e) {
+            DESSliceBlocksAvx2(*keys, data + 8 * b, e - b);
+        });
+    } else {
+        split(blocks, 8, 1, kShareDes, [&](std::size_t b, std::size_t e) { portable(data + 8 * b, e - b); });
+    }
+}
+
+bool use_slice(std::size_t blocks)
+{
+    return blocks >= kSliceMinBlocks && (cpu_features().Avx512 || cpu_features().Avx2);
 }
 
 }  // namespace
 
 void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool)
 {
-    // Once keyed, the block routine XORs word 0 with the even P entries and
-    // word 1 with the odd ones, in either direction.
-    std::uint32_t even = 0, odd = 0;
-    for (int i = 0; i < 18; i += 2) {
-        even ^= context.PBox[i];
-        odd ^= context.PBox[i + 1];
-    }
-    for (std::size_t i = 0; i < blocks; ++i, data += 8) {
-        store32_le(data, load32_le(data) ^ even);
-        store32_le(data + 4, load32_le(data + 4) ^ odd);
-    }
+    // One XOR per block runs at memory speed on one core; threads would only
+    // add their start-up.
+    BFXorBlocks(context, data, blocks);
 }
 
 void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptDES(context, b); });
+    auto portable = [&](std::uint8_t* d, std::size_t n) { DESEncryptBlocksPortable(context, d, n); };
+    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
+    TDESSliceKeys keys;
+    WipeOnExit wipe(keys);
+    des_slice_keys(context, keys);
+    des_blocks(&keys, data, blocks, portable);
 }
 
 void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
+    auto portable = [&](std::uint8_t* d, std::size_t n) { TripleDESEncryptBlocksPortable(context, d, n); };
+    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
+    TDESSliceKeys keys;
+    WipeOnExit wipe(keys);
+    des_slice_keys(context, keys);
+    des_blocks(&keys, data, blocks, portable);
 }
 
 void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TRDLBlock>(data, blocks, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+    const auto& cpu = cpu_features();
+    split(blocks, 16, 32, kShareRijndael, [&](std::size_t b, std::size_t e) {
+        if (cpu.Vaes512)
+            RDLEncryptBlocksVaes(context, data + 16 * b, e - b);
+        else if (cpu.AesNi)
+            RDLEncryptBlocksNi(context, data + 16 * b, e - b);
+        else
+            RDLEncryptBlocksPortable(context, data + 16 * b, e - b);
+    });
 }
