@@ -77,13 +77,16 @@ inline std::string Noise(std::size_t size, unsigned seed)
 }
 
 // One way for the disk to fail: the `at`-th operation of kind `op` (counting
-// from 1) fails with `error`; a short write instead takes only half of what
-// it was asked and every later write finds the disk full.
+// from 1; 0 for none) fails with `error`; a short write instead takes only
+// half of what it was asked and every later write finds the disk full. With
+// `piece` set, every write takes at most that many bytes, as a disk that
+// writes in pieces does, and the caller must ask again for the rest.
 struct TFault {
     TFileOp op;
     int at;
     bool shortWrite = false;
     int error = EIO;
+    std::size_t piece = 0;
 };
 
 // Installs a fault (or, without one, only counts) for the life of the
@@ -105,7 +108,11 @@ private:
     {
         SetFileFaultHook([this](TFileOp op, std::size_t requested, std::size_t* allowed) {
             const int n = ++counts_[static_cast<int>(op)];
-            if (!armed_ || op != fault_.op)
+            if (!armed_)
+                return 0;
+            if (op == TFileOp::Write && fault_.piece != 0 && *allowed > fault_.piece)
+                *allowed = fault_.piece;
+            if (op != fault_.op)
                 return 0;
             if (fault_.shortWrite && op == TFileOp::Write) {
                 if (n == fault_.at) {
@@ -150,5 +157,5 @@ inline std::string Describe(const TFault& fault)
 {
     static const char* const names[] = {"write", "flush", "rename"};
     return std::string(fault.shortWrite ? "short " : "") + names[static_cast<int>(fault.op)] + " #" +
-           std::to_string(fault.at);
+           std::to_string(fault.at) + (fault.piece ? " of pieces of " + std::to_string(fault.piece) : "");
 }

@@ -112,8 +112,10 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
     ASSERT_GE(writes, 3);
     const std::string expected = ReadWhole(output_);
 
+    const std::vector<TFault> faults = EveryFault(writes, flushes, renames);
+    RecordProperty("fault_cases", static_cast<int>(2 * faults.size()));
     for (const bool hadOutput : {false, true}) {
-        for (const TFault& fault : EveryFault(writes, flushes, renames)) {
+        for (const TFault& fault : faults) {
             SCOPED_TRACE(Describe(fault) + (hadOutput ? ", over an existing output" : ""));
             if (hadOutput)
                 WriteWhole(output_, kOldOutput);
@@ -126,7 +128,15 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
         }
     }
 
-    // And without a fault the output is the one the first run wrote.
+    // A disk that writes in pieces gets the whole output; without a fault
+    // the output is the one the first run wrote.
+    std::filesystem::remove(output_);
+    {
+        TDiskFaults pieces({TFileOp::Write, 0, false, EIO, 1000});
+        Run();
+        EXPECT_GT(pieces.Count(TFileOp::Write), writes);
+    }
+    EXPECT_EQ(ReadWhole(output_), expected);
     Run();
     EXPECT_EQ(ReadWhole(output_), expected);
 }
@@ -137,6 +147,7 @@ TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas
     SwOnProgress = [&](std::int64_t, std::int64_t) { ++steps; };
     Run();
     ASSERT_GE(steps, 2);
+    RecordProperty("cancel_cases", 2 * steps);
 
     for (const bool hadOutput : {false, true}) {
         for (int stop = 1; stop <= steps; ++stop) {

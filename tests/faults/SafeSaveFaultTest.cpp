@@ -84,7 +84,9 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
     ASSERT_EQ(renames, 1);
     WriteWhole(path, old);
 
-    for (const TFault& fault : EveryFault(writes, flushes, renames)) {
+    const std::vector<TFault> faults = EveryFault(writes, flushes, renames);
+    RecordProperty("fault_cases", static_cast<int>(faults.size()));
+    for (const TFault& fault : faults) {
         SCOPED_TRACE(Describe(fault));
         {
             TDiskFaults faults(fault);
@@ -99,6 +101,40 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
     // The disk mended, the same open safe saves its changes.
     safe.Save();
     ExpectChanged(OpenSafe(path));
+}
+
+TEST(SafeSaveOnFailingDisk, ADiskThatWritesInPiecesGetsTheWholeFileOrNone)
+{
+    TFaultFolder folder;
+    const std::string path = folder / "safe.sfe";
+    MakeSafe(path, 300, 40);
+    const std::string old = ReadWhole(path);
+    TSafeFile safe = OpenSafe(path);
+    Change(safe);
+    safe.Save();
+    const std::string saved = ReadWhole(path);
+
+    // Pieces of 4 KiB: each one asked for on its own, none failing.
+    int pieces = 0;
+    {
+        TDiskFaults faults({TFileOp::Write, 0, false, EIO, 4096});
+        safe.Save();
+        pieces = faults.Count(TFileOp::Write);
+    }
+    EXPECT_EQ(ReadWhole(path), saved);
+    ASSERT_GE(pieces, 5);
+
+    // The disk failing at each piece in turn.
+    WriteWhole(path, old);
+    for (int n = 1; n <= pieces; ++n) {
+        SCOPED_TRACE("piece " + std::to_string(n));
+        TDiskFaults faults({TFileOp::Write, n, false, ENOSPC, 4096});
+        EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path);
+        EXPECT_EQ(ReadWhole(path), old);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"safe.sfe"});
+    }
+    RecordProperty("fault_cases", pieces);
+    ExpectChanged(safe);
 }
 
 TEST(SafeSaveOnFailingDisk, NoSecretInTheTemporaryNameOrTheMessage)
