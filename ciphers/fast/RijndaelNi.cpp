@@ -61,9 +61,12 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t blocks)
     std::size_t i = 0;
     for (; i + kInFlight <= blocks; i += kInFlight) {
         __m128i b[kInFlight];
+        #pragma GCC unroll 8
         for (int j = 0; j < kInFlight; ++j) b[j] = _mm_xor_si128(_mm_loadu_si128(p + i + j), keys.K[0]);
         for (int r = 1; r < nr; ++r)
+            #pragma GCC unroll 8
             for (int j = 0; j < kInFlight; ++j) b[j] = aes_round<Encrypt>(b[j], keys.K[r]);
+        #pragma GCC unroll 8
         for (int j = 0; j < kInFlight; ++j) _mm_storeu_si128(p + i + j, last_round<Encrypt>(b[j], keys.K[nr]));
     }
     for (; i < blocks; ++i) {

@@ -47,11 +47,14 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t vectors)
     std::size_t i = 0;
     for (; i + kVectors <= vectors; i += kVectors) {
         __m512i b[kVectors];
+        #pragma GCC unroll 8
         for (std::size_t j = 0; j < kVectors; ++j)
             b[j] = _mm512_xor_si512(_mm512_loadu_si512(data + 64 * (i + j)), keys.K[0]);
         for (int r = 1; r < nr; ++r)
+            #pragma GCC unroll 8
             for (std::size_t j = 0; j < kVectors; ++j)
                 b[j] = Encrypt ? _mm512_aesenc_epi128(b[j], keys.K[r]) : _mm512_aesdec_epi128(b[j], keys.K[r]);
+        #pragma GCC unroll 8
         for (std::size_t j = 0; j < kVectors; ++j)
             _mm512_storeu_si512(data + 64 * (i + j), Encrypt ? _mm512_aesenclast_epi128(b[j], keys.K[nr])
                                                              : _mm512_aesdeclast_epi128(b[j], keys.K[nr]));
