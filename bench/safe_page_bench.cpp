@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,8 @@ public:
         QApplication::processEvents();  // the list's layout and paint
         if (keys_->count() != items || open_->text() != "Close")
             throw std::runtime_error("the safe did not open");
+        if (keys_->verticalScrollBar()->maximum() < items / 2)
+            throw std::runtime_error("the list was not laid out");
         open_items_ = items;
     }
     void Close()
@@ -158,12 +161,13 @@ void BM_SelectItem(benchmark::State& state)
         state.SkipWithError("no value shown");
 }
 
-// A note of lines 64 characters long, `bytes` in all with their line ends.
+// A note of lines 64 characters long, about `bytes` in all with their CR LF
+// line ends as stored.
 QString ValueOf(int bytes)
 {
     QString value;
     while (value.size() < bytes)
-        value += QString(64, QChar(char16_t(u'a' + value.size() % 7))) + "\r\n";
+        value += QString(64, QChar(char16_t(u'a' + value.size() % 7))) + "\n";
     value.truncate(bytes);
     return value;
 }
@@ -179,7 +183,8 @@ void BM_Keystroke(benchmark::State& state)
     bench.Select(row);
     QPlainTextEdit* memo = bench.Value();
     const QString original = memo->toPlainText();
-    memo->setPlainText(ValueOf(static_cast<int>(state.range(1))));
+    const QString value = ValueOf(static_cast<int>(state.range(1)));
+    memo->setPlainText(value);
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     QApplication::processEvents();
@@ -189,6 +194,11 @@ void BM_Keystroke(benchmark::State& state)
         QApplication::processEvents();
         type = !type;
     }
+    // Shown again from the safe: what was typed last has been stored.
+    bench.Select(row + 1);
+    bench.Select(row);
+    if (memo->toPlainText() != (type ? value : value + "a"))
+        state.SkipWithError("the keystrokes were not stored");
     memo->setPlainText(original);  // the safe as it was written
     state.SetBytesProcessed(state.iterations() * state.range(1));
 }
