@@ -3,14 +3,17 @@
 // program stop opening.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Operations.h"
 #include "engine/Swstring.h"
 #include "platform/Stream.h"
 #include "platform/TextCodec.h"
 #include "safe/SafeFile.h"
+#include "tests/ciphers/Sha256.h"
 #include "tests/interop/Vector.h"
 #include "tests/platform/TestFolder.h"
 
@@ -30,6 +33,18 @@ std::string utf8_of(char32_t c)
         s += static_cast<char>(0x80 | (c & 0x3F));
     }
     return s;
+}
+
+template <class Bytes>
+std::string to_hex(const Bytes& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const auto b : bytes) {
+        hex += digits[static_cast<std::uint8_t>(b) >> 4];
+        hex += digits[static_cast<std::uint8_t>(b) & 15];
+    }
+    return hex;
 }
 
 std::string encode_base64(const std::string& bytes)
@@ -91,6 +106,25 @@ TEST(Interop, UnlockFileReadsTheReferenceStream)
         write_file(locked, from_hex(v.stream));
         unlock_file(from_hex(v.password), locked, v.method);
         EXPECT_EQ(read_file(locked + ".unlocked"), from_hex(v.message));
+    }
+}
+
+// Long enough for every batch path and several chunks; the locked file is
+// pinned by its digest, and unlocking it must give the message back.
+TEST(Interop, LongFilesMatchTheReferenceDigest)
+{
+    TestFolder folder;
+    const std::string data = folder / "long";
+    for (const LongVector& v : kLongVectors) {
+        SCOPED_TRACE(v.label);
+        RijndaelKeyFor setting(v.rijndaelKey);
+        const std::string message = long_message(v.size);
+        write_file(data, message);
+        lock_file(from_hex(v.password), data, v.method);
+        const std::string locked = read_file(data + ".locked");
+        EXPECT_EQ(to_hex(sha256(std::vector<std::uint8_t>(locked.begin(), locked.end()))), v.sha256);
+        unlock_file(from_hex(v.password), data + ".locked", v.method);
+        EXPECT_TRUE(read_file(data + ".locked.unlocked") == message);
     }
 }
 

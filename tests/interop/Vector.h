@@ -1,6 +1,7 @@
 // The rows of Vectors.inc, and what the tests need to read them.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,17 @@ struct TextVector {
     const char* encrypted;
 };
 
+// A long file: the message of `size` bytes that long_message() makes, and
+// the SHA-256 (hex) of its locked file.
+struct LongVector {
+    const char* label;
+    int method;
+    const char* rijndaelKey;
+    const char* password;
+    std::size_t size;
+    const char* sha256;
+};
+
 struct SafeItem {
     const char* name;
     const char* value;
@@ -34,6 +46,15 @@ struct SafeVector {
 };
 
 #include "tests/interop/Vectors.inc"
+
+// Byte i is (131 i + 7 (i >> 8) + (i >> 16)) mod 256, as the script makes it.
+inline std::string long_message(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((131 * i + 7 * (i >> 8) + (i >> 16)) & 0xFF);
+    return bytes;
+}
 
 inline std::string from_hex(const char* hex)
 {
