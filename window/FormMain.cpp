@@ -57,6 +57,7 @@ Tform_main::Tform_main(QWidget* parent)
     BuildPage2();
     BuildPage3();
     BuildPage4();
+    file_work = std::make_unique<TFileWork>(this);
     WireEvents();
     SetFocusOrder();
     // Last, so that the safe page's controls follow its password edit in
@@ -68,7 +69,11 @@ Tform_main::Tform_main(QWidget* parent)
     PlaceOnDesktop();
 }
 
-Tform_main::~Tform_main() = default;
+// The file work first: it is waited for while the controls still exist.
+Tform_main::~Tform_main()
+{
+    file_work.reset();
+}
 
 QWidget* Tform_main::Area(int page) const
 {
@@ -127,6 +132,10 @@ void Tform_main::closeEvent(QCloseEvent* event)
     // open safe escapes to the error box and the window stays as it is.
     event->ignore();
     Guarded([this, event] {
+        // Cancelled, not waited out: a large file could keep the window
+        // for minutes. The output is then not put in place, and an
+        // existing one stays as it was.
+        file_work->Stop();
         safe_page->QueryClose();
         event->accept();
     })();

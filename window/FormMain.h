@@ -4,7 +4,12 @@
 // pages read their inputs from the controls at the moment they run.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
+
+#include "window/FileWork.h"
 
 class QLabel;
 class QLineEdit;
@@ -54,6 +59,8 @@ public:
     QPushButton* btn_file_decrypt;
     QPushButton* btn_file_encrypt;
     TRadioGroup* file_encryption_method;
+    // The running file operation of page 3, if any.
+    std::unique_ptr<TFileWork> file_work;
 
     TPasswordEdit* safe_password;
     TSafePage* safe_page;
@@ -76,8 +83,9 @@ public slots:
     void btn_file_decryptClick();
 
 protected:
-    // Asks the safe page first; the window stays open when saving the open
-    // safe fails.
+    // A running file operation is cancelled and waited for first. Then the
+    // safe page is asked; the window stays open when saving the open safe
+    // fails.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -92,7 +100,10 @@ private:
     void Wire(Sender* sender, Signal signal, void (Tform_main::*handler)());
     void WireEvents();
     void SetFocusOrder();
+    void RunFileOperation(TFileWork::TOperation operation, const QString& caption, const QString& done);
+    void SetFileButtonsEnabled(bool enabled);
     void PlaceOnDesktop();
 
     QWidget* areas_[4] = {};
+    QPointer<QWidget> file_focus_;
 };

@@ -23,6 +23,12 @@ protected:
     {
         form->file_name->setText(name);
     }
+    // A click on Encrypt or Decrypt, and the wait until the work has ended.
+    void Run(QPushButton* button)
+    {
+        Click(button);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+    }
 };
 
 TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
@@ -34,7 +40,7 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     Click(form->file_encryption_method->Item(2));
     Name(plain);
 
-    Click(form->btn_file_encrypt);
+    Run(form->btn_file_encrypt);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
                                           QStringLiteral(" has been locked. Original file has not been overwritten")});
     EXPECT_EQ(ReadFile(plain), content);
@@ -42,12 +48,12 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     EXPECT_NE(locked, content);
 
     // Again: the locked file is replaced without asking.
-    Click(form->btn_file_encrypt);
+    Run(form->btn_file_encrypt);
     EXPECT_EQ(TakeMessages().size(), 1);
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 
     Name(plain + QStringLiteral(".locked"));
-    Click(form->btn_file_decrypt);
+    Run(form->btn_file_decrypt);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
                                           QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), content);
@@ -60,7 +66,7 @@ TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
     WriteFile(plain, "data");
     Name(plain);
     for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt}) {
-        Click(button);
+        Run(button);
         EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide a password")});
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.bin")});
@@ -84,7 +90,7 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
     };
     for (const auto& c : cases) {
         Name(c.name);
-        Click(c.button);
+        Run(c.button);
         EXPECT_EQ(TakeMessages(), QStringList{c.shown}) << c.name.toStdString();
     }
     EXPECT_FALSE(QFile::exists(missing + QStringLiteral(".locked")));

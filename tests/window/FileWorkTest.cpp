@@ -1,0 +1,219 @@
+// "File Cryptography" while the work runs: the progress box, Cancel, the
+// guard against a second operation and closing the window meanwhile. The
+// worker is held at its first progress report until the test lets it go.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "WindowFixture.h"
+#include "engine/Operations.h"
+#include "window/FileWork.h"
+#include "window/PasswordEdit.h"
+#include "window/ProgressBox.h"
+
+namespace {
+
+// Holds the worker until Open.
+class TGate {
+public:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool Reached()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reached_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool open_ = false;
+};
+
+constexpr std::int64_t kThreshold = 64 * 1024;
+
+}  // namespace
+
+class FileWorkTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->pages->SetCurrentIndex(2);
+        TFileWork::SetDialogThreshold(kThreshold);
+        TFileWork::SetStepHook([this] { gate->Wait(); });
+        Type(form->file_password, QStringLiteral("pw"));
+    }
+    void TearDown() override
+    {
+        gate->Open();
+        WindowTest::TearDown();
+        TFileWork::SetStepHook(nullptr);
+        TFileWork::SetDialogThreshold(TFileWork::kDialogThreshold);
+    }
+    // A file of `size` bytes named `name`, chosen on the page.
+    QString Input(const QString& name, std::size_t size)
+    {
+        const QString path = Path(name);
+        WriteFile(path, std::string(size, 'x'));
+        form->file_name->setText(path);
+        return path;
+    }
+    // Clicks `button` and waits until the worker is held.
+    void StartHeld(QPushButton* button)
+    {
+        Click(button);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return gate->Reached(); }, 10000));
+        QApplication::processEvents();
+    }
+    void WaitForEnd()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+    }
+    QStringList Files() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<TGate> gate = std::make_unique<TGate>();
+};
+
+// Only a file above the threshold gets the box; for both the buttons are
+// disabled meanwhile, a second start is refused, and the message comes at
+// the end.
+TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
+{
+    const struct {
+        std::size_t size;
+        bool box;
+    } cases[] = {{1000, false}, {kThreshold, false}, {3 * kThreshold, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        gate = std::make_unique<TGate>();
+        const QString path = Input(QStringLiteral("in.bin"), c.size);
+        QFile::remove(path + QStringLiteral(".locked"));
+        StartHeld(form->btn_file_encrypt);
+
+        auto* box = qobject_cast<TProgressBox*>(QApplication::activeModalWidget());
+        EXPECT_EQ(box != nullptr, c.box);
+        if (box) {
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        }
+        for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt, form->btn_select_file})
+            EXPECT_FALSE(button->isEnabled());
+        form->btn_file_decryptClick();  // what a click would run, were the button enabled
+        EXPECT_TRUE(TakeMessages().isEmpty());
+
+        gate->Open();
+        WaitForEnd();
+        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +
+                                              QStringLiteral(" has been locked. Original file has not been overwritten")});
+        EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (c.size / 8 + 1) * 8);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
+        // The focus is back on the button once the window is active again
+        // (here no window manager activates it after the box).
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->btn_file_encrypt->hasFocus(); }, 1000));
+        EXPECT_TRUE(form->btn_select_file->isEnabled());
+        EXPECT_EQ(Files(), (QStringList{QStringLiteral("in.bin"), QStringLiteral("in.bin.locked")}));
+    }
+}
+
+// Cancel, by its button or by Escape: no output under the final name, an
+// existing one as it was, no temporary file left, and no message at all.
+TEST_F(FileWorkTest, CancelLeavesNoOutputAndAnExistingOneIntact)
+{
+    const struct {
+        bool existing;
+        bool escape;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.existing * 2 + c.escape);
+        gate = std::make_unique<TGate>();
+        const QString path = Input(QStringLiteral("big.doc"), 3 * kThreshold);
+        const QString output = path + QStringLiteral(".locked");
+        QFile::remove(output);
+        if (c.existing)
+            WriteFile(output, "earlier output");
+        StartHeld(form->btn_file_encrypt);
+        auto* box = qobject_cast<TProgressBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (c.escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(box->CancelButton()->isEnabled());  // asked once; the box waits for the stop
+
+        gate->Open();
+        WaitForEnd();
+        EXPECT_TRUE(TakeMessages().isEmpty());
+        EXPECT_EQ(ReadFile(output), c.existing ? "earlier output" : "<missing>");
+        EXPECT_EQ(Files().size(), c.existing ? 2 : 1) << Files().join(u' ').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
+    }
+}
+
+// Errors raised on the worker reach the error box, also behind the progress
+// box, and a file the engine cannot open shows its error without a box.
+TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
+{
+    const QString path = Input(QStringLiteral("big.bin"), 3 * kThreshold);
+    QDir(dir.path()).mkdir(QStringLiteral("big.bin.locked"));  // the output cannot be created
+    gate->Open();
+    Click(form->btn_file_encrypt);
+    WaitForEnd();
+    EXPECT_EQ(TakeMessages(),
+              QStringList{QStringLiteral("Sealwick: Cannot create file ") + path + QStringLiteral(".locked.")});
+
+    const QString wrong = Path(QStringLiteral("big.bin.locked"));
+    form->file_name->setText(wrong);
+    Click(form->btn_file_decrypt);
+    WaitForEnd();
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Cannot open file ") + wrong + u'.'});
+    EXPECT_TRUE(form->btn_file_decrypt->isEnabled());
+}
+
+// Closing the window cancels the work and waits for it to stop: the window
+// closes, nothing is reported, and no output is put in place.
+TEST_F(FileWorkTest, ClosingTheWindowCancelsTheWork)
+{
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{3 * kThreshold}}) {
+        SCOPED_TRACE(size);
+        gate = std::make_unique<TGate>();
+        const QString path = Input(QStringLiteral("c.bin"), size);
+        StartHeld(form->btn_file_encrypt);
+        // The close waits for the worker, which the gate holds a little longer.
+        std::thread opener([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate->Open();
+        });
+        EXPECT_TRUE(form->close());
+        opener.join();
+        EXPECT_FALSE(form->file_work->Busy());
+        EXPECT_TRUE(TakeMessages().isEmpty());
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("c.bin")});
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+}
