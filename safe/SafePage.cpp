@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include "window/Dispatch.h"
 #include "window/Memo.h"
 #include "window/RadioGroup.h"
 #include "window/Splitter.h"
@@ -122,18 +123,18 @@ void TSafePage::ArrangeContents(int keysWidth)
 
 void TSafePage::WireControls()
 {
-    connect(btn_change_safe_password, &QPushButton::clicked, this, [this] { btn_change_safe_passwordClick(); });
-    connect(btn_new_safe, &QPushButton::clicked, this, [this] { btn_new_safeClick(); });
-    connect(btn_safe, &QPushButton::clicked, this, [this] { btn_safeClick(); });
+    connect(btn_change_safe_password, &QPushButton::clicked, this, Guarded([this] { btn_change_safe_passwordClick(); }));
+    connect(btn_new_safe, &QPushButton::clicked, this, Guarded([this] { btn_new_safeClick(); }));
+    connect(btn_safe, &QPushButton::clicked, this, Guarded([this] { btn_safeClick(); }));
     // Fires for a click and for the arrow keys alike.
-    connect(safe_keys, &QListWidget::itemSelectionChanged, this, [this] { safe_keysClick(); });
+    connect(safe_keys, &QListWidget::itemSelectionChanged, this, Guarded([this] { safe_keysClick(); }));
     connect(safe_keys, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { safe_menu->popup(safe_keys->viewport()->mapToGlobal(at)); });
     connect(Splitter3, &TSplitter::moved, this, [this](int width) { ArrangeContents(width); });
-    connect(safe_value, &QPlainTextEdit::textChanged, this, [this] { safe_valueChange(); });
+    connect(safe_value, &QPlainTextEdit::textChanged, this, Guarded([this] { safe_valueChange(); }));
     const auto actions = safe_menu->actions();
-    connect(actions[0], &QAction::triggered, this, [this] { Newsafeitem1Click(); });
-    connect(actions[1], &QAction::triggered, this, [this] { Removesafeitem1Click(); });
+    connect(actions[0], &QAction::triggered, this, Guarded([this] { Newsafeitem1Click(); }));
+    connect(actions[1], &QAction::triggered, this, Guarded([this] { Removesafeitem1Click(); }));
 }
 
 int TSafePage::MethodIndex() const
