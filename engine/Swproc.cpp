@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ciphers/BlockBatch.h"
+#include "engine/SwprocPipeline.h"
 #include "platform/AtomicFile.h"
 #include "platform/Wipe.h"
 
@@ -13,7 +14,12 @@ thread_local TProgressProc SwOnProgress;
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;  // a multiple of both block sizes
+// Chunk sizes, multiples of both block sizes: small inputs (texts, safe
+// values) in small chunks; larger ones in chunks that still fit the core's
+// cache, or through the overlapped pipeline when there are cores for it.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kLargeChunkBytes = 256 * 1024;
+constexpr std::uint64_t kLargeInput = 1 << 20;
 
 // The one buffer of a call: it holds plain text, so it is wiped before it is
 // freed, also when the call fails.
@@ -65,8 +71,17 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);
     std::uint64_t wholeBlocks = blocks == 0 ? 0 : blocks - 1;
 
+    if (pipeline_pays(wholeBlocks * block)) {
+        pipeline_blocks(in, out, block, wholeBlocks, transform, [&](std::int64_t position) {
+            if (SwOnProgress)
+                SwOnProgress(position, static_cast<std::int64_t>(size));
+        });
+        wholeBlocks = 0;
+    }
+
     const std::uint64_t needed = (wholeBlocks + 1) * block;
-    TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, needed)));
+    const std::size_t chunk = size >= kLargeInput ? kLargeChunkBytes : kChunkBytes;
+    TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
     const std::size_t chunkBlocks = buffer.size() / block;
 
     while (wholeBlocks > 0) {
