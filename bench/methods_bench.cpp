@@ -1,7 +1,9 @@
-// In-memory speed of each method's stream procedure: a block stream from one
-// memory stream into another, in MB/s (10^6 bytes a second, of the plain
-// side). Usage: methods_bench blowfish|des|3des|rijndael; prints
-// "<encrypt> <decrypt>", the medians of five runs.
+// In-memory speed of each method, in MB/s (10^6 bytes a second, of the plain
+// side): its batch routine over a buffer (the cipher alone), and its stream
+// procedure from one memory stream into another (the cipher with the
+// stream's copies). Usage: methods_bench blowfish|des|3des|rijndael; prints
+// "<batch encrypt> <batch decrypt> <stream encrypt> <stream decrypt>", the
+// medians of five runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,26 +13,38 @@
 #include <string>
 #include <vector>
 
+#include "ciphers/BlockBatch.h"
 #include "engine/Swproc.h"
 
 namespace {
 
 using TStreamProc = std::function<void(TStream&, TStream&, bool)>;
+using TBatchProc = std::function<void(std::uint8_t*, std::size_t, bool)>;
 
-double median_mbps(const std::string& plain, const TStreamProc& proc, bool encrypt, const std::string& input)
+template <class Run>
+double median_of_five(std::size_t bytes, Run run)
 {
     std::vector<double> rates;
-    for (int run = 0; run < 5; ++run) {
-        TMemoryStream in(input);
-        TMemoryStream out;
-        out.Reserve(input.size() + 16);
+    for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        proc(in, out, encrypt);
+        run();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rates.push_back(double(plain.size()) / seconds / 1e6);
+        rates.push_back(double(bytes) / seconds / 1e6);
     }
     std::sort(rates.begin(), rates.end());
-    return rates[rates.size() / 2];
+    return rates[2];
+}
+
+double stream_mbps(const std::string& plain, const TStreamProc& proc, bool encrypt, const std::string& input)
+{
+    TMemoryStream in(input);
+    TMemoryStream out;
+    out.Reserve(input.size() + 16);
+    return median_of_five(plain.size(), [&] {
+        in.SetPosition(0);
+        out.SetPosition(0);
+        proc(in, out, encrypt);
+    });
 }
 
 }  // namespace
@@ -41,18 +55,39 @@ int main(int argc, char** argv)
     const TKey128 key128 = {'b', 'e', 'n', 'c', 'h', 'p', 'w', '1'};
     const TKey64 key64 = {'b', 'e', 'n', 'c', 'h', 'p', 'w', '1'};
     TStreamProc proc;
+    TBatchProc batch;
     std::size_t mib = 256;
-    if (method == "blowfish")
+    if (method == "blowfish") {
         proc = [&](TStream& i, TStream& o, bool e) { BFEncryptStream(i, o, key128, e); };
-    else if (method == "des") {
+        batch = [&](std::uint8_t* d, std::size_t n, bool e) {
+            TBFContext c;
+            InitEncryptBF(key128, c);
+            BFEncryptBlocks(c, d, n / 8, e);
+        };
+    } else if (method == "des") {
         proc = [&](TStream& i, TStream& o, bool e) { DESEncryptStream(i, o, key64, e); };
+        batch = [&](std::uint8_t* d, std::size_t n, bool e) {
+            TDESContext c;
+            InitEncryptDES(key64, c, e);
+            DESEncryptBlocks(c, d, n / 8);
+        };
         mib = 64;
     } else if (method == "3des") {
         proc = [&](TStream& i, TStream& o, bool e) { TripleDESEncryptStream(i, o, key128, e); };
+        batch = [&](std::uint8_t* d, std::size_t n, bool e) {
+            TTripleDESContext c;
+            InitEncryptTripleDES(key128, c, e);
+            TripleDESEncryptBlocks(c, d, n / 8);
+        };
         mib = 64;
-    }    else if (method == "rijndael")
+    } else if (method == "rijndael") {
         proc = [&](TStream& i, TStream& o, bool e) { RDLEncryptStream(i, o, key128.data(), 0, e); };
-    else {
+        batch = [&](std::uint8_t* d, std::size_t n, bool e) {
+            TRDLContext c;
+            InitEncryptRDL(key128.data(), 0, c, e);
+            RDLEncryptBlocks(c, d, n / 16);
+        };
+    } else {
         std::fprintf(stderr, "usage: methods_bench blowfish|des|3des|rijndael\n");
         return 2;
     }
@@ -67,8 +102,11 @@ int main(int argc, char** argv)
     proc(in, out, true);
     const std::string locked = out.ToString();
 
-    const double enc = median_mbps(plain, proc, true, plain);
-    const double dec = median_mbps(plain, proc, false, locked);
-    std::printf("%.0f %.0f\n", enc, dec);
+    std::vector<std::uint8_t> buffer(plain.begin(), plain.end());
+    const double batchEnc = median_of_five(buffer.size(), [&] { batch(buffer.data(), buffer.size(), true); });
+    const double batchDec = median_of_five(buffer.size(), [&] { batch(buffer.data(), buffer.size(), false); });
+    const double enc = stream_mbps(plain, proc, true, plain);
+    const double dec = stream_mbps(plain, proc, false, locked);
+    std::printf("%.0f %.0f %.0f %.0f\n", batchEnc, batchDec, enc, dec);
     return 0;
 }
