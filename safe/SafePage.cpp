@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include "window/Dispatch.h"
@@ -127,7 +128,7 @@ void TSafePage::WireControls()
     connect(btn_new_safe, &QPushButton::clicked, this, Guarded([this] { btn_new_safeClick(); }));
     connect(btn_safe, &QPushButton::clicked, this, Guarded([this] { btn_safeClick(); }));
     // Fires for a click and for the arrow keys alike.
-    connect(safe_keys, &QListWidget::itemSelectionChanged, this, Guarded([this] { safe_keysClick(); }));
+    connect(safe_keys, &QListWidget::itemSelectionChanged, this, Guarded([this] { KeysSelectionChanged(); }));
     connect(safe_keys, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { safe_menu->popup(safe_keys->viewport()->mapToGlobal(at)); });
     connect(Splitter3, &TSplitter::moved, this, [this](int width) { ArrangeContents(width); });
@@ -135,6 +136,18 @@ void TSafePage::WireControls()
     const auto actions = safe_menu->actions();
     connect(actions[0], &QAction::triggered, this, Guarded([this] { Newsafeitem1Click(); }));
     connect(actions[1], &QAction::triggered, this, Guarded([this] { Removesafeitem1Click(); }));
+}
+
+void TSafePage::KeysSelectionChanged()
+{
+    // Delete and close change the list with its signals blocked: an empty
+    // selection seen here is the user's click.
+    if (SelectedRow() < 0 && selected_item_) {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->setCurrentItem(selected_item_, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    safe_keysClick();
 }
 
 int TSafePage::MethodIndex() const

@@ -70,6 +70,12 @@ private:
     // `keysWidth` wide (0: the list is closed).
     void ArrangeContents(int keysWidth);
 
+    // Runs safe_keysClick for a new selection. A selection cleared by the
+    // user (a click below the items, a Ctrl+click) is put back: only
+    // "Delete" and closing leave no item selected, so the memo's text always
+    // has an item to go to.
+    void KeysSelectionChanged();
+
     int MethodIndex() const;
     int SelectedRow() const;
     static std::string NameOf(const QListWidgetItem* item);
@@ -96,6 +102,9 @@ private:
 
     std::optional<TSafeFile> safe_file;
     std::string current_safe_password;
+
+    // The item last selected; none after "Delete" and closing.
+    QListWidgetItem* selected_item_ = nullptr;
 
     // What the memo was last given, so that an edit undone back to it stores
     // the original bytes, not the memo's rendering of them (which can differ:

@@ -140,7 +140,8 @@ void TSafePage::safe_keysClick()
     const int row = SelectedRow();
     if (!safe_file || row < 0)
         return;
-    const QListWidgetItem* item = safe_keys->item(row);
+    QListWidgetItem* item = safe_keys->item(row);
+    selected_item_ = item;
     safe_keys->setToolTip(PlainToolTip(item->text()));
     // Emptied first, so that a value that cannot be decrypted never leaves
     // another item's value in the memo under this item's name.
@@ -192,6 +193,7 @@ void TSafePage::Removesafeitem1Click()
     if (row < 0)
         return;
     safe_file->Remove(NameOf(safe_keys->item(row)));
+    selected_item_ = nullptr;
     {
         const QSignalBlocker blocker(safe_keys);
         delete safe_keys->takeItem(row);
@@ -269,6 +271,7 @@ void TSafePage::CloseSafe()
     ForgetPassword();
     btn_safe->setText("Open");
     safe_method->setEnabled(true);
+    selected_item_ = nullptr;
     {
         const QSignalBlocker blocker(safe_keys);
         safe_keys->clear();

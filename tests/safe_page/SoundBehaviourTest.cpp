@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalBlocker>
+#include <QTest>
 
 #include <cerrno>
+#include <functional>
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
@@ -239,4 +241,46 @@ TEST_F(SafePageTest, ClosingTheWindowSavesTheOpenSafe)
     EXPECT_FALSE(LooksOpen());
     const std::string written = ReadFile(SafePath());
     EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "unsaved until now"}}));
+}
+
+// Only "Delete" leaves no item selected: a click that would clear the
+// selection keeps it, so the memo's text still goes to the item it shows.
+TEST_F(SafePageTest, ClicksThatWouldClearTheSelectionKeepIt)
+{
+    struct Gesture {
+        const char* label;
+        std::function<void(QListWidget*, int)> act;
+    };
+    const auto below = [](QListWidget* keys) { return QPoint(10, keys->viewport()->height() - 5); };
+    const auto on = [](QListWidget* keys, int row) { return keys->visualItemRect(keys->item(row)).center(); };
+    const Gesture gestures[] = {
+        {"click below the items",
+         [&](QListWidget* keys, int) { QTest::mouseClick(keys->viewport(), Qt::LeftButton, {}, below(keys)); }},
+        {"right click below the items",
+         [&](QListWidget* keys, int) { QTest::mouseClick(keys->viewport(), Qt::RightButton, {}, below(keys)); }},
+        {"ctrl+click on the selected item",
+         [&](QListWidget* keys, int row) {
+             QTest::mouseClick(keys->viewport(), Qt::LeftButton, Qt::ControlModifier, on(keys, row));
+         }},
+        {"ctrl+space", [](QListWidget* keys, int) { QTest::keyClick(keys, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    NewSafe(SafePath(), "pw");
+    TItems expected;
+    for (const Gesture& gesture : gestures) {
+        AddItem(gesture.label);
+        expected.emplace_back(gesture.label, std::string("v") + gesture.label);
+    }
+    for (int row = 0; row < Keys()->count(); ++row) {
+        SCOPED_TRACE(gestures[row].label);
+        SelectItem(row);
+        TypeValue("v");
+        Keys()->setFocus();
+        gestures[row].act(Keys(), row);
+        EXPECT_EQ(Keys()->selectedItems(), QList<QListWidgetItem*>({Keys()->item(row)}));
+        EXPECT_EQ(Keys()->toolTip(), gestures[row].label);
+        TypeValue(gestures[row].label);
+    }
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", expected));
 }
