@@ -198,13 +198,27 @@ std::string TSafeFile::Show(const std::string& name) const
     return Decrypt(ini_.ReadString(*section, kValueKey));
 }
 
+std::string TSafeFile::StoredValue(const std::string& name) const
+{
+    const auto section = ItemSection(name);
+    if (!section || !ini_.SectionExists(*section))
+        return {};
+    return ini_.ReadString(*section, kValueKey);
+}
+
 void TSafeFile::Store(const std::string& name, const std::string& value)
+{
+    StoreEncrypted(name, Encrypt(value));
+}
+
+void TSafeFile::StoreEncrypted(const std::string& name, const std::string& encrypted)
 {
     const auto section = ItemSection(name);
     if (!section)
         throw Exception("This name is taken by the safe itself");
+    if (encrypted.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        throw Exception("An encrypted value is one line");
     const bool isNew = !ini_.SectionExists(*section);
-    const std::string encrypted = Encrypt(value);
     if (isNew)
         roomForOneMore(names_);
     ini_.WriteString(*section, kValueKey, encrypted);

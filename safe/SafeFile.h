@@ -54,6 +54,16 @@ public:
     // whose encrypted form is the validation section's raises Exception and
     // changes nothing: storing it would lock the safe for good.
     void Store(const std::string& name, const std::string& value);
+    // The item's value as the file holds it, still encrypted, and so also
+    // when it is no valid encrypted text; the empty text for a name not in
+    // the safe.
+    std::string StoredValue(const std::string& name) const;
+    // Stores a value already in its encrypted form under this safe's method
+    // and password, as it is (adds the item when missing). Raises Exception
+    // and changes nothing for the validation section's name, as Store does,
+    // and for a text with a line break or a zero byte, which would break the
+    // file's lines.
+    void StoreEncrypted(const std::string& name, const std::string& encrypted);
     // Removes the item; returns false when it was not there.
     bool Remove(const std::string& name);
     // Re-encrypts every section under `newPassword`. All values are decrypted

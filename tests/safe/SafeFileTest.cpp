@@ -227,6 +227,36 @@ TEST_F(SafeFileTest, TheValidationSectionIsNoItem)
     EXPECT_EQ(ReadBytes(path), SafeText(key));
 }
 
+// The encrypted forms go in and out as the file holds them, also one that
+// does not decrypt.
+TEST_F(SafeFileTest, StoredValuesPassAsTheFileHoldsThem)
+{
+    const SafeKey key = AllMethods()[0];
+    const std::string text = SafeText(key, {{"good", "1"}}) + SectionText(key.Enc("bad"), "#not base64#");
+    WriteBytes(path, text);
+    TSafeFile safe = OpenOrFail(path, key);
+    EXPECT_EQ(safe.StoredValue("good"), key.Enc("1"));
+    EXPECT_EQ(safe.StoredValue("bad"), "#not base64#");
+    EXPECT_EQ(safe.StoredValue("missing"), "");
+    EXPECT_EQ(safe.StoredValue(std::string(kValidationLabel)), "");
+
+    safe.StoreEncrypted("good", key.Enc("2"));
+    EXPECT_EQ(safe.Show("good"), "2");
+    safe.StoreEncrypted("new", key.Enc("3"));
+    EXPECT_EQ(safe.Names(), (Strings{"good", "bad", "new"}));
+    safe.StoreEncrypted("good", key.Enc("1"));
+    safe.StoreEncrypted("bad", "#not base64#");
+    safe.Remove("new");
+
+    // Nothing that would break the file's lines or hit the validation section.
+    for (const std::string& broken : {std::string("A\r\n[x]"), std::string("A\nB"), std::string("A\0B", 3)})
+        EXPECT_THROW(safe.StoreEncrypted("good", broken), Exception);
+    EXPECT_THROW(safe.StoreEncrypted(std::string(kValidationLabel), key.Enc("x")), Exception);
+    EXPECT_EQ(safe.Names(), (Strings{"good", "bad"}));
+    safe.Save();
+    EXPECT_EQ(ReadBytes(path), text);
+}
+
 TEST_F(SafeFileTest, AKeyThatLeavesTextsInTheClearIsRefused)
 {
     std::optional<TSafeFile> safe;
