@@ -2,9 +2,11 @@
 // item list with its pop-up menu, the value memo and every handler.
 //
 // The open safe lives in `safe_file`; `current_safe_password` is the password
-// it is encrypted under, held only while a safe is open. Handlers catch
-// nothing: a file or decryption error leaves the page as it was before the
-// failing step and escapes to the window's dispatch (or to a test calling the
+// it is encrypted under, held only while a safe is open. Every encrypted form
+// the page itself makes or reads goes through safe_encrypt and safe_decrypt.
+// Handlers let every error escape: a file or decryption error leaves the page
+// as it was before the failing step (a value that does not decrypt is shown
+// as stored) and goes on to the window's dispatch (or to a test calling the
 // handler directly).
 #pragma once
 
@@ -46,7 +48,8 @@ public:
     void btn_safeClick();
     // "New Safe": starts a new safe, or saves and closes the open one.
     void btn_new_safeClick();
-    // Selecting an item (mouse or keyboard) shows its value.
+    // Selecting an item (mouse or keyboard) shows its value; one that does
+    // not decrypt is shown as stored, and its error raised.
     void safe_keysClick();
     // An edit of the memo stores the value of the selected item.
     void safe_valueChange();
@@ -84,9 +87,10 @@ private:
     void EnterOpenState();
     void CloseSafe();
     void ForgetPassword();
-    // Puts a value into the memo without running safe_valueChange;
-    // std::nullopt empties the memo for a value that could not be shown.
-    void ShowValue(const std::optional<std::string>& value);
+    // Puts `text` into the memo without running safe_valueChange. `stored`
+    // is the selected item's value as the safe holds it, which an edit back
+    // to `text` stores again; none while no item's value is shown.
+    void ShowValue(const std::string& text, const std::optional<std::string>& stored);
     void ForgetShownValue();
 
     QLineEdit* safe_password;
@@ -106,9 +110,10 @@ private:
     // The item last selected; none after "Delete" and closing.
     QListWidgetItem* selected_item_ = nullptr;
 
-    // What the memo was last given, so that an edit undone back to it stores
-    // the original bytes, not the memo's rendering of them (which can differ:
-    // a lone LF, a zero byte). The memo's text is compared in its CR LF form.
-    std::optional<std::string> shown_value_;
+    // The encrypted value behind what the memo was last given, so that an
+    // edit undone back to it stores the value as it was, not the memo's
+    // rendering of it (which can differ: a lone LF, a zero byte, a text that
+    // does not decrypt). The memo's text is compared in its CR LF form.
+    std::optional<std::string> shown_stored_;
     QString shown_text_;
 };

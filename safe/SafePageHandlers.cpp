@@ -143,11 +143,20 @@ void TSafePage::safe_keysClick()
     QListWidgetItem* item = safe_keys->item(row);
     selected_item_ = item;
     safe_keys->setToolTip(PlainToolTip(item->text()));
-    // Emptied first, so that a value that cannot be decrypted never leaves
-    // another item's value in the memo under this item's name.
-    ShowValue(std::nullopt);
-    const TWipedString value(safe_file->Show(NameOf(item)));
-    ShowValue(*value);
+    // Emptied first, so that a failure below never leaves another item's
+    // value in the memo under this item's name.
+    ShowValue(std::string(), std::nullopt);
+    const std::string stored = safe_file->StoredValue(NameOf(item));
+    const TWipedString value([&] {
+        try {
+            return safe_decrypt(stored);
+        } catch (...) {
+            // The user sees what is there; it stays stored as it was.
+            ShowValue(stored, stored);
+            throw;
+        }
+    }());
+    ShowValue(*value, stored);
 }
 
 void TSafePage::safe_valueChange()
@@ -157,13 +166,13 @@ void TSafePage::safe_valueChange()
         return;
     const std::string name = NameOf(safe_keys->item(row));
     const QString text = safe_value->Text();
-    if (shown_value_ && text == shown_text_) {
+    if (shown_stored_ && text == shown_text_) {
         // Edited back to what was shown: the value as it was stored.
-        safe_file->Store(name, *shown_value_);
+        safe_file->StoreEncrypted(name, *shown_stored_);
         return;
     }
     const TWipedString value(ToBytes(text));
-    safe_file->Store(name, *value);
+    safe_file->StoreEncrypted(name, safe_encrypt(*value));
 }
 
 void TSafePage::Newsafeitem1Click()
@@ -277,8 +286,7 @@ void TSafePage::CloseSafe()
         safe_keys->clear();
         safe_keys->setToolTip(QString());
     }
-    ShowValue(std::string());
-    ForgetShownValue();
+    ShowValue(std::string(), std::nullopt);
 }
 
 void TSafePage::ForgetPassword()
@@ -286,23 +294,21 @@ void TSafePage::ForgetPassword()
     Wipe(current_safe_password);
 }
 
-void TSafePage::ShowValue(const std::optional<std::string>& value)
+void TSafePage::ShowValue(const std::string& text, const std::optional<std::string>& stored)
 {
     ForgetShownValue();
     {
         const QSignalBlocker blocker(safe_value);
-        safe_value->SetText(value ? FromBytes(*value) : QString());
+        safe_value->SetText(FromBytes(text));
     }
-    if (value) {
-        shown_value_ = *value;
+    if (stored) {
+        shown_stored_ = *stored;
         shown_text_ = safe_value->Text();
     }
 }
 
 void TSafePage::ForgetShownValue()
 {
-    if (shown_value_)
-        Wipe(*shown_value_);
-    shown_value_.reset();
+    shown_stored_.reset();
     shown_text_.clear();
 }

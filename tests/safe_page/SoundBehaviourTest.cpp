@@ -127,14 +127,17 @@ protected:
     std::string stored;
 };
 
-TEST_F(UndecryptableValue, SelectingItRaisesAndKeepsItStored)
+TEST_F(UndecryptableValue, SelectingItShowsTheStoredTextAndKeepsItStored)
 {
-    {
-        const QSignalBlocker quiet(Keys());
-        Keys()->setCurrentRow(1);
-    }
-    EXPECT_THROW(page->safe_keysClick(), Exception);
-    EXPECT_TRUE(Value()->toPlainText().isEmpty()) << "no other item's value under this name";
+    SelectItem(1);
+    ExpectMessage(Messages(), "Invalid Base64 Character.", "Sealwick", TMsgIcon::Stop);
+    EXPECT_EQ(Value()->toPlainText(), "#not base64#") << "the stored text as read";
+    EXPECT_EQ(Keys()->currentRow(), 1);
+    // An edit undone gives back the stored text as it was, not its encrypted form.
+    TypeValue("z");
+    Backspace();
+    SelectItem(0);
+    EXPECT_EQ(Value()->toPlainText(), "fine");
     Click("btn_safe");
     EXPECT_EQ(ReadFile(SafePath()), stored);
 }
