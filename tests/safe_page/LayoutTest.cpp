@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -88,4 +89,30 @@ TEST_F(SafePageTest, ItemRowsAreThirteenHighAndTheMenuPopsUpOnTheList)
     QApplication::sendEvent(Keys()->viewport(), &request);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// From the password row Tab walks the page's controls, the method group as
+// one stop, and then goes on to the page control.
+TEST_F(SafePageInWindow, TabWalksThePageInItsOrder)
+{
+    QApplication::setActiveWindow(top.get());
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QString("<none>");
+        if (qobject_cast<QRadioButton*>(focus))
+            return focus->parentWidget()->objectName();
+        if (qobject_cast<QTabBar*>(focus))
+            return QString("pages");
+        return focus->objectName();
+    };
+    const QStringList order{"safe_password", "btn_change_safe_password", "btn_new_safe", "btn_safe",
+                            "safe_keys",     "safe_value",               "safe_method",  "pages"};
+    password->setFocus();
+    QStringList seen{focusName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << focusName();
+    }
+    EXPECT_EQ(seen, order);
 }

@@ -2,7 +2,12 @@
 // page unchanged after each.
 #include "SafePageFixture.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 #include "engine/Operations.h"
 
@@ -103,4 +108,41 @@ TEST_F(SafePageTest, WrongValidationValueIsAnInvalidPassword)
     EXPECT_FALSE(LooksOpen());
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_EQ(ReadFile(SafePath("s.sfe")), forged);
+}
+
+// The real input box, answered once it is up: the seam does not record what
+// the box says.
+TEST_F(SafePageTest, NewItemAsksForTheNameInItsInputBox)
+{
+    NewSafe(SafePath(), "pw");
+    DialogSeam::End();
+    QString caption, prompt;
+    int maxLength = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>())
+            prompt = label->text();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        maxLength = edit->maxLength();
+        QTest::keyClicks(edit, "typed");
+        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    // Should the box not close, it does not hold the tests up.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    rescue.start(5000);
+    MenuItem("Newsafeitem1")->trigger();
+    DialogSeam::Begin();
+
+    EXPECT_EQ(caption, "Item name");
+    EXPECT_EQ(prompt, "Enter the name of the item");
+    EXPECT_EQ(maxLength, 255);
+    EXPECT_EQ(ListedNames(), QStringList({"typed"}));
 }

@@ -11,6 +11,9 @@
 
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
+#include "window/FormMain.h"
+#include "window/PageControl.h"
+#include "window/PasswordEdit.h"
 
 void SafePageTest::SetUp()
 {
@@ -31,6 +34,16 @@ void SafePageTest::Build()
     password->setMaxLength(8);
     password->setGeometry(64, 80, 121, 18);
     page = new TSafePage(area, password);
+}
+
+void SafePageInWindow::Build()
+{
+    auto form = std::make_unique<Tform_main>();
+    form->pages->SetCurrentIndex(3);
+    area = form->Area(3);
+    password = form->safe_password;
+    page = form->safe_page;
+    top = std::move(form);
 }
 
 void SafePageTest::TearDown()

@@ -81,6 +81,12 @@ protected:
     QTemporaryDir dir;
 };
 
+// The page on its own page of the main window.
+class SafePageInWindow : public SafePageTest {
+protected:
+    void Build() override;
+};
+
 std::string ReadFile(const QString& path);
 void WriteFile(const QString& path, const std::string& bytes);
 

@@ -9,26 +9,6 @@
 
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
-#include "window/FormMain.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
-
-namespace {
-
-class SafePageInWindow : public SafePageTest {
-protected:
-    void Build() override
-    {
-        auto form = std::make_unique<Tform_main>();
-        form->pages->SetCurrentIndex(3);
-        area = form->Area(3);
-        password = form->safe_password;
-        page = form->safe_page;
-        top = std::move(form);
-    }
-};
-
-}  // namespace
 
 TEST_F(SafePageInWindow, ClosingTheWindowSavesTheOpenSafe)
 {
