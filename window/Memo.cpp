@@ -1,13 +1,46 @@
 #include "window/Memo.h"
 
+#include <QMimeData>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
 #include "window/Dispatch.h"
 #include "window/SecretBytes.h"
 #include "window/TextBytes.h"
+
+namespace {
+
+// A long line is shown in rows ended by line separators, kRowsPerBlock rows
+// to a paragraph (a paragraph is laid out whole once any of it is in view).
+// The state of a paragraph that holds further rows of the line before it:
+// no line break stands between them.
+constexpr int kFurtherRows = 1;
+constexpr int kRowsPerBlock = 32;
+// How long a narrower or wider memo waits before it cuts its rows again.
+constexpr int kRecutDelayMs = 100;
+
+bool HasLongLine(const QString& crlfText)
+{
+    qsizetype start = 0;
+    while (start <= crlfText.size()) {
+        qsizetype end = crlfText.indexOf(u'\r', start);
+        if (end < 0)
+            end = crlfText.size();
+        if (end - start > TMemo::kLongLine)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+}  // namespace
 
 TMemo::TMemo(QWidget* parent, bool readOnly) : QPlainTextEdit(parent)
 {
@@ -22,18 +55,41 @@ TMemo::TMemo(QWidget* parent, bool readOnly) : QPlainTextEdit(parent)
     if (readOnly) {
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Any other change of the document (a setPlainText of its own)
+        // replaces the rows.
+        connect(document(), &QTextDocument::contentsChange, this, [this] {
+            if (!showingCut_) {
+                cut_ = false;
+                cutText_.clear();
+            }
+        });
+        recut_ = new QTimer(this);
+        recut_->setSingleShot(true);
+        recut_->setInterval(kRecutDelayMs);
+        connect(recut_, &QTimer::timeout, this, [this] {
+            if (!cut_ || RowLength() == rowLength_)
+                return;
+            QScrollBar* bar = verticalScrollBar();
+            const double at = bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0.0;
+            const QSignalBlocker quiet(this);  // the text stays the same
+            Show(Text());
+            bar->setValue(static_cast<int>(at * bar->maximum()));
+        });
     }
 }
 
 QString TMemo::Text() const
 {
-    // The raw text keeps every character as typed (toPlainText would turn a
-    // no-break space into a blank); paragraph and line separators are the
-    // memo's line breaks.
-    QString text = document()->toRawText();
-    text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
-    text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
-    return text;
+    if (!cut_) {
+        // The raw text keeps every character as typed (toPlainText would
+        // turn a no-break space into a blank); paragraph and line
+        // separators are the memo's line breaks.
+        QString text = document()->toRawText();
+        text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+        text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+        return text;
+    }
+    return cutText_;
 }
 
 void TMemo::SetText(const QString& text)
@@ -41,9 +97,99 @@ void TMemo::SetText(const QString& text)
     const QString shown = WithCrLf(text);
     if (shown == Text())
         return;
-    QString lines = shown;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    RunNested([this, &lines] { setPlainText(lines); });
+    RunNested([this, &shown] { Show(shown); });
+}
+
+void TMemo::Show(const QString& crlfText)
+{
+    cut_ = isReadOnly() && HasLongLine(crlfText);
+    if (!cut_) {
+        QString lines = crlfText;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        setPlainText(lines);
+        return;
+    }
+    // A line separator in the text is a line break there too, so that the
+    // separators of the document are the cuts alone.
+    QString text = crlfText;
+    text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+    cutText_ = text;
+    rowLength_ = RowLength();
+    const qsizetype blockLength = static_cast<qsizetype>(rowLength_) * kRowsPerBlock;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QString rows;
+    rows.reserve(text.size() + text.size() / rowLength_ + 1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line(lines[i]);
+        if (i > 0)
+            rows += u'\n';
+        for (qsizetype at = 0; at < line.size(); at += rowLength_) {
+            if (at > 0)
+                rows += at % blockLength == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            rows += line.mid(at, rowLength_);
+        }
+    }
+    {
+        // The change is told once the paragraphs are marked, so that a
+        // handler reads the text as it is.
+        const QSignalBlocker quiet(this);
+        showingCut_ = true;
+        setPlainText(rows);
+        showingCut_ = false;
+        QTextBlock block = document()->begin();
+        for (const QString& line : lines) {
+            block = block.next();  // past the line's first paragraph
+            for (qsizetype at = blockLength; at < line.size(); at += blockLength) {
+                block.setUserState(kFurtherRows);
+                block = block.next();
+            }
+        }
+    }
+    emit textChanged();
+}
+
+int TMemo::RowLength() const
+{
+    static const QString widest = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+    const QFontMetrics metrics(font());
+    int advance = 1;
+    for (const QChar c : widest)
+        advance = std::max(advance, metrics.horizontalAdvance(c));
+    const int width = viewport()->width() - 2 * static_cast<int>(document()->documentMargin()) - cursorWidth();
+    return std::max(8, width / advance);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (cut_ && recut_)
+        recut_->start();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cut_ || !cursor.hasSelection())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // As the platform copies a selection: a line break as LF, a no-break
+    // space as a blank; the rows of a line joined again.
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && block.userState() != kFurtherRows)
+            text += u'\n';
+        const int from = std::max(0, start - block.position());
+        const int to = std::min(end - block.position(), block.length() - 1);
+        if (to > from)
+            text += block.text().mid(from, to - from);
+    }
+    text.remove(QChar(QChar::LineSeparator));
+    text.replace(QChar(QChar::Nbsp), u' ');
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void TMemo::SaveToFile(const QString& fileName) const
@@ -76,6 +222,8 @@ void TMemo::LoadFromFile(const QString& fileName)
 
 QString TMemo::WithCrLf(const QString& text)
 {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
     result.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < text.size(); ++i) {

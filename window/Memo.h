@@ -1,10 +1,19 @@
 // A memo: a multi-line text box whose text is its lines joined with CR LF.
 // It wraps at its width, has a vertical scroll bar, starts a new line on
 // Enter and moves the focus on with Tab.
+//
+// A read-only memo shows a very long line (an encrypted text is one line of
+// Base64) in rows of its own cutting, each a paragraph of the document, so
+// that only the rows in view are laid out: one paragraph of a megabyte
+// takes the text layout half a second on every change and every resize.
+// The cuts are for display only: Text(), a copy and a save give the line
+// as it is.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
+
+class QTimer;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -28,4 +37,25 @@ public:
 
     // Every lone CR and lone LF of `text` as CR LF.
     static QString WithCrLf(const QString& text);
+
+    // Lines longer than this are shown cut into rows by a read-only memo.
+    static constexpr int kLongLine = 4096;
+
+protected:
+    // The selection as its characters stand in Text(), without the cuts.
+    QMimeData* createMimeDataFromSelection() const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Puts `crlfText` (CR LF line ends) into the document.
+    void Show(const QString& crlfText);
+    // The characters of a row: as many as fit the width in the widest
+    // character of an encrypted text.
+    int RowLength() const;
+
+    bool cut_ = false;  // some line is shown in rows
+    QString cutText_;   // Text() while cut_
+    bool showingCut_ = false;
+    int rowLength_ = 0;
+    QTimer* recut_ = nullptr;
 };
