@@ -1,0 +1,161 @@
+// The message pages with large texts, driving the real window on the
+// offscreen platform (QT_QPA_PLATFORM=offscreen is set when not given).
+// Each figure is the time from the input to the new output laid out and
+// painted, as the median of several runs, per method:
+//   page 1, key:    one more character typed at the end of a 1 MiB message
+//                   (lines of 63 characters) until basic_enc is painted;
+//   page 1, line:   the same with a 1 MiB message of one line (words and
+//                   blanks);
+//   page 1, resize: the encrypted text's memo made 40 pixels narrower or
+//                   wider (a splitter drag) and painted;
+//   page 2, paste:  Ctrl+V of the encrypted text of that 1 MiB message into
+//                   basic2_enc, over the selected old text, until
+//                   basic2_unenc is painted.
+//   window_bench [runs]   (default 11)
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Operations.h"
+#include "window/Application.h"
+#include "window/Dialogs.h"
+#include "window/FormMain.h"
+#include "window/Memo.h"
+#include "window/PageControl.h"
+#include "window/PasswordEdit.h"
+#include "window/RadioGroup.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 1024 * 1024;
+const char* const kMethods[] = {"Blowfish", "DES", "Triple DES", "Rijndael"};
+
+std::string LinedMessage()
+{
+    std::string text;
+    text.reserve(kMessageBytes);
+    for (std::size_t i = 0; text.size() < kMessageBytes; ++i)
+        text += (i % 64 == 63) ? '\n' : static_cast<char>('a' + i % 26);
+    text.resize(kMessageBytes);
+    return text;
+}
+
+// Words of seven letters and a blank, no line break.
+std::string OneLineMessage()
+{
+    std::string text(kMessageBytes, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = i % 8 == 7 ? ' ' : static_cast<char>('a' + i % 26);
+    return text;
+}
+
+// Runs the events the input caused, then paints `shown` as the screen would.
+void Settle(QWidget* shown)
+{
+    QApplication::processEvents();
+    shown->repaint();
+    QApplication::processEvents();
+}
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+double Time(int runs, const std::function<void(int)>& prepare, const std::function<void()>& step, QWidget* shown)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        prepare(i);
+        Settle(shown);
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        Settle(shown);
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return Median(ms);
+}
+
+void PageOne(Tform_main& form, int method, const std::string& message, const char* label, int runs)
+{
+    form.pages->SetCurrentIndex(0);
+    form.basic_method->SetItemIndex(method);
+    form.basic_password->setText(QStringLiteral("secret"));
+    form.basic_unenc->setPlainText(FromBytes(message));
+    form.basic_unenc->setFocus();
+    form.basic_unenc->moveCursor(QTextCursor::End);
+    const double key = Time(
+        runs, [](int) {}, [&form] { QTest::keyClick(form.basic_unenc, Qt::Key_A); }, form.basic_enc->viewport());
+    std::printf("page 1  %-6s %-10s %8.1f ms\n", label, kMethods[method], key);
+    if (label != std::string("key"))
+        return;
+    const int width = form.basic_enc->width();
+    const double resize = Time(
+        runs, [](int) {},
+        [&form, width] { form.basic_enc->resize(form.basic_enc->width() == width ? width - 40 : width, form.basic_enc->height()); },
+        form.basic_enc->viewport());
+    form.basic_enc->resize(width, form.basic_enc->height());
+    std::printf("page 1  %-6s %-10s %8.1f ms\n", "resize", kMethods[method], resize);
+}
+
+void PageTwo(Tform_main& form, int method, const std::string& message, int runs)
+{
+    form.pages->SetCurrentIndex(1);
+    form.basic2_method->SetItemIndex(method);
+    form.basic2_password->setText(QStringLiteral("secret"));
+    const QString encrypted = FromBytes(encrypt_text("secret", message, method));
+    QApplication::clipboard()->setText(encrypted);
+    form.basic2_enc->setFocus();
+    const double paste = Time(
+        runs,
+        [&form](int run) {
+            // Over an old text that differs, so that every paste changes it.
+            form.basic2_enc->setPlainText(run % 2 ? QStringLiteral("old") : QStringLiteral("older"));
+            form.basic2_enc->selectAll();
+        },
+        [&form] { QTest::keyClick(form.basic2_enc, Qt::Key_V, Qt::ControlModifier); }, form.basic2_unenc->viewport());
+    const bool right = form.basic2_unenc->Text() == TMemo::WithCrLf(FromBytes(message));
+    std::printf("page 2  %-6s %-10s %8.1f ms%s\n", "paste", kMethods[method], paste, right ? "" : "  (WRONG OUTPUT)");
+    form.basic2_enc->setPlainText(QString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    DialogSeam::Begin();  // the error boxes of page 2's intermediate states are only noted
+
+    Tform_main form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    std::printf("median of %d runs, 1 MiB message\n", runs);
+    const std::string lined = LinedMessage();
+    const std::string oneLine = OneLineMessage();
+    for (int method = 0; method < 4; ++method)
+        PageOne(form, method, lined, "key", runs);
+    for (int method = 0; method < 4; ++method)
+        PageOne(form, method, oneLine, "line", std::min(runs, 5));
+    form.basic_unenc->setPlainText(QString());
+    for (int method = 0; method < 4; ++method)
+        PageTwo(form, method, lined, std::min(runs, 5));
+    DialogSeam::End();
+    return 0;
+}
