@@ -1,8 +1,11 @@
 // "Basic Encryption" and "Basic Decryption": updates on every change, saving
 // and loading the encrypted text.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
@@ -196,4 +199,92 @@ TEST_F(MessagePagesTest, SaveWithoutPasswordAsksForOneAndWritesNothing)
     EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Please provide a password")});
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// An encrypted text far longer than a memo lays out at once is shown in
+// rows; what is copied, saved and decrypted is still the one line.
+class LargeMessageTest : public MessagePagesTest {
+protected:
+    // A message with one long line (so that the decrypted text is long
+    // too) and a few short ones: some 9 KB of encrypted text.
+    static QString Message()
+    {
+        QString message;
+        for (int i = 0; i < 6000; ++i)
+            message += QChar(u'a' + i % 26);
+        return message + QStringLiteral("\r\nzweite Zeile \u00E9\u00A0!\r\n\r\nend");
+    }
+    // What Ctrl+C and the context menu's Copy put on the clipboard.
+    static QString Copied(TMemo* memo)
+    {
+        QApplication::clipboard()->clear();
+        memo->copy();
+        return QApplication::clipboard()->text();
+    }
+};
+
+TEST_F(LargeMessageTest, CopyAndSaveGiveTheOneLineByteForByte)
+{
+    Type(form->basic_password, QStringLiteral("pw"));
+    Click(form->basic_method->Item(kMethodTripleDES));
+    form->basic_unenc->SetText(Message());
+    const std::string encrypted = encrypt_text("pw", Bytes(Message()), kMethodTripleDES);
+    ASSERT_GT(encrypted.size(), static_cast<std::size_t>(TMemo::kLongLine));
+    TMemo* memo = form->basic_enc;
+    EXPECT_GT(memo->document()->blockCount(), 1);  // shown in rows
+    EXPECT_EQ(memo->Text(), Text(encrypted));
+
+    memo->selectAll();
+    EXPECT_EQ(Copied(memo), Text(encrypted));
+    // A selection across several rows and paragraphs.
+    QTextCursor part(memo->document());
+    part.setPosition(10);
+    part.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 40);
+    memo->setTextCursor(part);
+    const QString piece = Copied(memo);
+    EXPECT_GT(piece.size(), 1000);
+    EXPECT_TRUE(Text(encrypted).mid(10).startsWith(piece)) << piece.left(80).toStdString();
+
+    const QString path = Path(QStringLiteral("large.txt"));
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Encrypted message was saved")});
+    EXPECT_EQ(ReadFile(path), encrypted);
+
+    // Narrower, the rows are cut again; the text stays the one line.
+    const int rows = memo->document()->blockCount();
+    memo->resize(memo->width() / 2, memo->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->document()->blockCount() > rows; }, 2000));
+    EXPECT_EQ(memo->Text(), Text(encrypted));
+    memo->selectAll();
+    EXPECT_EQ(Copied(memo), Text(encrypted));
+}
+
+// Copied from page 1 and pasted on page 2, or saved and loaded, the text
+// gives the message back, its long line included.
+TEST_F(LargeMessageTest, RoundTripFromPageOneToPageTwo)
+{
+    Type(form->basic_password, QStringLiteral("pw"));
+    form->basic_unenc->SetText(Message());
+    Type(form->basic2_password, QStringLiteral("pw"));
+    TakeMessages();
+
+    form->basic_enc->selectAll();
+    Copied(form->basic_enc);
+    ShowPageOf(form->basic2_enc);
+    form->basic2_enc->setFocus();
+    QTest::keyClick(form->basic2_enc, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->basic2_enc->Text(), form->basic_enc->Text());
+    EXPECT_EQ(form->basic2_unenc->Text(), Message());
+    EXPECT_GT(form->basic2_unenc->document()->blockCount(), 4);  // the long line in rows
+    form->basic2_unenc->selectAll();
+    EXPECT_EQ(Copied(form->basic2_unenc), QString(Message()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                              .replace(QChar(QChar::Nbsp), u' '));
+
+    const QString path = Path(QStringLiteral("large.txt"));
+    Save(path);
+    form->basic2_enc->setPlainText(QStringLiteral("AAAA"));  // other text, so that the load changes it
+    form->basic2_unenc->SetText(QString());
+    TakeMessages();
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(form->basic2_unenc->Text(), Message());
+    EXPECT_TRUE(TakeMessages().isEmpty());
 }
