@@ -135,7 +135,6 @@ void TMemo::Show(const QString& crlfText)
         const QSignalBlocker quiet(this);
         showingCut_ = true;
         setPlainText(rows);
-        showingCut_ = false;
         QTextBlock block = document()->begin();
         for (const QString& line : lines) {
             block = block.next();  // past the line's first paragraph
@@ -144,6 +143,7 @@ void TMemo::Show(const QString& crlfText)
                 block = block.next();
             }
         }
+        showingCut_ = false;
     }
     emit textChanged();
 }

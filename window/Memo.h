@@ -2,12 +2,15 @@
 // It wraps at its width, has a vertical scroll bar, starts a new line on
 // Enter and moves the focus on with Tab.
 //
-// A read-only memo shows a very long line (an encrypted text is one line of
-// Base64) in rows of its own cutting, each a paragraph of the document, so
-// that only the rows in view are laid out: one paragraph of a megabyte
-// takes the text layout half a second on every change and every resize.
-// The cuts are for display only: Text(), a copy and a save give the line
-// as it is.
+// A read-only memo shows a line longer than kLongLine (an encrypted text is
+// one line of Base64) in rows of its own cutting, as many characters as fit
+// its width, a few dozen rows to a paragraph of the document, so that only
+// the rows in view are laid out: one paragraph of a megabyte takes the text
+// layout half a second or more on every change and every resize. The cuts
+// are for display only: Text(), a copy (Ctrl+C, the context menu, a drag)
+// and a save give the line as it is. A resize cuts the rows again once it
+// has come to rest. An editable memo always holds exactly what was typed
+// or pasted.
 #pragma once
 
 #include <QPlainTextEdit>
