@@ -4,6 +4,10 @@
 
 #include "platform/Wipe.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks)
 {
     std::uint32_t even = 0, odd = 0;
@@ -19,9 +23,22 @@ void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t bloc
     }
     std::uint64_t word;
     std::memcpy(&word, pattern, 8);
-    // Plain loads and stores through memcpy: the compiler widens this loop
-    // to the vector registers of the baseline instruction set.
-    for (std::size_t i = 0; i < blocks; ++i, data += 8) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two blocks per 16-byte register, four registers a step: SSE2 is part
+    // of every x86-64 processor.
+    const __m128i pair = _mm_set1_epi64x(static_cast<long long>(word));
+    for (; i + 8 <= blocks; i += 8, data += 64) {
+        auto* p = reinterpret_cast<__m128i*>(data);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+        _mm_storeu_si128(p, _mm_xor_si128(a, pair));
+        _mm_storeu_si128(p + 1, _mm_xor_si128(b, pair));
+        _mm_storeu_si128(p + 2, _mm_xor_si128(c, pair));
+        _mm_storeu_si128(p + 3, _mm_xor_si128(d, pair));
+    }
+#endif
+    for (; i < blocks; ++i, data += 8) {
         std::uint64_t block;
         std::memcpy(&block, data, 8);
         block ^= word;

@@ -93,7 +93,7 @@ TEST(FastBlowfish, EqualsPortableInBothDirections)
     std::memcpy(k.data(), key.data(), 16);
     InitEncryptBF(k, context);
     for (const bool encrypt : {true, false})
-        for (const std::size_t blocks : {0, 1, 3, 4, 5, 1000, 1001}) {
+        for (const std::size_t blocks : {0, 1, 7, 8, 9, 15, 1000, 1001}) {
             const auto input = random_bytes(8 * blocks, std::uint32_t(blocks));
             auto fast = input;
             BFXorBlocks(context, fast.data(), blocks);
