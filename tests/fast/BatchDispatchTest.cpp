@@ -22,7 +22,9 @@ TEST(LargeBatches, SplitAcrossCoresEqualPortable)
         }
 }
 
-// Runs in a fresh process, so only this test's work counts.
+#if defined(__linux__)
+// Runs in a fresh process, so only this test's work counts; the threads are
+// counted in /proc.
 TEST(BatchDispatchDeathTest, MessageSizedWorkStartsNoThread)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -39,3 +41,4 @@ TEST(BatchDispatchDeathTest, MessageSizedWorkStartsNoThread)
         },
         testing::ExitedWithCode(0), "");
 }
+#endif

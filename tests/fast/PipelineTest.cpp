@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <random>
 #include <vector>
-
-#include <unistd.h>
 
 #include "FastSupport.h"
 #include "engine/SwprocPipeline.h"
@@ -150,7 +149,7 @@ TEST(LargeStreams, AbortFromTheProgressHookStopsTheWork)
 TEST(LargeFiles, CancelLeavesNoOutputUnderTheFinalName)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("sealwick-fast-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("sealwick-fast-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     const std::string input = (dir / "big").string(), output = input + ".locked";
     {
