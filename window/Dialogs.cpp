@@ -84,6 +84,8 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon)
     }
     QMessageBox box(icon == TMsgIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, caption, text,
                     QMessageBox::Ok, DialogParent());
+    // Texts carry file names, which may look like markup ("a<b>c</b>.txt").
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -135,6 +137,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, i
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(value, &dialog);
     edit->setMaxLength(maxLength);
     label->setBuddy(edit);

@@ -9,7 +9,8 @@
 
 enum class TMsgIcon { Information, Stop };
 
-// A modal box with one OK button.
+// A modal box with one OK button. Every box shows its texts as they stand,
+// never as markup: a file name such as "a<b>c</b>.txt" reads as typed.
 void MessageBox(const QString& text, const QString& caption, TMsgIcon icon);
 
 // The information box: caption "Information", information icon.

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Exception.h"
 #include "window/Dialogs.h"
+#include "window/ErrorBox.h"
 
 namespace {
 
@@ -43,6 +46,15 @@ std::function<void(QWidget*)> TypeName(const QString& name)
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
         static_cast<QDialog*>(dialog)->accept();  // confirms as the Save/Open button does
     };
+}
+
+// The label that shows `text` in `dialog`, if any.
+QLabel* LabelShowing(QWidget* dialog, const QString& text)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
 }
 
 }  // namespace
@@ -104,47 +116,70 @@ TEST_F(RealDialogsTest, OpenDialogTakesANameThatDoesNotExistAndCancelKeepsTheNam
     EXPECT_EQ(name, QStringLiteral("unchanged"));
 }
 
-TEST_F(RealDialogsTest, MessageBoxesHaveTheirCaptionIconAndOneOkButton)
+// A file name that looks like markup is shown as it stands.
+TEST_F(RealDialogsTest, MessageBoxesHaveTheirCaptionIconOneOkButtonAndPlainText)
 {
+    const QString name = QStringLiteral("a<b>c</b>.txt");
     const struct {
         std::function<void()> show;
-        QString caption;
+        QString caption, text;
         QMessageBox::Icon icon;
     } cases[] = {
-        {[] { ShowInformation(QStringLiteral("done")); }, QStringLiteral("Information"), QMessageBox::Information},
+        {[&] { ShowInformation(name + QStringLiteral(" has been locked")); }, QStringLiteral("Information"),
+         name + QStringLiteral(" has been locked"), QMessageBox::Information},
         {[] { MessageBox(QStringLiteral("done"), QStringLiteral("Error"), TMsgIcon::Stop); }, QStringLiteral("Error"),
-         QMessageBox::Critical},
+         QStringLiteral("done"), QMessageBox::Critical},
+        {[&] {
+             const EFOpenError error(name.toStdString());
+             ShowException(&error);
+         },
+         QStringLiteral("Sealwick"), QStringLiteral("Cannot open file ") + name + u'.', QMessageBox::Critical},
     };
     for (const auto& c : cases) {
-        QString caption, text;
+        QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         qsizetype buttons = 0;
+        Qt::TextFormat format = Qt::RichText;
+        bool shown = false;
         WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             caption = box->windowTitle();
-            text = box->text();
             icon = box->icon();
             buttons = box->buttons().size();
+            if (QLabel* label = LabelShowing(box, c.text)) {
+                shown = true;
+                format = label->textFormat();
+            }
             box->button(QMessageBox::Ok)->click();
         });
         c.show();
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(text, QStringLiteral("done"));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(buttons, 1);
     }
 }
 
-TEST_F(RealDialogsTest, InputBoxLimitsItsLength)
+TEST_F(RealDialogsTest, InputBoxShowsItsCaptionAndPlainPromptAndLimitsItsLength)
 {
-    WhenModal([](QWidget* modal) {
+    const QString prompt = QStringLiteral("Name of <b>item</b>");
+    QString caption;
+    Qt::TextFormat format = Qt::RichText;
+    WhenModal([&](QWidget* modal) {
+        caption = modal->windowTitle();
+        if (QLabel* label = LabelShowing(modal, prompt))
+            format = label->textFormat();
         auto* edit = modal->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setText(QString(300, u'n'));
         qobject_cast<QDialog*>(modal)->accept();
     });
     QString value;
-    ASSERT_TRUE(InputQuery(QStringLiteral("Item name"), QStringLiteral("Enter the name of the item"), value, 255));
+    ASSERT_TRUE(InputQuery(QStringLiteral("Item name"), prompt, value, 255));
     EXPECT_EQ(value.size(), 255);
+    EXPECT_EQ(caption, QStringLiteral("Item name"));
+    EXPECT_EQ(format, Qt::PlainText);
 }
