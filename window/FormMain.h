@@ -87,6 +87,11 @@ protected:
     // safe page is asked; the window stays open when saving the open safe
     // fails.
     void closeEvent(QCloseEvent* event) override;
+    // Enter (also on the keypad) on a focused push button presses it, as
+    // Space does. No button is a default button: Enter anywhere else (a
+    // password edit, the file name) presses none, and a memo keeps Enter
+    // as a new line.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* NewArea(QWidget* page);

@@ -159,9 +159,47 @@ TEST_F(LayoutTest, MemoTakesEnterAndPassesTab)
     QApplication::setActiveWindow(form.get());
     form->basic_unenc->setFocus();
     Type(form->basic_unenc, QStringLiteral("a\nb"));
+    QTest::keyClick(form->basic_unenc, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(form->basic_unenc, Qt::Key_Tab);
-    EXPECT_EQ(form->basic_unenc->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(form->basic_unenc->Text(), QStringLiteral("a\r\nb\r\n"));
     EXPECT_EQ(FocusName(), QStringLiteral("btn_save_basic_enc_message"));
+}
+
+// Enter and keypad Enter press the focused button, on every page, as Space
+// does; with the focus elsewhere they press none, for no button is a default
+// button.
+TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
+{
+    QApplication::setActiveWindow(form.get());
+    QStringList pressed;
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        QObject::connect(button, &QPushButton::clicked, form.get(), [&pressed, button] { pressed << button->objectName(); });
+    auto press = [this](QWidget* widget) {
+        ShowPageOf(widget);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+    };
+
+    QStringList buttons{QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic2_btn_load"),
+                        QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
+                        QStringLiteral("btn_select_file"), QStringLiteral("btn_new_safe")};
+    for (const QString& name : buttons) {
+        auto* button = form->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        pressed.clear();
+        press(button);
+        EXPECT_EQ(pressed, (QStringList{name, name}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+    }
+
+    pressed.clear();
+    for (QWidget* widget : std::initializer_list<QWidget*>{form->basic_password, form->basic2_password,
+                                                            form->file_password, form->safe_password, form->file_name,
+                                                            form->basic_enc, form->file_encryption_method->Item(0)})
+        press(widget);
+    EXPECT_EQ(pressed, QStringList()) << "no button is a default button";
+    TakeMessages();
 }
 
 TEST_F(LayoutTest, ReadOnlyMemoCanBeSelectedAndCopied)
