@@ -18,6 +18,7 @@ struct SeamState {
     bool active = false;
     std::vector<DialogSeam::Message> messages;
     std::vector<DialogSeam::FileRequest> fileRequests;
+    std::vector<DialogSeam::InputRequest> inputRequests;
     std::deque<std::optional<QString>> fileNames;
     std::deque<std::optional<QString>> inputs;
 };
@@ -99,7 +100,7 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
                        const QString& initialDir, bool saveDialog)
 {
     if (Seam().active) {
-        Seam().fileRequests.push_back({filter, defaultExt, title, saveDialog});
+        Seam().fileRequests.push_back({filter, defaultExt, title, saveDialog, fileName, initialDir});
         return NextAnswer(Seam().fileNames, fileName);
     }
 
@@ -126,6 +127,7 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength)
 {
     if (Seam().active) {
+        Seam().inputRequests.push_back({caption, prompt, value, maxLength});
         if (!NextAnswer(Seam().inputs, value))
             return false;
         value.truncate(maxLength);
@@ -179,6 +181,11 @@ std::vector<Message>& Messages()
 std::vector<FileRequest>& FileRequests()
 {
     return Seam().fileRequests;
+}
+
+std::vector<InputRequest>& InputRequests()
+{
+    return Seam().inputRequests;
 }
 
 void QueueFileName(std::optional<QString> answer)

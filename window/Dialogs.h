@@ -27,8 +27,8 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength);
 
 // Test seams. While recording, message boxes are noted instead of shown;
-// file dialogs and input boxes take the queued answers (std::nullopt = Cancel)
-// instead of showing.
+// file dialogs and input boxes are noted with their arguments and take the
+// queued answers (std::nullopt = Cancel) instead of showing.
 namespace DialogSeam {
 struct Message {
     QString text;
@@ -38,12 +38,19 @@ struct Message {
 struct FileRequest {
     QString filter, defaultExt, title;
     bool saveDialog;
+    QString fileName, initialDir;  // as passed in
+};
+struct InputRequest {
+    QString caption, prompt;
+    QString value;  // as passed in
+    int maxLength;
 };
 void Begin();   // start recording and answering; clears all queues
 void End();     // back to real dialogs
 bool Active();
 std::vector<Message>& Messages();
 std::vector<FileRequest>& FileRequests();
+std::vector<InputRequest>& InputRequests();
 void QueueFileName(std::optional<QString> answer);
 void QueueInput(std::optional<QString> answer);
 }  // namespace DialogSeam

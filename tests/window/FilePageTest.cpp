@@ -9,8 +9,25 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
+#include "window/Memo.h"
 #include "window/PasswordEdit.h"
 #include "window/RadioGroup.h"
+
+namespace {
+
+// `folder` is the current folder while this lives, also when a check fails.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const QString& folder) : before_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~TCurrentFolder() { QDir::setCurrent(before_); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    QString before_;
+};
+
+}  // namespace
 
 class FilePageTest : public WindowTest {
 protected:
@@ -93,15 +110,49 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
         Run(c.button);
         EXPECT_EQ(TakeMessages(), QStringList{c.shown}) << c.name.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(missing + QStringLiteral(".locked")));
+    // No output of a failed operation, not even an empty ".unlocked" file,
+    // and no temporary file left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tiny.locked")});
 }
 
-TEST_F(FilePageTest, TypingPasswordOrChoosingMethodDoesNothing)
+// A relative name is resolved against the current folder and reported as
+// it was typed.
+TEST_F(FilePageTest, RelativeNameIsUsedAndReportedAsTyped)
 {
+    const TCurrentFolder inside(dir.path());
+    ASSERT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+    const std::string content = "relative content";
+    WriteFile(Path(QStringLiteral("r.txt")), content);
     Type(form->file_password, QStringLiteral("pw"));
+
+    Name(QStringLiteral("r.txt"));
+    Run(form->btn_file_encrypt);
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
+                                  "Information: r.txt has been locked. Original file has not been overwritten")});
+    Name(QStringLiteral("./r.txt.locked"));
+    Run(form->btn_file_decrypt);
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ./r.txt.locked has been unlocked. Locked "
+                                                         "file has not been removed")});
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("r.txt.locked.unlocked"))), content);
+}
+
+// The page's inputs are read only when a button is pressed.
+TEST_F(FilePageTest, TypingPasswordOrNameOrChoosingMethodDoesNothing)
+{
+    const QString plain = Path(QStringLiteral("kept.txt"));
+    WriteFile(plain, "kept");
+    Type(form->file_password, QStringLiteral("pw"));
+    Type(form->file_name, plain);
+    Type(form->file_name, QStringLiteral("\n"));
     Click(form->file_encryption_method->Item(3));
+    Click(form->file_encryption_method->Item(1));
+    EXPECT_EQ(form->file_name->text(), plain);
     EXPECT_TRUE(TakeMessages().isEmpty());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(DialogSeam::FileRequests().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")});
+    // Nor on the other pages.
+    EXPECT_EQ(form->basic_enc->Text(), QString());
+    EXPECT_EQ(form->basic2_unenc->Text(), QString());
 }
 
 TEST_F(FilePageTest, SelectPutsTheChosenPathAndCancelKeepsTheName)
