@@ -202,6 +202,15 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
     TakeMessages();
 }
 
+// A memo sets only its font's strategy; the rest is the window's font.
+TEST_F(LayoutTest, MemosShowTheWindowFont)
+{
+    for (TMemo* memo : {form->basic_unenc, form->basic_enc, form->basic2_enc, form->basic2_unenc}) {
+        EXPECT_EQ(memo->font().family(), form->font().family()) << memo->objectName().toStdString();
+        EXPECT_EQ(memo->font().pointSize(), 8);
+    }
+}
+
 TEST_F(LayoutTest, ReadOnlyMemoCanBeSelectedAndCopied)
 {
     Type(form->basic_unenc, QStringLiteral("copy me"));  // no password: shown as it is
