@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::uint64_t kPipelineMinBytes = 2 * kPipelineChunkBytes;
 
+// The writer hands a chunk to the file in pieces of this size: measured on
+// Linux, 4 MiB writes right after other large writes were throttled by the
+// kernel's dirty-page limits to a quarter of the speed of 256 KiB writes.
+constexpr std::size_t kWritePieceBytes = 256 << 10;
+
 // Reads until `count` bytes arrived or the stream has no more.
 std::size_t read_fully(TStream& in, std::uint8_t* buffer, std::size_t count)
 {
@@ -137,7 +142,9 @@ private:
             }
             Chunk& chunk = slots_[i % kPipelineChunks];
             try {
-                out_.Write(chunk.Data.get(), chunk.Got / block_ * block_);
+                const std::size_t bytes = chunk.Got / block_ * block_;
+                for (std::size_t at = 0; at < bytes; at += kWritePieceBytes)
+                    out_.Write(chunk.Data.get() + at, std::min(kWritePieceBytes, bytes - at));
             } catch (...) {
                 std::lock_guard lock(mutex_);
                 writeError_ = std::current_exception();
