@@ -1,12 +1,15 @@
 // Sealwick: the application object, the one main window, the message loop.
 #include <exception>
 
+#include "platform/CoreDumps.h"
 #include "window/Application.h"
 #include "window/ErrorBox.h"
 #include "window/FormMain.h"
 
 int main(int argc, char** argv)
 {
+    // The window holds passwords and decrypted items: no core dump may write them out.
+    disable_core_dumps();
     TApplication application(argc, argv);
     try {
         Tform_main form_main;
