@@ -1,70 +1,15 @@
-// What the fault tests share: a folder of their own, whole-file reads and
-// writes, and a disk that fails where a test says.
+// What the fault tests share beyond the common file helpers: noise to save
+// and a disk that fails where a test says.
 #pragma once
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/FileFaults.h"
-
-// A new folder under the temporary folder, removed with its content when the
-// object dies. Others may enter it (mode 0755), so a test can hand it to a
-// user who is not its owner.
-class TFaultFolder {
-public:
-    TFaultFolder()
-    {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("sealwick-faults-" + std::to_string(random()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-        std::filesystem::permissions(path_, std::filesystem::perms(0755));
-    }
-    ~TFaultFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TFaultFolder(const TFaultFolder&) = delete;
-    TFaultFolder& operator=(const TFaultFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void WriteWhole(const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadWhole(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "tests/support/TestFolder.h"
 
 // Bytes of every value, in an order that repeats nowhere soon.
 inline std::string Noise(std::size_t size, unsigned seed)

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         plain_ = folder_ / "report.bin";
-        WriteWhole(plain_, Noise(130 * 1024 + 5, 1));  // several chunks and a tail
+        write_file(plain_, Noise(130 * 1024 + 5, 1));  // several chunks and a tail
         if (GetParam().lock) {
             input_ = plain_;
         } else {
@@ -62,7 +62,7 @@ protected:
             input_ = plain_ + ".locked";
         }
         output_ = input_ + (GetParam().lock ? ".locked" : ".unlocked");
-        inputBytes_ = ReadWhole(input_);
+        inputBytes_ = read_file(input_);
     }
 
     void Run() const
@@ -88,14 +88,14 @@ protected:
     // After a failed run: everything as it was.
     void ExpectNothingChanged(bool hadOutput) const
     {
-        EXPECT_EQ(ReadWhole(input_), inputBytes_);
-        EXPECT_EQ(folder_.Entries(), EntriesBefore(hadOutput));
+        EXPECT_EQ(read_file(input_), inputBytes_);
+        EXPECT_EQ(folder_.entries(), EntriesBefore(hadOutput));
         if (hadOutput) {
-            EXPECT_EQ(ReadWhole(output_), kOldOutput);
+            EXPECT_EQ(read_file(output_), kOldOutput);
         }
     }
 
-    TFaultFolder folder_;
+    TestFolder folder_;
     std::string plain_, input_, output_, inputBytes_;
 };
 
@@ -110,7 +110,7 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
         renames = count.Count(TFileOp::Rename);
     }
     ASSERT_GE(writes, 3);
-    const std::string expected = ReadWhole(output_);
+    const std::string expected = read_file(output_);
 
     const std::vector<TFault> faults = EveryFault(writes, flushes, renames);
     RecordProperty("fault_cases", static_cast<int>(2 * faults.size()));
@@ -118,7 +118,7 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
         for (const TFault& fault : faults) {
             SCOPED_TRACE(Describe(fault) + (hadOutput ? ", over an existing output" : ""));
             if (hadOutput)
-                WriteWhole(output_, kOldOutput);
+                write_file(output_, kOldOutput);
             else
                 std::filesystem::remove(output_);
             TDiskFaults faults(fault);
@@ -136,9 +136,9 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
         Run();
         EXPECT_GT(pieces.Count(TFileOp::Write), writes);
     }
-    EXPECT_EQ(ReadWhole(output_), expected);
+    EXPECT_EQ(read_file(output_), expected);
     Run();
-    EXPECT_EQ(ReadWhole(output_), expected);
+    EXPECT_EQ(read_file(output_), expected);
 }
 
 TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas)
@@ -153,7 +153,7 @@ TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas
         for (int stop = 1; stop <= steps; ++stop) {
             SCOPED_TRACE("cancel at step " + std::to_string(stop) + (hadOutput ? ", over an existing output" : ""));
             if (hadOutput)
-                WriteWhole(output_, kOldOutput);
+                write_file(output_, kOldOutput);
             else
                 std::filesystem::remove(output_);
             int step = 0;
@@ -178,28 +178,28 @@ INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults,
 // A real file system with less room than the output needs.
 TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     auto disk = TTinyDisk::Mount(folder / "disk", 48 * 1024);
     if (!disk)
         GTEST_SKIP() << TTinyDisk::WhyNot();
     const std::string plain = disk->Path() + "/report.bin";
     const std::string plainBytes = Noise(28 * 1024, 2);
-    WriteWhole(plain, plainBytes);
-    WriteWhole(plain + ".locked", kOldOutput);
+    write_file(plain, plainBytes);
+    write_file(plain + ".locked", kOldOutput);
 
     EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }), "Cannot create file " + plain + ".locked");
-    EXPECT_EQ(ReadWhole(plain), plainBytes);
-    EXPECT_EQ(ReadWhole(plain + ".locked"), kOldOutput);
+    EXPECT_EQ(read_file(plain), plainBytes);
+    EXPECT_EQ(read_file(plain + ".locked"), kOldOutput);
     EXPECT_EQ(disk->Entries(), (std::vector<std::string>{"report.bin", "report.bin.locked"}));
 
     // A locked file that fits once, but not twice.
     std::filesystem::remove(plain);
     const std::string locked = plain + ".locked";
     const std::string lockedBytes = Noise(28 * 1024, 3);
-    WriteWhole(locked, lockedBytes);
+    write_file(locked, lockedBytes);
     EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, kMethodBlowfish); }),
               "Cannot create file " + locked + ".unlocked");
-    EXPECT_EQ(ReadWhole(locked), lockedBytes);
+    EXPECT_EQ(read_file(locked), lockedBytes);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"report.bin.locked"});
 }
 

@@ -32,7 +32,7 @@ std::optional<std::string> ValueAfter(const std::string& path, std::size_t items
 
 TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     const std::string path = folder / "safe.sfe";
     {
         // Enough items that writing the file takes a while.
@@ -95,9 +95,9 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
     // A kill leaves at most the temporary file of the save it cut short.
     RecordProperty("kills_in_flight", killedInFlight);
     RecordProperty("values_replaced", replaced);
-    RecordProperty("files_left", static_cast<int>(folder.Entries().size()));
+    RecordProperty("files_left", static_cast<int>(folder.entries().size()));
     std::cout << killedInFlight << " of " << kKills << " runs killed in flight, " << replaced
-              << " replaced the value, " << folder.Entries().size() - 1 << " temporary files left\n";
+              << " replaced the value, " << folder.entries().size() - 1 << " temporary files left\n";
     EXPECT_GE(killedInFlight, kKills / 10) << "the kills came too late to test anything";
 }
 

@@ -56,18 +56,18 @@ protected:
         safe.Store("mail", "hunter2");
         safe.Save();
         plain_ = dir_ + "/report.txt";
-        WriteWhole(plain_, Noise(5000, 4));
-        WriteWhole(plain_ + ".locked", "an output the user already had");
+        write_file(plain_, Noise(5000, 4));
+        write_file(plain_ + ".locked", "an output the user already had");
         lock_file(kPassword, plain_, kMethodDES);  // a locked file to unlock
         std::filesystem::rename(plain_ + ".locked", dir_ + "/old.bin.locked");
-        WriteWhole(plain_ + ".locked", "an output the user already had");
+        write_file(plain_ + ".locked", "an output the user already had");
 
         // The ordinary user owns the files and may read them, but not the folder.
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             if (::geteuid() == 0) {
                 EXPECT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
             }
-            before_[entry.path().filename().string()] = ReadWhole(entry.path().string());
+            before_[entry.path().filename().string()] = read_file(entry.path().string());
         }
         std::filesystem::permissions(dir_, std::filesystem::perms(0555));
     }
@@ -80,11 +80,11 @@ protected:
     {
         std::map<std::string, std::string> now;
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            now[entry.path().filename().string()] = ReadWhole(entry.path().string());
+            now[entry.path().filename().string()] = read_file(entry.path().string());
         EXPECT_EQ(now, before_);
     }
 
-    TFaultFolder folder_;
+    TestFolder folder_;
     std::string dir_, safe_, plain_;
     std::map<std::string, std::string> before_;
 };

@@ -63,10 +63,10 @@ std::string SaveOutcome(const TSafeFile& safe)
 
 TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     const std::string path = folder / "safe.sfe";
     MakeSafe(path, 300, 40);  // tens of KiB, so that a cut-short write cuts a real file
-    const std::string old = ReadWhole(path);
+    const std::string old = read_file(path);
     TSafeFile safe = OpenSafe(path);
     Change(safe);
 
@@ -82,7 +82,7 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
     ASSERT_GE(writes, 1);
     ASSERT_EQ(flushes, 1);
     ASSERT_EQ(renames, 1);
-    WriteWhole(path, old);
+    write_file(path, old);
 
     const std::vector<TFault> faults = EveryFault(writes, flushes, renames);
     RecordProperty("fault_cases", static_cast<int>(faults.size()));
@@ -93,8 +93,8 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
             EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path);
             EXPECT_TRUE(faults.Struck());
         }
-        EXPECT_EQ(ReadWhole(path), old);
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"safe.sfe"});
+        EXPECT_EQ(read_file(path), old);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"safe.sfe"});
         ExpectChanged(safe);
     }
 
@@ -105,14 +105,14 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
 
 TEST(SafeSaveOnFailingDisk, ADiskThatWritesInPiecesGetsTheWholeFileOrNone)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     const std::string path = folder / "safe.sfe";
     MakeSafe(path, 300, 40);
-    const std::string old = ReadWhole(path);
+    const std::string old = read_file(path);
     TSafeFile safe = OpenSafe(path);
     Change(safe);
     safe.Save();
-    const std::string saved = ReadWhole(path);
+    const std::string saved = read_file(path);
 
     // Pieces of 4 KiB: each one asked for on its own, none failing.
     int pieces = 0;
@@ -121,17 +121,17 @@ TEST(SafeSaveOnFailingDisk, ADiskThatWritesInPiecesGetsTheWholeFileOrNone)
         safe.Save();
         pieces = faults.Count(TFileOp::Write);
     }
-    EXPECT_EQ(ReadWhole(path), saved);
+    EXPECT_EQ(read_file(path), saved);
     ASSERT_GE(pieces, 5);
 
     // The disk failing at each piece in turn.
-    WriteWhole(path, old);
+    write_file(path, old);
     for (int n = 1; n <= pieces; ++n) {
         SCOPED_TRACE("piece " + std::to_string(n));
         TDiskFaults faults({TFileOp::Write, n, false, ENOSPC, 4096});
         EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path);
-        EXPECT_EQ(ReadWhole(path), old);
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"safe.sfe"});
+        EXPECT_EQ(read_file(path), old);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"safe.sfe"});
     }
     RecordProperty("fault_cases", pieces);
     ExpectChanged(safe);
@@ -139,7 +139,7 @@ TEST(SafeSaveOnFailingDisk, ADiskThatWritesInPiecesGetsTheWholeFileOrNone)
 
 TEST(SafeSaveOnFailingDisk, NoSecretInTheTemporaryNameOrTheMessage)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     const std::string path = folder / "safe.sfe";
     TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, kPassword);
     safe.Store("bank pin", "4711-0815");
@@ -149,7 +149,7 @@ TEST(SafeSaveOnFailingDisk, NoSecretInTheTemporaryNameOrTheMessage)
     SetFileFaultHook([&](TFileOp op, std::size_t, std::size_t*) {
         if (op != TFileOp::Rename)
             return 0;
-        entries = folder.Entries();
+        entries = folder.entries();
         return EACCES;
     });
     const std::string message = SaveOutcome(safe);
@@ -167,19 +167,19 @@ TEST(SafeSaveOnFailingDisk, NoSecretInTheTemporaryNameOrTheMessage)
 // ENOSPC, not the seam's.
 TEST(SafeSaveOnFullDisk, RefusesTheSaveAndKeepsTheOldFile)
 {
-    TFaultFolder folder;
+    TestFolder folder;
     auto disk = TTinyDisk::Mount(folder / "disk", 32 * 1024);
     if (!disk)
         GTEST_SKIP() << TTinyDisk::WhyNot();
     const std::string path = disk->Path() + "/safe.sfe";
     MakeSafe(path, 10, 100);
-    const std::string old = ReadWhole(path);
+    const std::string old = read_file(path);
 
     TSafeFile safe = OpenSafe(path);
     Change(safe);
     safe.Store("large item", Noise(40 * 1024, 7));  // more than the whole disk
     EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path);
-    EXPECT_EQ(ReadWhole(path), old);
+    EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"safe.sfe"});
     ExpectChanged(safe);
 

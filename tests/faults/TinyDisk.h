@@ -8,13 +8,14 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/TestFolder.h"
 
 class TTinyDisk {
 public:
@@ -41,14 +42,7 @@ public:
 
     const std::string& Path() const { return path_; }
 
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return sorted_entries(path_); }
 
 private:
     explicit TTinyDisk(std::string path) : path_(std::move(path)) {}

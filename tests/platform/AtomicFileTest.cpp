@@ -10,7 +10,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
