@@ -8,6 +8,7 @@
 
 #include "ciphers/Swcipher.h"
 #include "platform/Stream.h"
+#include "platform/Wipe.h"
 
 class TSWBase {
 public:
@@ -37,72 +38,93 @@ enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
 class TSwSymmetricCipher : public TSwCipher {
 public:
     TSwCipherMode CipherMode = cmECB;
+
+protected:
+    // Throws unless CipherMode is cmECB.
+    void RequireECB() const;
 };
 
-// The concrete components. Each works in ECB, the only mode the system uses;
-// a component whose CipherMode was set to cmCBC refuses every operation.
-// The key buffer starts all zero and is wiped when the component dies.
-
-class TSwBlowfish : public TSwSymmetricCipher {
+// What the concrete components share. Each works in ECB, the only mode the
+// system uses; a component whose CipherMode was set to cmCBC refuses every
+// operation. The key buffer starts all zero and is wiped when the component
+// dies. A component names its cipher's procedures in the three Code hooks;
+// the output of `inSize` bytes takes one more whole block than fit in them.
+template <class Key, std::uint32_t BlockSize>
+class TSwKeyedCipher : public TSwSymmetricCipher {
 public:
-    ~TSwBlowfish() override;
-    void SetKey(const TKey128& key);
-    void GetKey(TKey128& key) const;
+    ~TSwKeyedCipher() override { secure_wipe_object(key_); }
+    void SetKey(const Key& key) { key_ = key; }
+    void GetKey(Key& key) const { key = key_; }
 
-    void DecryptFile(const std::string& inName, const std::string& outName) override;
-    void DecryptStream(TStream& in, TStream& out) override;
-    std::string DecryptString(const std::string& text) override;
-    void EncryptFile(const std::string& inName, const std::string& outName) override;
-    void EncryptStream(TStream& in, TStream& out) override;
-    std::string EncryptString(const std::string& text) override;
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override;
+    void DecryptFile(const std::string& inName, const std::string& outName) override
+    {
+        RequireECB();
+        CodeFile(inName, outName, false);
+    }
+    void DecryptStream(TStream& in, TStream& out) override
+    {
+        RequireECB();
+        CodeStream(in, out, false);
+    }
+    std::string DecryptString(const std::string& text) override
+    {
+        RequireECB();
+        return CodeString(text, false);
+    }
+    void EncryptFile(const std::string& inName, const std::string& outName) override
+    {
+        RequireECB();
+        CodeFile(inName, outName, true);
+    }
+    void EncryptStream(TStream& in, TStream& out) override
+    {
+        RequireECB();
+        CodeStream(in, out, true);
+    }
+    std::string EncryptString(const std::string& text) override
+    {
+        RequireECB();
+        return CodeString(text, true);
+    }
+    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override
+    {
+        return (inSize / BlockSize + 1) * BlockSize;
+    }
 
-private:
-    TKey128 key_{};
+protected:
+    virtual void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) = 0;
+    virtual void CodeStream(TStream& in, TStream& out, bool encrypt) = 0;
+    virtual std::string CodeString(const std::string& text, bool encrypt) = 0;
+
+    Key key_{};
 };
 
-class TSwDES : public TSwSymmetricCipher {
-public:
-    ~TSwDES() override;
-    void SetKey(const TKey64& key);
-    void GetKey(TKey64& key) const;
+class TSwBlowfish : public TSwKeyedCipher<TKey128, 8> {
+protected:
+    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
+    std::string CodeString(const std::string& text, bool encrypt) override;
+};
 
-    void DecryptFile(const std::string& inName, const std::string& outName) override;
-    void DecryptStream(TStream& in, TStream& out) override;
-    std::string DecryptString(const std::string& text) override;
-    void EncryptFile(const std::string& inName, const std::string& outName) override;
-    void EncryptStream(TStream& in, TStream& out) override;
-    std::string EncryptString(const std::string& text) override;
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override;
-
-private:
-    TKey64 key_{};
+class TSwDES : public TSwKeyedCipher<TKey64, 8> {
+protected:
+    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
+    std::string CodeString(const std::string& text, bool encrypt) override;
 };
 
 // Two DES keys: bytes 0..7 and 8..15.
-class TSw3DES : public TSwSymmetricCipher {
-public:
-    ~TSw3DES() override;
-    void SetKey(const TKey128& key);
-    void GetKey(TKey128& key) const;
-
-    void DecryptFile(const std::string& inName, const std::string& outName) override;
-    void DecryptStream(TStream& in, TStream& out) override;
-    std::string DecryptString(const std::string& text) override;
-    void EncryptFile(const std::string& inName, const std::string& outName) override;
-    void EncryptStream(TStream& in, TStream& out) override;
-    std::string EncryptString(const std::string& text) override;
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override;
-
-private:
-    TKey128 key_{};
+class TSw3DES : public TSwKeyedCipher<TKey128, 8> {
+protected:
+    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
+    std::string CodeString(const std::string& text, bool encrypt) override;
 };
 
 // Keyed with as many bytes as its key length, which is 0 until SetKeySize
 // sets it (16, 24 or 32). Length 0 keys the cipher with 16 zero bytes.
-class TSwRijndael : public TSwSymmetricCipher {
+class TSwRijndael : public TSwKeyedCipher<TKey256, 16> {
 public:
-    ~TSwRijndael() override;
     // Copies the first KeyLength() bytes of `key` (none while it is 0).
     void SetKey(const TKey256& key);
     void GetKey(TKey256& key) const;
@@ -110,16 +132,12 @@ public:
     TSwKeySizeRDL KeySize() const { return keySize_; }
     std::int32_t KeyLength() const { return keyLength_; }
 
-    void DecryptFile(const std::string& inName, const std::string& outName) override;
-    void DecryptStream(TStream& in, TStream& out) override;
-    std::string DecryptString(const std::string& text) override;
-    void EncryptFile(const std::string& inName, const std::string& outName) override;
-    void EncryptStream(TStream& in, TStream& out) override;
-    std::string EncryptString(const std::string& text) override;
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override;
+protected:
+    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
+    std::string CodeString(const std::string& text, bool encrypt) override;
 
 private:
-    TKey256 key_{};
     TSwKeySizeRDL keySize_ = ks128;
     std::int32_t keyLength_ = 0;
 };
