@@ -125,7 +125,8 @@ protected:
 // sets it (16, 24 or 32). Length 0 keys the cipher with 16 zero bytes.
 class TSwRijndael : public TSwKeyedCipher<TKey256, 16> {
 public:
-    // Copies the first KeyLength() bytes of `key` (none while it is 0).
+    // Copies the first KeyLength() bytes of `key` (none while it is 0), in
+    // place of the whole-key copy the other components make.
     void SetKey(const TKey256& key);
     void GetKey(TKey256& key) const;
     void SetKeySize(TSwKeySizeRDL size);
