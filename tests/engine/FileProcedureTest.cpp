@@ -9,7 +9,7 @@
 #include "engine/Swproc.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/Swstring.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

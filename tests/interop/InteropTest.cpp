@@ -15,7 +15,7 @@
 #include "safe/SafeFile.h"
 #include "tests/ciphers/Sha256.h"
 #include "tests/interop/Vector.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
