@@ -127,6 +127,8 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
 #endif
     stream_ = std::make_unique<TTemporaryFileStream>(fd, tempName_);
     stream_->SetErrorName(errorName_);
+    // Commit flushes the file; writing it out as it grows keeps that short.
+    stream_->SetEarlyWriteBack(true);
 }
 
 TAtomicFile::~TAtomicFile()

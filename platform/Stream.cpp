@@ -223,6 +223,24 @@ void TFileStream::Write(const void* buffer, std::size_t count)
         done += static_cast<std::size_t>(n);
         position_ += n;
     }
+    if (earlyWriteBack_)
+        startWriteBack();
+}
+
+void TFileStream::startWriteBack()
+{
+    // Large enough that the call costs nothing beside the writes, small
+    // enough that the disk is kept busy while the rest is computed.
+    constexpr std::int64_t kWriteBackBytes = 8 << 20;
+    if (position_ < writeBackFrom_)
+        writeBackFrom_ = position_;  // the stream was moved back
+    if (position_ - writeBackFrom_ < kWriteBackBytes)
+        return;
+#if defined(__linux__)
+    // Only a hint: a failure here shows again, and is reported, at the flush.
+    (void)::sync_file_range(fd_, writeBackFrom_, position_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+#endif
+    writeBackFrom_ = position_;
 }
 
 void TFileStream::FlushToDisk()

@@ -47,6 +47,9 @@ public:
 private:
     std::vector<std::uint8_t> data_;
     std::int64_t position_ = 0;
+    bool earlyWriteBack_ = false;
+    std::int64_t writeBackFrom_ = 0;  // start of the bytes not yet handed to write-back
+    void startWriteBack();
 };
 
 // Open modes of TFileStream.
@@ -79,6 +82,11 @@ public:
     const std::string& ErrorName() const { return errorName_; }
     // Flushes the file's data to the disk; raises EFCreateError on failure.
     void FlushToDisk();
+    // Asks the system to start writing every few MiB written to the disk at
+    // once, without waiting for it, so that a later FlushToDisk waits only
+    // for the tail. For files that will be flushed; a no-op where the
+    // system has no such call.
+    void SetEarlyWriteBack(bool on) { earlyWriteBack_ = on; }
 
 protected:
     struct Adopt {};
@@ -90,4 +98,7 @@ private:
     std::string fileName_;
     std::string errorName_;
     std::int64_t position_ = 0;
+    bool earlyWriteBack_ = false;
+    std::int64_t writeBackFrom_ = 0;  // start of the bytes not yet handed to write-back
+    void startWriteBack();
 };
