@@ -48,18 +48,6 @@ std::uint8_t valueOf(std::uint8_t c)
     return v;
 }
 
-std::size_t readFully(TStream& in, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t n = in.Read(buffer + done, count - done);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
 // Chunk buffers carry plain text and keys' ciphertext alike: wiped on the way out.
 template <std::size_t N>
 struct WipedBuffer {
@@ -74,7 +62,7 @@ void SwEncodeBase64(TStream& in, TStream& out)
     WipedBuffer<kEncodeChunk> input;
     WipedBuffer<kEncodeChunk / 3 * 4> text;
     for (;;) {
-        const std::size_t n = readFully(in, input.bytes.data(), kEncodeChunk);
+        const std::size_t n = ReadFully(in, input.bytes.data(), kEncodeChunk);
         if (n == 0)
             return;
         const std::uint8_t* b = input.bytes.data();
@@ -109,7 +97,7 @@ void SwDecodeBase64(TStream& in, TStream& out)
     WipedBuffer<kDecodeChunk> text;
     WipedBuffer<kDecodeChunk / 4 * 3> bytes;
     for (;;) {
-        const std::size_t n = readFully(in, text.bytes.data(), kDecodeChunk);
+        const std::size_t n = ReadFully(in, text.bytes.data(), kDecodeChunk);
         if (n == 0)
             return;
         // The encoder never writes a partial group.

@@ -37,19 +37,6 @@ private:
     std::size_t size_;
 };
 
-// Reads until `count` bytes arrived or the stream has no more.
-std::size_t readFully(TStream& in, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t n = in.Read(buffer + done, count - done);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
 [[noreturn]] void invalidFormat()
 {
     throw ECipherException("Invalid file format");
@@ -86,7 +73,7 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
 
     while (wholeBlocks > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wholeBlocks, chunkBlocks));
-        const std::size_t got = readFully(in, buffer.data(), want * block);
+        const std::size_t got = ReadFully(in, buffer.data(), want * block);
         // Blocks that arrived before a short read are written before the error.
         const std::size_t complete = got / block;
         transform(buffer.data(), complete);
@@ -101,13 +88,13 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     if (encrypt) {
         const std::size_t tail = static_cast<std::size_t>(size % block);
         std::fill(last, last + block, std::uint8_t{0});
-        if (readFully(in, last, tail) < tail)
+        if (ReadFully(in, last, tail) < tail)
             invalidFormat();
         last[block - 1] = static_cast<std::uint8_t>(tail);
         transform(last, 1);
         out.Write(last, block);
     } else {
-        if (readFully(in, last, block) < block)
+        if (ReadFully(in, last, block) < block)
             invalidFormat();
         transform(last, 1);
         // A count larger than the block comes from a wrong key or damaged

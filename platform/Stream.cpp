@@ -20,6 +20,21 @@
 #include <unistd.h>
 #endif
 
+// ---- TStream ----------------------------------------------------------------
+
+std::size_t ReadFully(TStream& in, void* buffer, std::size_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = in.Read(out + done, count - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 // ---- TMemoryStream ----------------------------------------------------------
 
 TMemoryStream::TMemoryStream(std::string_view bytes) : data_(bytes.begin(), bytes.end()) {}

@@ -22,6 +22,10 @@ public:
     virtual void Write(const void* buffer, std::size_t count) = 0;
 };
 
+// Reads until `count` bytes arrived or the stream has no more; returns how
+// many arrived. Streams may deliver less than asked before their end.
+std::size_t ReadFully(TStream& in, void* buffer, std::size_t count);
+
 // A stream held in memory. Memory given back is wiped first: these streams
 // carry plain texts and decrypted data.
 class TMemoryStream : public TStream {
