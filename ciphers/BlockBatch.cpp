@@ -102,3 +102,5 @@ void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_
             RDLEncryptBlocksPortable(context, data + 16 * b, e - b);
     });
 }
+
+bool RDLBlocksAccelerated() { return cpu_features().AesNi || cpu_features().Vaes512; }

@@ -13,3 +13,7 @@ void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t 
 void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
 void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
 void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+
+// Whether the Rijndael batch routine has the processor's AES instructions
+// here, and so runs about as fast as memory on one core.
+bool RDLBlocksAccelerated();

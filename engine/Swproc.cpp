@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "ciphers/BlockBatch.h"
-#include "engine/SwprocPipeline.h"
+#include "engine/ChunkBuffer.h"
+#include "engine/SwprocFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Wipe.h"
 
@@ -15,27 +16,15 @@ thread_local TProgressProc SwOnProgress;
 namespace {
 
 // Chunk sizes, multiples of both block sizes: small inputs (texts, safe
-// values) in small chunks; larger ones in chunks that still fit the core's
-// cache, or through the overlapped pipeline when there are cores for it.
+// values) in small chunks; larger ones in chunks that stay in the core's
+// cache between reading, transforming and writing; very large streams into
+// memory in chunks the batch routines spread over the cores.
+// Between two files a large run goes to several threads at once instead.
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::size_t kLargeChunkBytes = 256 * 1024;
+constexpr std::size_t kLargeChunkBytes = 128 * 1024;
+constexpr std::size_t kHugeChunkBytes = 4 * 1024 * 1024;
 constexpr std::uint64_t kLargeInput = 1 << 20;
-
-// The one buffer of a call: it holds plain text, so it is wiped before it is
-// freed, also when the call fails.
-class TChunkBuffer {
-public:
-    explicit TChunkBuffer(std::size_t size) : data_(new std::uint8_t[size]), size_(size) {}
-    ~TChunkBuffer() { secure_wipe(data_.get(), size_); }
-    TChunkBuffer(const TChunkBuffer&) = delete;
-    TChunkBuffer& operator=(const TChunkBuffer&) = delete;
-    std::uint8_t* data() { return data_.get(); }
-    std::size_t size() const { return size_; }
-
-private:
-    std::unique_ptr<std::uint8_t[]> data_;
-    std::size_t size_;
-};
+constexpr std::uint64_t kHugeInput = 8 << 20;
 
 [[noreturn]] void invalidFormat()
 {
@@ -48,9 +37,12 @@ void reportProgress(const TStream& in, std::int64_t size)
         SwOnProgress(in.Position(), size);
 }
 
-// `transform(data, n)` transforms n whole blocks in place.
+// `transform(data, n)` transforms n whole blocks in place; it may be called
+// from several threads at once. `nearMemorySpeed`: the cipher runs about as
+// fast as memory on one core.
 template <class Transform>
-void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, Transform transform)
+void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, bool nearMemorySpeed,
+                    Transform transform)
 {
     const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, in.Size()));
     // Encrypting writes every whole block and a final one; decrypting reads
@@ -58,16 +50,23 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);
     std::uint64_t wholeBlocks = blocks == 0 ? 0 : blocks - 1;
 
-    if (pipeline_pays(wholeBlocks * block)) {
-        pipeline_blocks(in, out, block, wholeBlocks, transform, [&](std::int64_t position) {
-            if (SwOnProgress)
-                SwOnProgress(position, static_cast<std::int64_t>(size));
-        });
+    auto* inFile = dynamic_cast<TFileStream*>(&in);
+    auto* outFile = dynamic_cast<TFileStream*>(&out);
+    if (inFile && outFile && parallel_files_pay(wholeBlocks * block)) {
+        parallel_file_blocks(*inFile, *outFile, block, wholeBlocks, file_threads(nearMemorySpeed), transform,
+                             [&](std::int64_t position) {
+                                 if (SwOnProgress)
+                                     SwOnProgress(position, static_cast<std::int64_t>(size));
+                             });
         wholeBlocks = 0;
     }
 
     const std::uint64_t needed = (wholeBlocks + 1) * block;
-    const std::size_t chunk = size >= kLargeInput ? kLargeChunkBytes : kChunkBytes;
+    // Large writes to a file are throttled by the system's dirty-page limits
+    // far more than small ones, so huge chunks are only for memory.
+    const std::size_t chunk = size >= kHugeInput && !outFile ? kHugeChunkBytes
+                              : size >= kLargeInput          ? kLargeChunkBytes
+                                                             : kChunkBytes;
     TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
     const std::size_t chunkBlocks = buffer.size() / block;
 
@@ -120,7 +119,7 @@ void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt
     TBFContext context;
     WipeOnExit wipe(context);
     InitEncryptBF(key, context);
-    runBlockStream(in, out, sizeof(TBFBlock), encrypt, [&](std::uint8_t* data, std::size_t n) {
+    runBlockStream(in, out, sizeof(TBFBlock), encrypt, true, [&](std::uint8_t* data, std::size_t n) {
         BFEncryptBlocks(context, data, n, encrypt);
     });
 }
@@ -130,7 +129,7 @@ void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt
     TDESContext context;
     WipeOnExit wipe(context);
     InitEncryptDES(key, context, encrypt);
-    runBlockStream(in, out, sizeof(TDESBlock), encrypt,
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
                    [&](std::uint8_t* data, std::size_t n) { DESEncryptBlocks(context, data, n); });
 }
 
@@ -139,7 +138,7 @@ void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool 
     TTripleDESContext context;
     WipeOnExit wipe(context);
     InitEncryptTripleDES(key, context, encrypt);
-    runBlockStream(in, out, sizeof(TDESBlock), encrypt,
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
                    [&](std::uint8_t* data, std::size_t n) { TripleDESEncryptBlocks(context, data, n); });
 }
 
@@ -148,7 +147,7 @@ void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t k
     TRDLContext context;
     WipeOnExit wipe(context);
     InitEncryptRDL(key, keySize, context, encrypt);
-    runBlockStream(in, out, sizeof(TRDLBlock), encrypt,
+    runBlockStream(in, out, sizeof(TRDLBlock), encrypt, RDLBlocksAccelerated(),
                    [&](std::uint8_t* data, std::size_t n) { RDLEncryptBlocks(context, data, n); });
 }
 

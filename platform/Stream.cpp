@@ -14,6 +14,7 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,6 +116,28 @@ int sysCreate(const std::string& name)
 }
 long long sysRead(int fd, void* b, std::size_t n) { return _read(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
 long long sysWrite(int fd, const void* b, std::size_t n) { return _write(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
+// Positional calls through the handle: with an offset in the OVERLAPPED
+// block a synchronous handle reads or writes there, whatever its pointer.
+long long sysReadAt(int fd, void* b, std::size_t n, std::int64_t at)
+{
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(at);
+    o.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD done = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), b, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &done, &o))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (errno = EIO, -1);
+    return done;
+}
+long long sysWriteAt(int fd, const void* b, std::size_t n, std::int64_t at)
+{
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(at);
+    o.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD done = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), b, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &done, &o))
+        return errno = EIO, -1;
+    return done;
+}
 std::int64_t sysSeek(int fd, std::int64_t pos) { return _lseeki64(fd, pos, SEEK_SET); }
 std::int64_t sysSize(int fd) { return _filelengthi64(fd); }
 int sysFlush(int fd) { return _commit(fd); }
@@ -146,6 +169,11 @@ int sysCreate(const std::string& name)
 }
 long long sysRead(int fd, void* b, std::size_t n) { return ::read(fd, b, n); }
 long long sysWrite(int fd, const void* b, std::size_t n) { return ::write(fd, b, n); }
+long long sysReadAt(int fd, void* b, std::size_t n, std::int64_t at) { return ::pread(fd, b, n, static_cast<off_t>(at)); }
+long long sysWriteAt(int fd, const void* b, std::size_t n, std::int64_t at)
+{
+    return ::pwrite(fd, b, n, static_cast<off_t>(at));
+}
 std::int64_t sysSeek(int fd, std::int64_t pos) { return ::lseek(fd, static_cast<off_t>(pos), SEEK_SET); }
 std::int64_t sysSize(int fd)
 {
@@ -199,12 +227,26 @@ void TFileStream::SetPosition(std::int64_t position)
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count)
 {
+    const std::size_t done = readBytes(buffer, count, -1);
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count)
+{
+    return readBytes(buffer, count, offset);
+}
+
+// Keeps reading until the count is met or the file ends, so that a short
+// read always means the end of the data. `offset` < 0 reads at the file's
+// own position.
+std::size_t TFileStream::readBytes(void* buffer, std::size_t count, std::int64_t offset)
+{
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    // Keep reading until the count is met or the file ends, so that a short
-    // read always means the end of the data.
     while (done < count) {
-        const long long n = sysRead(fd_, out + done, count - done);
+        const long long n = offset < 0 ? sysRead(fd_, out + done, count - done)
+                                       : sysReadAt(fd_, out + done, count - done, offset + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -214,13 +256,31 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count)
             break;
         done += static_cast<std::size_t>(n);
     }
-    position_ += static_cast<std::int64_t>(done);
     return done;
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count)
 {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    writeBytes(static_cast<const std::uint8_t*>(buffer), count, -1);
+    position_ += static_cast<std::int64_t>(count);
+    if (earlyWriteBack_)
+        startWriteBack(position_);
+}
+
+void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t count)
+{
+    writeBytes(static_cast<const std::uint8_t*>(buffer), count, offset);
+}
+
+void TFileStream::WrittenUpTo(std::int64_t end)
+{
+    if (earlyWriteBack_)
+        startWriteBack(end);
+}
+
+// Writes every byte or raises; `offset` < 0 writes at the file's own position.
+void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int64_t offset)
+{
     std::size_t done = 0;
     while (done < count) {
         std::size_t want = count - done;
@@ -230,32 +290,30 @@ void TFileStream::Write(const void* buffer, std::size_t count)
         }
         // A fault hook may shorten a write, never lengthen it past the buffer.
         want = std::min(want, count - done);
-        const long long n = sysWrite(fd_, in + done, want);
+        const long long n = offset < 0 ? sysWrite(fd_, in + done, want)
+                                       : sysWriteAt(fd_, in + done, want, offset + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             throw EFCreateError(errorName_);
         done += static_cast<std::size_t>(n);
-        position_ += n;
     }
-    if (earlyWriteBack_)
-        startWriteBack();
 }
 
-void TFileStream::startWriteBack()
+void TFileStream::startWriteBack(std::int64_t end)
 {
     // Large enough that the call costs nothing beside the writes, small
     // enough that the disk is kept busy while the rest is computed.
     constexpr std::int64_t kWriteBackBytes = 8 << 20;
-    if (position_ < writeBackFrom_)
-        writeBackFrom_ = position_;  // the stream was moved back
-    if (position_ - writeBackFrom_ < kWriteBackBytes)
+    if (end < writeBackFrom_)
+        writeBackFrom_ = end;  // the stream was moved back
+    if (end - writeBackFrom_ < kWriteBackBytes)
         return;
 #if defined(__linux__)
     // Only a hint: a failure here shows again, and is reported, at the flush.
-    (void)::sync_file_range(fd_, writeBackFrom_, position_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+    (void)::sync_file_range(fd_, writeBackFrom_, end - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
 #endif
-    writeBackFrom_ = position_;
+    writeBackFrom_ = end;
 }
 
 void TFileStream::FlushToDisk()

@@ -51,9 +51,6 @@ public:
 private:
     std::vector<std::uint8_t> data_;
     std::int64_t position_ = 0;
-    bool earlyWriteBack_ = false;
-    std::int64_t writeBackFrom_ = 0;  // start of the bytes not yet handed to write-back
-    void startWriteBack();
 };
 
 // Open modes of TFileStream.
@@ -92,6 +89,16 @@ public:
     // system has no such call.
     void SetEarlyWriteBack(bool on) { earlyWriteBack_ = on; }
 
+    // Positional access, safe from several threads at once; neither call
+    // moves the stream's position. ReadAt reads until `count` bytes arrived
+    // or the file ends and returns how many arrived; WriteAt writes every
+    // byte or raises, with the errors of Read and Write.
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
+    void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // Tells the stream that every byte before `end` has been written with
+    // WriteAt, so early write-back can start on them (one thread at a time).
+    void WrittenUpTo(std::int64_t end);
+
 protected:
     struct Adopt {};
     // Takes over an already open descriptor (used for temporary files).
@@ -104,5 +111,7 @@ private:
     std::int64_t position_ = 0;
     bool earlyWriteBack_ = false;
     std::int64_t writeBackFrom_ = 0;  // start of the bytes not yet handed to write-back
-    void startWriteBack();
+    void startWriteBack(std::int64_t end);
+    std::size_t readBytes(void* buffer, std::size_t count, std::int64_t offset);
+    void writeBytes(const std::uint8_t* buffer, std::size_t count, std::int64_t offset);
 };
