@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,11 @@ constexpr std::uint64_t kParallelMinBytes = 8 << 20;
 // How often the calling thread looks at what is written, to report progress
 // and to answer a cancel.
 constexpr auto kProgressInterval = std::chrono::milliseconds(10);
+
+// Writers in the file at once: beyond two they mostly spin on the file's
+// lock in the system (measured on Linux: with 15 writers that spinning took
+// twice the time of the writes themselves).
+constexpr std::ptrdiff_t kWriters = 2;
 
 constexpr std::uint64_t kFinished = std::numeric_limits<std::uint64_t>::max();
 
@@ -102,7 +108,14 @@ private:
                 const std::size_t got = in_.ReadAt(inBase_ + static_cast<std::int64_t>(at), buffer.data(), want);
                 const std::size_t complete = got / block_;
                 transform_(buffer.data(), complete);
-                out_.WriteAt(outBase_ + static_cast<std::int64_t>(at), buffer.data(), complete * block_);
+                writers_.acquire();
+                try {
+                    out_.WriteAt(outBase_ + static_cast<std::int64_t>(at), buffer.data(), complete * block_);
+                } catch (...) {
+                    writers_.release();
+                    throw;
+                }
+                writers_.release();
                 if (got < want) throw ECipherException("Invalid file format");
             }
         } catch (...) {
@@ -144,6 +157,7 @@ private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 
+    std::counting_semaphore<> writers_{kWriters};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t ended_ = 0;
@@ -157,9 +171,10 @@ bool parallel_files_pay(std::uint64_t bytes) { return bytes >= kParallelMinBytes
 
 unsigned file_threads(bool nearMemorySpeed)
 {
-    // Measured on Linux: beyond four threads a fast cipher only adds
-    // contention on the files; a slow one keeps every core busy.
-    return nearMemorySpeed ? std::min(usable_cores(), 4u) : usable_cores();
+    // Measured on Linux: one thread reading while another writes is as fast
+    // as it gets for a fast cipher, more only contend for the files; a slow
+    // cipher keeps every core busy.
+    return nearMemorySpeed ? std::min(usable_cores(), 2u) : usable_cores();
 }
 
 void parallel_file_blocks(TFileStream& in, TFileStream& out, std::size_t block, std::uint64_t wholeBlocks,
