@@ -11,7 +11,7 @@
 //   page 2, paste:  Ctrl+V of the encrypted text of that 1 MiB message into
 //                   basic2_enc, over the selected old text, until
 //                   basic2_unenc is painted.
-//   window_bench [runs]   (default 11)
+//   window_bench [runs [key|line|paste]]   (default 11 runs, every case)
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -139,6 +139,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&only](const char* name) { return only.empty() || only == name; };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     DialogSeam::Begin();  // the error boxes of page 2's intermediate states are only noted
 
@@ -149,12 +151,12 @@ int main(int argc, char** argv)
     std::printf("median of %d runs, 1 MiB message\n", runs);
     const std::string lined = LinedMessage();
     const std::string oneLine = OneLineMessage();
-    for (int method = 0; method < 4; ++method)
+    for (int method = 0; method < 4 && wanted("key"); ++method)
         PageOne(form, method, lined, "key", runs);
-    for (int method = 0; method < 4; ++method)
+    for (int method = 0; method < 4 && wanted("line"); ++method)
         PageOne(form, method, oneLine, "line", std::min(runs, 5));
     form.basic_unenc->setPlainText(QString());
-    for (int method = 0; method < 4; ++method)
+    for (int method = 0; method < 4 && wanted("paste"); ++method)
         PageTwo(form, method, lined, std::min(runs, 5));
     DialogSeam::End();
     return 0;

@@ -9,12 +9,21 @@
 // layout half a second or more on every change and every resize. The cuts
 // are for display only: Text(), a copy (Ctrl+C, the context menu, a drag)
 // and a save give the line as it is. A resize cuts the rows again once it
-// has come to rest. An editable memo always holds exactly what was typed
-// or pasted.
+// has come to rest.
+//
+// An editable memo holds a line longer than a few thousand characters as
+// several paragraphs (see MemoLines.h), cut again as it grows, so that a
+// keystroke lays out one short paragraph. Text(), a copy, a cut, a drag and
+// a save give exactly what was typed or pasted, and the keyboard treats a
+// cut as no place at all: one arrow key, Backspace or Delete goes over one
+// character there, and undo and redo take the cuts along with the edit they
+// belong to.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
+
+#include "window/MemoLines.h"
 
 class QTimer;
 
@@ -47,6 +56,12 @@ public:
 protected:
     // The selection as its characters stand in Text(), without the cuts.
     QMimeData* createMimeDataFromSelection() const override;
+    // Pasted and dropped text, its long lines cut as they arrive.
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -55,10 +70,31 @@ private:
     // The characters of a row: as many as fit the width in the widest
     // character of an encrypted text.
     int RowLength() const;
+    // Inserts `text` at the cursor over its selection, as one edit.
+    void InsertAtCursor(const QString& text);
+    // Mends the mark of the paragraph where the last change began and tidies
+    // the changed paragraphs, as part of the edit that changed them.
+    void AfterChange();
+    // Runs an undo or a redo, which restores the paragraphs as they were.
+    template <class Call>
+    void Replay(Call&& call)
+    {
+        replaying_ = true;
+        call();
+        replaying_ = false;
+    }
 
     bool cut_ = false;  // some line is shown in rows
     QString cutText_;   // Text() while cut_
     bool showingCut_ = false;
     int rowLength_ = 0;
     QTimer* recut_ = nullptr;
+    // Editable: where the paragraphs continuing a line begin, and the part
+    // of the document changed since the last AfterChange.
+    MemoLines::TCutPositions cuts_;
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
+    bool continuedAtFrom_ = false;  // before the change
+    bool ownEdit_ = false;
+    bool replaying_ = false;
 };
