@@ -8,6 +8,8 @@
 //                   blanks);
 //   page 1, resize: the encrypted text's memo made 40 pixels narrower or
 //                   wider (a splitter drag) and painted;
+//   page 1, line-resize: the message's memo, holding the one-line message,
+//                   made 40 pixels narrower or wider and painted;
 //   page 2, paste:  Ctrl+V of the encrypted text of that 1 MiB message into
 //                   basic2_enc, over the selected old text, until
 //                   basic2_unenc is painted.
@@ -98,16 +100,16 @@ void PageOne(Tform_main& form, int method, const std::string& message, const cha
     form.basic_unenc->moveCursor(QTextCursor::End);
     const double key = Time(
         runs, [](int) {}, [&form] { QTest::keyClick(form.basic_unenc, Qt::Key_A); }, form.basic_enc->viewport());
-    std::printf("page 1  %-6s %-10s %8.1f ms\n", label, kMethods[method], key);
-    if (label != std::string("key"))
-        return;
-    const int width = form.basic_enc->width();
+    std::printf("page 1  %-11s %-10s %8.1f ms\n", label, kMethods[method], key);
+    // The output memo for the message in lines, the input memo for the one line.
+    TMemo* memo = label == std::string("key") ? form.basic_enc : form.basic_unenc;
+    const int width = memo->width();
     const double resize = Time(
-        runs, [](int) {},
-        [&form, width] { form.basic_enc->resize(form.basic_enc->width() == width ? width - 40 : width, form.basic_enc->height()); },
-        form.basic_enc->viewport());
-    form.basic_enc->resize(width, form.basic_enc->height());
-    std::printf("page 1  %-6s %-10s %8.1f ms\n", "resize", kMethods[method], resize);
+        runs, [](int) {}, [memo, width] { memo->resize(memo->width() == width ? width - 40 : width, memo->height()); },
+        memo->viewport());
+    memo->resize(width, memo->height());
+    std::printf("page 1  %-11s %-10s %8.1f ms\n", memo == form.basic_enc ? "resize" : "line-resize", kMethods[method],
+                resize);
 }
 
 void PageTwo(Tform_main& form, int method, const std::string& message, int runs)
@@ -127,7 +129,7 @@ void PageTwo(Tform_main& form, int method, const std::string& message, int runs)
         },
         [&form] { QTest::keyClick(form.basic2_enc, Qt::Key_V, Qt::ControlModifier); }, form.basic2_unenc->viewport());
     const bool right = form.basic2_unenc->Text() == TMemo::WithCrLf(FromBytes(message));
-    std::printf("page 2  %-6s %-10s %8.1f ms%s\n", "paste", kMethods[method], paste, right ? "" : "  (WRONG OUTPUT)");
+    std::printf("page 2  %-11s %-10s %8.1f ms%s\n", "paste", kMethods[method], paste, right ? "" : "  (WRONG OUTPUT)");
     form.basic2_enc->setPlainText(QString());
 }
 

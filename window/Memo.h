@@ -72,6 +72,8 @@ private:
     int RowLength() const;
     // Inserts `text` at the cursor over its selection, as one edit.
     void InsertAtCursor(const QString& text);
+    // Follows a change of the document: where it began, what stood there.
+    void NoteChange(int from, int removed, int added);
     // Mends the mark of the paragraph where the last change began and tidies
     // the changed paragraphs, as part of the edit that changed them.
     void AfterChange();
