@@ -16,10 +16,12 @@
 // keystroke lays out one short paragraph. Text(), a copy, a cut, a drag and
 // a save give exactly what was typed or pasted, and the keyboard treats a
 // cut as no place at all: one arrow key, Backspace or Delete goes over one
-// character there, and undo and redo take the cuts along with the edit they
-// belong to.
+// character there, Ctrl+arrow over a word cut in two, a third click selects
+// the whole line, and undo and redo take the cuts along with the edit they
+// belong to. A row ends early where a line is cut.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -61,6 +63,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A third click selects a line in pieces whole.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -99,4 +104,5 @@ private:
     bool continuedAtFrom_ = false;  // before the change
     bool ownEdit_ = false;
     bool replaying_ = false;
+    QElapsedTimer doubleClicked_;
 };

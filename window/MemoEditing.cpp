@@ -1,16 +1,19 @@
 // The editing of an editable memo whose long lines are held cut (see
 // MemoLines.h): what the keyboard, the clipboard, a drop and undo do there.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "window/Memo.h"
 #include "window/MemoLines.h"
@@ -22,17 +25,37 @@ bool HasLineBreak(const QString& text)
     return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(QChar::ParagraphSeparator));
 }
 
+bool MatchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys)
+{
+    return std::any_of(keys.begin(), keys.end(), [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
 // The moves that can stop at either side of a cut, one character apart in
 // the document and none in the text.
 bool IsStep(QKeyEvent* event)
 {
-    for (const QKeySequence::StandardKey key :
-         {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
-          QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-          QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord})
-        if (event->matches(key))
-            return true;
-    return false;
+    return MatchesAny(event, {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+                              QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar});
+}
+
+// The moves that stop where a paragraph ends, as at the end of a word.
+bool IsWordStep(QKeyEvent* event)
+{
+    return MatchesAny(event, {QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+                              QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord});
+}
+
+// Whether `position` is at a cut with a word going on across it.
+bool InWordAtCut(const QTextDocument& document, int position)
+{
+    QTextBlock after = document.findBlock(position);
+    if (after.position() != position)
+        after = after.next();
+    if (!after.isValid() || after.position() > position + 1 || !MemoLines::ContinuesLine(after))
+        return false;
+    const QString before = after.previous().text();
+    const QString next = after.text();
+    return !before.isEmpty() && !next.isEmpty() && before.back().isLetterOrNumber() && next.front().isLetterOrNumber();
 }
 
 bool DeletesBackward(QKeyEvent* event)
@@ -146,6 +169,18 @@ void TMemo::keyPressEvent(QKeyEvent* event)
             QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    if (IsWordStep(event)) {
+        // On over the cut, and on to the word's end when it goes on there.
+        for (int moves = 0; moves <= 2 * document()->blockCount(); ++moves) {
+            const int before = textCursor().position();
+            QPlainTextEdit::keyPressEvent(event);
+            const int after = textCursor().position();
+            if (after == before ||
+                (!MemoLines::IsCut(*document(), before, after) && !InWordAtCut(*document(), after)))
+                break;
+        }
+        return;
+    }
     // Backspace at the start of a continuing paragraph deletes the last
     // character before the cut, Delete at the end of a paragraph that is
     // continued the first one after it.
@@ -160,6 +195,40 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         }
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    doubleClicked_.start();
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    const bool third = event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+                       doubleClicked_.elapsed() <= QApplication::doubleClickInterval();
+    doubleClicked_.invalidate();
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || !third || !cursor.hasSelection())
+        return;
+    // The third click selected a paragraph (with its paragraph separator
+    // unless it is the last): a line in pieces is selected whole.
+    QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const int paragraphEnd = first.position() + first.length() - 1;
+    if (first.position() != cursor.selectionStart() ||
+        (cursor.selectionEnd() != paragraphEnd && cursor.selectionEnd() != paragraphEnd + 1))
+        return;
+    const bool withBreak = cursor.selectionEnd() == paragraphEnd + 1;
+    QTextBlock last = first;
+    while (MemoLines::ContinuesLine(first) && first.previous().isValid())
+        first = first.previous();
+    while (last.next().isValid() && MemoLines::ContinuesLine(last.next()))
+        last = last.next();
+    const int lineEnd = last.position() + last.length() - 1 + (withBreak && last.next().isValid() ? 1 : 0);
+    cursor.setPosition(first.position());
+    cursor.setPosition(lineEnd, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event)

@@ -264,7 +264,7 @@ Step CutToClipboard()
     return [](MemoTest& t) {
         const QString selected = t.model.Selected();
         t.Key(Qt::Key_X, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text(), selected);
+        EXPECT_EQ(Difference(QApplication::clipboard()->text(), selected), "");
         t.model.Replace(QString());
     };
 }
@@ -313,13 +313,13 @@ TEST_P(EditingTest, TextIsWhatWasTypedAndUndoWalksBackThroughIt)
             << "undo " << undos << " gave a text never typed";
         before = now;
     }
-    EXPECT_EQ(memo->Text(), CrLf(initial));
+    EXPECT_EQ(Difference(memo->Text(), CrLf(initial)), "");
     while (memo->document()->isRedoAvailable() && undos-- > 0) {
         Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_NE(memo->Text(), before);
         before = memo->Text();
     }
-    EXPECT_EQ(memo->Text(), CrLf(final));
+    EXPECT_EQ(Difference(memo->Text(), CrLf(final)), "");
     ExpectTidy();
 }
 
@@ -355,14 +355,14 @@ TEST_F(MemoTest, LongLineIsHeldInShortParagraphsAndReadWhole)
     const QString line = LongLine(100000);
     memo->SetText(line + QStringLiteral("\r\n\r\nend"));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(memo->Text(), line + QStringLiteral("\r\n\r\nend"));
+    EXPECT_EQ(Difference(memo->Text(), line + QStringLiteral("\r\n\r\nend")), "");
     EXPECT_GT(memo->document()->blockCount(), 100000 / MemoLines::kLongParagraph);
     EXPECT_FALSE(memo->document()->isUndoAvailable());  // a new text, a new history
     ExpectTidy();
     // A text set through the plain text box's own call is cut as well.
     memo->setPlainText(line);
     QApplication::processEvents();
-    EXPECT_EQ(memo->Text(), line);
+    EXPECT_EQ(Difference(memo->Text(), line), "");
     EXPECT_GT(memo->document()->blockCount(), 10);
     ExpectTidy();
 }
@@ -377,7 +377,7 @@ TEST_F(MemoTest, CharactersMadeOfSeveralCodeUnitsAreNeverCut)
     ExpectTidy();
     Place(4000, 4000);
     Type(LongLine(3000))(*this);
-    EXPECT_EQ(memo->Text(), model.text);
+    EXPECT_EQ(Difference(memo->Text(), model.text), "");
     ExpectTidy();
 }
 
@@ -407,6 +407,35 @@ TEST_F(MemoTest, UndoAndRedoOfTheContextMenu)
     ExpectTidy();
 }
 
+// Ctrl+arrows treat a word cut in two as one word; a third click selects
+// the whole line.
+TEST_F(MemoTest, WordMovesAndTripleClickTakeALineInPiecesWhole)
+{
+    QString word;
+    for (int i = 0; i < 12000; ++i)
+        word += QChar(u'A' + i % 26);  // as in an encrypted text: no blanks
+    Start(word + QStringLiteral("\nnext"));
+    ASSERT_GE(Cuts().size(), 3u);
+    const auto textPosition = [this] {
+        return MemoLines::Text(*memo->document(), 0, memo->textCursor().position(), u"\n").size();
+    };
+    Place(10, 10);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(textPosition(), 12000);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(textPosition(), 0);
+    Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    memo->copy();
+    EXPECT_EQ(Difference(QApplication::clipboard()->text(), word), "");
+
+    Place(5000, 5000);
+    const QPoint at = memo->cursorRect().center();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    memo->copy();
+    EXPECT_EQ(Difference(QApplication::clipboard()->text(), word + QStringLiteral("\n")), "");
+}
+
 // A copy and a drag take the selection as it stands in the text: line
 // breaks as LF, no cuts.
 TEST_F(MemoTest, CopyOfASelectionAcrossCuts)
@@ -414,7 +443,7 @@ TEST_F(MemoTest, CopyOfASelectionAcrossCuts)
     Start(LongLine(20000) + QStringLiteral("\nnext"));
     Place(20004, 1500);
     memo->copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), model.Selected());
+    EXPECT_EQ(Difference(QApplication::clipboard()->text(), model.Selected()), "");
     EXPECT_EQ(model.Selected().size(), 18504);
 }
 
@@ -439,7 +468,7 @@ TEST_F(MemoOnPageTest, EncryptedTextIsThatOfTheTypedLine)
     const QString expected = line.left(cut - 1) + QStringLiteral("XY\r\n") + line.mid(cut);
     ASSERT_EQ(Difference(memo->Text(), expected), "");
     const std::string encrypted = encrypt_text("pw", text_to_bytes(expected.toStdString()), 0);
-    EXPECT_EQ(form->basic_enc->Text(), QString::fromStdString(bytes_to_text(encrypted)));
+    EXPECT_EQ(Difference(form->basic_enc->Text(), QString::fromStdString(bytes_to_text(encrypted))), "");
 }
 
 }  // namespace
