@@ -18,7 +18,9 @@ namespace {
 // Chunk sizes, multiples of both block sizes: small inputs (texts, safe
 // values) in small chunks; larger ones in chunks that stay in the core's
 // cache between reading, transforming and writing; very large streams into
-// memory in chunks the batch routines spread over the cores.
+// memory, for a slow cipher, in chunks the batch routines spread over the
+// cores (a fast one loses more in moving the data between cores than it
+// gains).
 // Between two files a large run goes to several threads at once instead.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kLargeChunkBytes = 128 * 1024;
@@ -64,7 +66,7 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     const std::uint64_t needed = (wholeBlocks + 1) * block;
     // Large writes to a file are throttled by the system's dirty-page limits
     // far more than small ones, so huge chunks are only for memory.
-    const std::size_t chunk = size >= kHugeInput && !outFile ? kHugeChunkBytes
+    const std::size_t chunk = size >= kHugeInput && !outFile && !nearMemorySpeed ? kHugeChunkBytes
                               : size >= kLargeInput          ? kLargeChunkBytes
                                                              : kChunkBytes;
     TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
