@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSet>
@@ -203,6 +204,16 @@ Step Delete(int times)
         }
     };
 }
+// What an input method commits.
+Step Commit(const QString& text)
+{
+    return [text](MemoTest& t) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(t.memo, &commit);
+        t.model.Replace(text);
+    };
+}
 // `times` presses of Right (or Left, negative); with `select` Shift held.
 Step Arrow(int times, bool select = false)
 {
@@ -336,6 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"SelectingOverACutWithShift", {AtCut(0, -1, false), Arrow(3, true), Type("W")}},
         Sequence{"EnterAtACutAndInsideAPiece",
                  {AtCut(0, 0, true), Enter(), AtCut(1, 0, false), Enter(), Type("z"), At(9000), Enter(), Enter()}},
+        Sequence{"InputMethodCommits",
+                 {AtCut(1, 0, true), Commit(QStringLiteral("\u00E9\n\u00FC")), AtCut(2, 3, false),
+                  Commit(LongLine(4200, 6)), Select(100, 5000), Commit(QStringLiteral("r"))}},
         Sequence{"TypingOverASelectionAcrossCuts", {Select(1000, 9000), Type("Q")}},
         Sequence{"CutAndPasteAcrossCuts", {Select(3000, 11000), CutToClipboard(), At(100), Paste(), Paste()}},
         Sequence{"PastingLongLinesIntoAPiece", {At(5000), Paste(kPasted), At(14010), Paste(kPasted)}},
