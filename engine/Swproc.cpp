@@ -54,6 +54,11 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
 
     auto* inFile = dynamic_cast<TFileStream*>(&in);
     auto* outFile = dynamic_cast<TFileStream*>(&out);
+    // A file set aside whole in one step costs the system far less than one
+    // that grows with every write. Decrypting, only the whole blocks are
+    // sure to be written.
+    if (outFile && size >= kLargeInput)
+        outFile->Preallocate(out.Position(), static_cast<std::int64_t>((wholeBlocks + (encrypt ? 1 : 0)) * block));
     if (inFile && outFile && parallel_files_pay(wholeBlocks * block)) {
         parallel_file_blocks(*inFile, *outFile, block, wholeBlocks, file_threads(nearMemorySpeed), transform,
                              [&](std::int64_t position) {

@@ -316,6 +316,17 @@ void TFileStream::startWriteBack(std::int64_t end)
     writeBackFrom_ = end;
 }
 
+void TFileStream::Preallocate(std::int64_t offset, std::int64_t bytes)
+{
+#if defined(__linux__)
+    if (bytes > 0)
+        (void)::fallocate(fd_, 0, static_cast<off_t>(offset), static_cast<off_t>(bytes));
+#else
+    (void)offset;
+    (void)bytes;
+#endif
+}
+
 void TFileStream::FlushToDisk()
 {
     if (FileFault(TFileOp::Flush, 0, nullptr) != 0 || sysFlush(fd_) != 0)

@@ -89,6 +89,12 @@ public:
     // system has no such call.
     void SetEarlyWriteBack(bool on) { earlyWriteBack_ = on; }
 
+    // Asks the system to set aside the disk room of `bytes` bytes from
+    // `offset` on, so that writing them later allocates nothing; the file
+    // grows to that length if it is shorter. Only a hint: where the system
+    // cannot, nothing happens, and a full disk shows at the writes.
+    void Preallocate(std::int64_t offset, std::int64_t bytes);
+
     // Positional access, safe from several threads at once; neither call
     // moves the stream's position. ReadAt reads until `count` bytes arrived
     // or the file ends and returns how many arrived; WriteAt writes every
