@@ -97,12 +97,37 @@ int createExclusive(const std::string& name, unsigned mode)
 #endif
 }
 
+#if defined(__linux__) && defined(O_TMPFILE)
+// A file without a name in `folder`: if the process dies before it is
+// named, the system frees it and nothing is left behind. -1 where the file
+// system cannot, or where /proc (needed to name it later) is missing.
+int createUnnamed(const std::string& folder, unsigned mode)
+{
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    int fd;
+    do
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Gives the unnamed file `fd` the name `name`; false if that name is taken
+// or the system refuses.
+bool nameUnnamed(int fd, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 }  // namespace
 
 // The stream's adopting constructor is protected; this gives the atomic file access.
 class TTemporaryFileStream : public TFileStream {
 public:
     TTemporaryFileStream(int fd, std::string name) : TFileStream(Adopt{}, fd, std::move(name)) {}
+    using TFileStream::Descriptor;
 };
 
 TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode)
@@ -111,6 +136,10 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
     if (targetRefusesReplacement(target))
         throw EFCreateError(errorName_);
     int fd = -1;
+#if defined(__linux__) && defined(O_TMPFILE)
+    fd = createUnnamed(folderOf(target), newFileMode);
+    unnamed_ = fd >= 0;
+#endif
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tempName_ = temporaryName(target, "." + randomSuffix() + ".tmp");
         fd = createExclusive(tempName_, newFileMode);
@@ -135,13 +164,29 @@ TAtomicFile::~TAtomicFile()
 {
     if (!committed_) {
         stream_.reset();
-        std::remove(tempName_.c_str());
+        if (!tempName_.empty())
+            std::remove(tempName_.c_str());
     }
 }
 
 void TAtomicFile::Commit()
 {
     stream_->FlushToDisk();
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (unnamed_) {
+        // Named only now, when it is complete, and beside the target, so the
+        // rename stays on one disk.
+        for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
+            const std::string name = temporaryName(target_, "." + randomSuffix() + ".tmp");
+            if (nameUnnamed(static_cast<TTemporaryFileStream&>(*stream_).Descriptor(), name))
+                tempName_ = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (tempName_.empty())
+            throw EFCreateError(errorName_);
+    }
+#endif
     stream_.reset();  // closes the file
     if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
         throw EFCreateError(errorName_);

@@ -6,8 +6,9 @@
 
 #include "platform/Stream.h"
 
-// Writes a new file under a temporary name in the target's folder and puts it
-// in place of the target in one step only when Commit succeeds. Until then
+// Writes a new file in the target's folder, without a name where the system
+// allows it (else under a temporary name), and puts it in place of the
+// target in one step only when Commit succeeds. Until then
 // the target is untouched; if the object dies uncommitted (an error, a
 // cancel), the temporary file is removed. Every failure raises
 // EFCreateError with `errorName` (the name the user knows), never the
@@ -24,6 +25,10 @@ public:
 
     // The stream to write the new content to.
     TFileStream& Stream() { return *stream_; }
+    // The name the new file has until it is renamed over the target. Where
+    // the system allows, the file has no name at all until Commit, so a
+    // process killed meanwhile leaves nothing behind; this is then empty
+    // before the commit.
     const std::string& TemporaryName() const { return tempName_; }
 
     // Flushes the data to the disk, closes the file and renames it over the
@@ -36,4 +41,5 @@ private:
     std::string tempName_;
     std::unique_ptr<TFileStream> stream_;
     bool committed_ = false;
+    bool unnamed_ = false;  // the file has no name yet (see TemporaryName)
 };

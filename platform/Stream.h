@@ -109,6 +109,7 @@ protected:
     struct Adopt {};
     // Takes over an already open descriptor (used for temporary files).
     TFileStream(Adopt, int fd, std::string fileName);
+    int Descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;

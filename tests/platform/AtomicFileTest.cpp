@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <filesystem>
@@ -42,12 +46,15 @@ TEST(AtomicFile, CommitPutsTheWholeFileInPlace)
     write_file(target, "old content that is longer");
     {
         TAtomicFile file(target, "out.locked");
-        EXPECT_NE(file.TemporaryName(), target);
-        EXPECT_EQ(std::filesystem::path(file.TemporaryName()).parent_path(), dir.path())
-            << "the temporary file lies beside the target, so the rename stays on one disk";
         file.Stream().Write("new", 3);
         EXPECT_EQ(read_file(target), "old content that is longer") << "untouched until the commit";
+#if defined(__linux__)
+        EXPECT_EQ(dir.entries(), Names{"out.locked"}) << "the new file has no name until the commit";
+#endif
         file.Commit();
+        EXPECT_NE(file.TemporaryName(), target);
+        EXPECT_EQ(std::filesystem::path(file.TemporaryName()).parent_path(), dir.path())
+            << "the new file was named beside the target, so the rename stays on one disk";
     }
     EXPECT_EQ(read_file(target), "new");
     EXPECT_EQ(dir.entries(), Names{"out.locked"});
@@ -71,6 +78,30 @@ TEST(AtomicFile, UncommittedLeavesNoTraceAndTheOldFileIntact)
     EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(dir.entries(), Names{"out"});
 }
+
+#if defined(__linux__)
+// A process killed in the middle of writing (no destructor runs) leaves no
+// half-written file behind: the new file has no name until the commit.
+TEST(AtomicFile, AKilledWriterLeavesNothingBehind)
+{
+    TestFolder dir;
+    const std::string target = dir / "out";
+    write_file(target, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TAtomicFile file(target, target);
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 4; ++i) file.Stream().Write(chunk.data(), chunk.size());
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(dir.entries(), Names{"out"});
+}
+#endif
 
 // Each failure of the disk raises the user's name for the file, never the
 // temporary one, and leaves the old file as it was and no temporary behind.
