@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
 #include "platform/IniFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -136,31 +136,31 @@ TEST(IniWriting, ManyErasesAndAppendsKeepTheOrderAndTheIndex)
 class IniFiles : public testing::Test {
 protected:
     void TearDown() override { SetFileFaultHook({}); }
-    TempFolder folder;
+    TestFolder folder;
 };
 
 TEST_F(IniFiles, LoadsAndSavesByteForByte)
 {
-    const std::string path = folder.File("safe.sfe");
-    WriteBytes(path, "junk\n[ one ]\nvalue = 1\n;c\n[two]\r\nvalue=2");
+    const std::string path = folder / "safe.sfe";
+    write_file(path, "junk\n[ one ]\nvalue = 1\n;c\n[two]\r\nvalue=2");
     TMemIniFile ini(path);
     EXPECT_EQ(ini.FileName(), path);
     EXPECT_EQ(ini.ReadSections(), (Strings{"one", "two"}));
     ini.UpdateFile();
-    EXPECT_EQ(ReadBytes(path), "[one]\r\nvalue=1\r\n\r\n[two]\r\nvalue=2\r\n\r\n");
-    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+    EXPECT_EQ(read_file(path), "[one]\r\nvalue=1\r\n\r\n[two]\r\nvalue=2\r\n\r\n");
+    EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});
 }
 
 TEST_F(IniFiles, AMissingFileGivesAnEmptyCopyAndCreatesNothing)
 {
-    TMemIniFile ini(folder.File("none.sfe"));
+    TMemIniFile ini(folder / "none.sfe");
     EXPECT_TRUE(ini.ReadSections().empty());
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 TEST_F(IniFiles, AnUnreadablePathRaisesCannotOpen)
 {
-    const std::string path = folder.File("dir.sfe");
+    const std::string path = folder / "dir.sfe";
     std::filesystem::create_directory(path);
     try {
         TMemIniFile ini(path);
@@ -172,14 +172,14 @@ TEST_F(IniFiles, AnUnreadablePathRaisesCannotOpen)
 
 TEST_F(IniFiles, NewFilesAreOwnerOnlyAndExistingOnesKeepTheirMode)
 {
-    const std::string fresh = folder.File("fresh.sfe");
+    const std::string fresh = folder / "fresh.sfe";
     TMemIniFile::Empty(fresh).UpdateFile();
     struct stat st{};
     ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const std::string shared = folder.File("shared.sfe");
-    WriteBytes(shared, "[a]\r\nvalue=1\r\n");
+    const std::string shared = folder / "shared.sfe";
+    write_file(shared, "[a]\r\nvalue=1\r\n");
     ASSERT_EQ(::chmod(shared.c_str(), 0644), 0);
     TMemIniFile(shared).UpdateFile();
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
@@ -203,11 +203,11 @@ TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
         {"flush fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Flush ? 5 : 0; }},
         {"rename fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? 18 : 0; }},
     };
-    const std::string path = folder.File("safe.sfe");
+    const std::string path = folder / "safe.sfe";
     const std::string old = "[old]\r\nvalue=kept\r\n\r\n";
     for (const SaveFault& fault : faults) {
         SCOPED_TRACE(fault.what);
-        WriteBytes(path, old);
+        write_file(path, old);
         TMemIniFile ini(path);
         ini.WriteString("new", "value", std::string(100000, 'x'));
         const std::string copy = ini.GetText();
@@ -221,18 +221,18 @@ TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
         }
         SetFileFaultHook({});
 
-        EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+        EXPECT_EQ(read_file(path), old);
+        EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});
         EXPECT_EQ(ini.GetText(), copy);
         ini.UpdateFile();  // the copy can be saved again
-        EXPECT_EQ(ReadBytes(path), copy);
+        EXPECT_EQ(read_file(path), copy);
     }
 }
 
 TEST_F(IniFiles, AFileStandingForTheFolderFailsTheSave)
 {
-    WriteBytes(folder.File("plain"), "x");
-    const std::string path = folder.File("plain") + "/safe.sfe";
+    write_file(folder / "plain", "x");
+    const std::string path = folder / "plain" + "/safe.sfe";
     TMemIniFile ini(path);  // no such file: an empty copy
     ini.WriteString("a", "value", "1");
     try {
@@ -241,7 +241,7 @@ TEST_F(IniFiles, AFileStandingForTheFolderFailsTheSave)
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), "Cannot create file " + path);
     }
-    EXPECT_EQ(ReadBytes(folder.File("plain")), "x");
+    EXPECT_EQ(read_file(folder / "plain"), "x");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SafeText.h"
-#include "TempFolder.h"
 #include "safe/SafeFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ protected:
         return result;
     }
 
-    TempFolder folder;
-    const std::string path = folder.File("old.sfe");
+    TestFolder folder;
+    const std::string path = folder / "old.sfe";
     const Items items = {{"mail", "hunter2"}, {"bank", "1234"}};
 };
 
@@ -38,7 +38,7 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
 {
     for (const SafeKey& key : AllMethods()) {
         SCOPED_TRACE(key.method);
-        WriteBytes(path, SafeText(key, items, kOldLabel, kOldPhrase));
+        write_file(path, SafeText(key, items, kOldLabel, kOldPhrase));
         const std::string firstSection = SectionText(key.Enc(kOldLabel), key.Enc(kOldPhrase));
 
         std::optional<TSafeFile> safe;
@@ -50,14 +50,14 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
         safe->Store("mail", "changed");
         EXPECT_TRUE(safe->Add("new"));
         safe->Save();
-        EXPECT_EQ(ReadBytes(path), SafeText(key, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
-        EXPECT_EQ(ReadBytes(path).substr(0, firstSection.size()), firstSection);
+        EXPECT_EQ(read_file(path), SafeText(key, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        EXPECT_EQ(read_file(path).substr(0, firstSection.size()), firstSection);
 
         // The same texts re-encrypted under the new password.
         const SafeKey next{key.method, "fresh"};
         safe->ChangePassword(next.password);
         safe->Save();
-        EXPECT_EQ(ReadBytes(path), SafeText(next, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        EXPECT_EQ(read_file(path), SafeText(next, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
         std::optional<TSafeFile> again;
         ASSERT_EQ(TryOpen(path, next, again), TSafeFile::OpenResult::Opened);
         EXPECT_EQ(again->Names(), (Strings{"mail", "bank", "new"}));
@@ -68,7 +68,7 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
 TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
 {
     const SafeKey key{kMethodTripleDES, "oldpass"};
-    WriteBytes(path, SafeText(key, items, kOldLabel, kOldPhrase));
+    write_file(path, SafeText(key, items, kOldLabel, kOldPhrase));
     for (const SafeKey& other : {SafeKey{kMethodTripleDES, "oldpasS"}, SafeKey{kMethodTripleDES, "x"},
                                  SafeKey{kMethodBlowfish, "oldpass"}, SafeKey{kMethodDES, "oldpass"},
                                  SafeKey{kMethodRijndael, "oldpass"}}) {
@@ -93,14 +93,14 @@ TEST_F(LegacySafeTest, AFirstSectionOfOtherTextsDoesNotOpen)
     };
     for (const auto& [label, phrase] : firsts) {
         SCOPED_TRACE(label + " / " + phrase);
-        WriteBytes(path, SafeText(key, items, label, phrase));
+        write_file(path, SafeText(key, items, label, phrase));
         std::optional<TSafeFile> safe;
         EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen);
     }
 
     // Nor does a file that is no safe at all.
     for (const std::string text : {"", "[plain]\r\nvalue=text\r\n", "[QUJD]\r\nvalue=QUJD\r\n", "just text"}) {
-        WriteBytes(path, text);
+        write_file(path, text);
         std::optional<TSafeFile> safe;
         EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen) << text;
     }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "SafeText.h"
-#include "TempFolder.h"
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
 #include "safe/SafeFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ protected:
         return result;
     }
 
-    TempFolder folder;
-    const std::string path = folder.File("safe.sfe");
+    TestFolder folder;
+    const std::string path = folder / "safe.sfe";
 };
 
 TEST_F(SafeFileTest, ANewSafeIsThreeLines)
@@ -45,7 +45,7 @@ TEST_F(SafeFileTest, ANewSafeIsThreeLines)
     for (const SafeKey& key : AllMethods()) {
         SCOPED_TRACE(key.method);
         TSafeFile::Create(path, key.method, key.password).Save();
-        const std::string bytes = ReadBytes(path);
+        const std::string bytes = read_file(path);
         EXPECT_EQ(bytes, "[" + key.Enc(std::string(kValidationLabel)) + "]\r\nvalue=" +
                              key.Enc(std::string(kValidationPhrase)) + "\r\n\r\n");
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
@@ -62,16 +62,16 @@ TEST_F(SafeFileTest, ItemsAreStoredInTheOrderAdded)
     safe.Store("mail", "hunter2");
     safe.Store("new", "stored");  // a store of a missing item adds it
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"mail", "hunter2"}, {"bank", ""}, {"new", "stored"}}));
+    EXPECT_EQ(read_file(path), SafeText(key, {{"mail", "hunter2"}, {"bank", ""}, {"new", "stored"}}));
     EXPECT_EQ(safe.Names(), (Strings{"mail", "bank", "new"}));
 
     // Adding and removing an item again leaves the file as it was.
-    const std::string before = ReadBytes(path);
+    const std::string before = read_file(path);
     EXPECT_TRUE(safe.Add("brief"));
     EXPECT_TRUE(safe.Remove("brief"));
     EXPECT_FALSE(safe.Remove("brief"));
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(read_file(path), before);
 }
 
 TEST_F(SafeFileTest, NamesAndValuesOfAnyBytesComeBackUnchanged)
@@ -111,20 +111,20 @@ TEST_F(SafeFileTest, AHandEditedSafeOpensAndSavesInTheNormalLayout)
     const SafeKey key = AllMethods()[3];
     const std::string label = key.Enc(std::string(kValidationLabel));
     const std::string phrase = key.Enc(std::string(kValidationPhrase));
-    WriteBytes(path, "; my passwords\n[  " + label + "\t]\n  value  =  " + phrase + "  \n\n[ " + key.Enc("pin") +
+    write_file(path, "; my passwords\n[  " + label + "\t]\n  value  =  " + phrase + "  \n\n[ " + key.Enc("pin") +
                          " ]\nvalue= " + key.Enc("1234") + "\n");
     TSafeFile safe = OpenOrFail(path, key);
     EXPECT_EQ(safe.Names(), Strings{"pin"});
     EXPECT_EQ(safe.Show("pin"), "1234");
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"pin", "1234"}}));
+    EXPECT_EQ(read_file(path), SafeText(key, {{"pin", "1234"}}));
 }
 
 TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
 {
     const SafeKey key{kMethodDES, "secret"};
     TSafeFile::Create(path, key.method, key.password).Save();
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = read_file(path);
     for (const SafeKey& other : {SafeKey{kMethodBlowfish, "secret"}, SafeKey{kMethodTripleDES, "secret"},
                                  SafeKey{kMethodRijndael, "secret"}, SafeKey{kMethodDES, "Secret"},
                                  SafeKey{kMethodDES, "secret1"}}) {
@@ -132,18 +132,18 @@ TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
         SCOPED_TRACE(other.password);
         EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::CouldNotOpen);
     }
-    EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+    EXPECT_EQ(read_file(path), bytes);
+    EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});
 
     // A missing file opens nothing and creates nothing.
-    EXPECT_EQ(TryOpen(folder.File("none.sfe"), key), TSafeFile::OpenResult::CouldNotOpen);
-    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+    EXPECT_EQ(TryOpen(folder / "none.sfe", key), TSafeFile::OpenResult::CouldNotOpen);
+    EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});
 }
 
 TEST_F(SafeFileTest, AnotherPhraseIsAnInvalidPassword)
 {
     const SafeKey key = AllMethods()[1];
-    WriteBytes(path, SafeText(key, {}, std::string(kValidationLabel), "sealwick keeps this phrase to check the key."));
+    write_file(path, SafeText(key, {}, std::string(kValidationLabel), "sealwick keeps this phrase to check the key."));
     EXPECT_EQ(TryOpen(path, key), TSafeFile::OpenResult::InvalidPassword);
 }
 
@@ -165,8 +165,8 @@ TEST_F(SafeFileTest, UndecryptableContentOpensNoSafe)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        WriteBytes(path, c.text);
-        std::optional<TSafeFile> safe = TSafeFile::Create(folder.File("other.sfe"), key.method, key.password);
+        write_file(path, c.text);
+        std::optional<TSafeFile> safe = TSafeFile::Create(folder / "other.sfe", key.method, key.password);
         try {
             TSafeFile::Open(path, key.method, key.password, safe);
             ADD_FAILURE() << "opened";
@@ -181,25 +181,25 @@ TEST_F(SafeFileTest, ValidationSectionIsFoundWhereverItStands)
 {
     // A file that had sections before its validation section was added.
     const SafeKey key = AllMethods()[2];
-    WriteBytes(path, SectionText(key.Enc("early"), key.Enc("1")) + SafeText(key, {{"late", "2"}}));
+    write_file(path, SectionText(key.Enc("early"), key.Enc("1")) + SafeText(key, {{"late", "2"}}));
     TSafeFile safe = OpenOrFail(path, key);
     EXPECT_EQ(safe.Names(), (Strings{"early", "late"}));
     EXPECT_EQ(safe.Show("early"), "1");
 
     safe.ChangePassword(key.password);  // puts the validation section first
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"early", "1"}, {"late", "2"}}));
+    EXPECT_EQ(read_file(path), SafeText(key, {{"early", "1"}, {"late", "2"}}));
 }
 
 TEST_F(SafeFileTest, CreatingOverAFileStartsEmpty)
 {
     const SafeKey key = AllMethods()[0];
-    WriteBytes(path, SafeText(key, {{"old", "item"}}));
+    write_file(path, SafeText(key, {{"old", "item"}}));
     TSafeFile safe = TSafeFile::Create(path, key.method, key.password);
     EXPECT_TRUE(safe.Names().empty());
     EXPECT_FALSE(safe.Contains("old"));
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), SafeText(key));
+    EXPECT_EQ(read_file(path), SafeText(key));
 }
 
 TEST_F(SafeFileTest, AddingAnExistingNameChangesNothing)
@@ -224,7 +224,7 @@ TEST_F(SafeFileTest, TheValidationSectionIsNoItem)
     EXPECT_FALSE(safe.Remove(label));
     EXPECT_EQ(safe.Show("missing"), "");
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), SafeText(key));
+    EXPECT_EQ(read_file(path), SafeText(key));
 }
 
 // The encrypted forms go in and out as the file holds them, also one that
@@ -233,7 +233,7 @@ TEST_F(SafeFileTest, StoredValuesPassAsTheFileHoldsThem)
 {
     const SafeKey key = AllMethods()[0];
     const std::string text = SafeText(key, {{"good", "1"}}) + SectionText(key.Enc("bad"), "#not base64#");
-    WriteBytes(path, text);
+    write_file(path, text);
     TSafeFile safe = OpenOrFail(path, key);
     EXPECT_EQ(safe.StoredValue("good"), key.Enc("1"));
     EXPECT_EQ(safe.StoredValue("bad"), "#not base64#");
@@ -254,7 +254,7 @@ TEST_F(SafeFileTest, StoredValuesPassAsTheFileHoldsThem)
     EXPECT_THROW(safe.StoreEncrypted(std::string(kValidationLabel), key.Enc("x")), Exception);
     EXPECT_EQ(safe.Names(), (Strings{"good", "bad"}));
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(read_file(path), text);
 }
 
 TEST_F(SafeFileTest, AKeyThatLeavesTextsInTheClearIsRefused)
@@ -268,14 +268,14 @@ TEST_F(SafeFileTest, AKeyThatLeavesTextsInTheClearIsRefused)
     TSafeFile open = TSafeFile::Create(path, kMethodDES, "secret");
     EXPECT_THROW(open.ChangePassword(""), Exception);
     EXPECT_EQ(open.Password(), "secret");
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 TEST_F(SafeFileTest, AFailedSaveKeepsTheOldFileAndTheSafe)
 {
     const SafeKey key = AllMethods()[0];
-    WriteBytes(path, SafeText(key, {{"a", "1"}}));
-    const std::string old = ReadBytes(path);
+    write_file(path, SafeText(key, {{"a", "1"}}));
+    const std::string old = read_file(path);
     TSafeFile safe = OpenOrFail(path, key);
     safe.Store("b", "2");
 
@@ -291,17 +291,17 @@ TEST_F(SafeFileTest, AFailedSaveKeepsTheOldFileAndTheSafe)
         EXPECT_EQ(e.Message(), "Cannot create file " + path);
     }
     SetFileFaultHook({});
-    EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(folder.Entries(), Strings{"safe.sfe"});
+    EXPECT_EQ(read_file(path), old);
+    EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});
 
     safe.Save();  // the safe is intact and saves on the next try
-    EXPECT_EQ(ReadBytes(path), SafeText(key, {{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(read_file(path), SafeText(key, {{"a", "1"}, {"b", "2"}}));
 }
 
 TEST_F(SafeFileTest, ASaveBelowAFileFails)
 {
-    WriteBytes(folder.File("file"), "x");
-    const std::string below = folder.File("file") + "/safe.sfe";
+    write_file(folder / "file", "x");
+    const std::string below = folder / "file" + "/safe.sfe";
     const TSafeFile safe = TSafeFile::Create(below, kMethodRijndael, "secret");
     try {
         safe.Save();
@@ -317,14 +317,14 @@ TEST_F(SafeFileTest, AChangedPasswordOpensTheSameItems)
     for (const SafeKey& key : AllMethods()) {
         SCOPED_TRACE(key.method);
         const SafeKey next{key.method, "n3w"};
-        WriteBytes(path, SafeText(key, items));
+        write_file(path, SafeText(key, items));
         TSafeFile safe = OpenOrFail(path, key);
         safe.ChangePassword(next.password);
         EXPECT_EQ(safe.Password(), next.password);
         EXPECT_EQ(safe.Show("three"), "3\r\n3");
         safe.Save();
 
-        EXPECT_EQ(ReadBytes(path), SafeText(next, items));
+        EXPECT_EQ(read_file(path), SafeText(next, items));
         EXPECT_EQ(TryOpen(path, key), OldPasswordResult(key.method));
         EXPECT_EQ(OpenOrFail(path, next).Names(), (Strings{"one", "two", "three"}));
     }
@@ -333,12 +333,12 @@ TEST_F(SafeFileTest, AChangedPasswordOpensTheSameItems)
 TEST_F(SafeFileTest, AChangeToTheSamePasswordChangesNoByte)
 {
     const SafeKey key = AllMethods()[2];
-    WriteBytes(path, SafeText(key, {{"x", "1"}, {"y", "2"}}));
-    const std::string before = ReadBytes(path);
+    write_file(path, SafeText(key, {{"x", "1"}, {"y", "2"}}));
+    const std::string before = read_file(path);
     TSafeFile safe = OpenOrFail(path, key);
     safe.ChangePassword(key.password);
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(read_file(path), before);
 }
 
 TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
@@ -346,7 +346,7 @@ TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
     const SafeKey key = AllMethods()[3];
     const std::string text = SafeText(key, {{"good", "1"}}) + SectionText(key.Enc("bad"), "QUJD") +
                              SectionText(key.Enc("after"), key.Enc("2"));
-    WriteBytes(path, text);
+    write_file(path, text);
     TSafeFile safe = OpenOrFail(path, key);
     EXPECT_THROW(safe.ChangePassword("other"), ECipherException);
 
@@ -354,7 +354,7 @@ TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
     EXPECT_EQ(safe.Show("good"), "1");
     EXPECT_EQ(safe.Show("after"), "2");
     safe.Save();
-    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(read_file(path), text);
 }
 
 }  // namespace
