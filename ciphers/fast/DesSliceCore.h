@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "ciphers/fast/DesSlice.h"
 #include "platform/Wipe.h"
@@ -73,15 +74,6 @@ constexpr int sbox_bit_of(int box, int bit, int v)
     return (kSBox[box][row][column] >> (3 - bit)) & 1;
 }
 
-// The truth table of one output bit over the last three input bits, with the
-// first three fixed to `high`, as a three-input logic immediate.
-constexpr int leaf_table(int box, int bit, int high)
-{
-    int table = 0;
-    for (int low = 0; low < 8; ++low) table |= sbox_bit_of(box, bit, high * 8 + low) << low;
-    return table;
-}
-
 // Where the f-function's output bit i (0-based) comes from: the S-box output
 // bit s = kP[i]; this is the inverse, S-box output bit (0-based) to f bit.
 constexpr int p_target(int s)
@@ -99,30 +91,46 @@ constexpr int e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
 // after the transposition of little-endian 64-bit words.
 constexpr int plane_of(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
 
+#include "ciphers/fast/DesSliceBoxes.inc"
+
+// The circuits evaluated on truth tables: lane bit v is the value for the
+// 6-bit input v, so one run covers all 64 inputs of a box.
+struct TruthOps {
+    using V = std::uint64_t;
+    static constexpr V xor_(V a, V b) { return a ^ b; }
+    template <int Table>
+    static constexpr V lut3(V a, V b, V c)
+    {
+        V r = 0;
+        for (int k = 0; k < 8; ++k)
+            if ((Table >> k) & 1) r |= ((k & 4) ? a : ~a) & ((k & 2) ? b : ~b) & ((k & 1) ? c : ~c);
+        return r;
+    }
+};
+
+template <int Box>
+constexpr bool circuit_matches_sbox()
+{
+    std::uint64_t x[6] = {};
+    for (int v = 0; v < 64; ++v)
+        for (int bit = 0; bit < 6; ++bit) x[bit] |= std::uint64_t((v >> (5 - bit)) & 1) << v;
+    std::uint64_t t[4] = {};
+    sbox_circuit<TruthOps>(std::integral_constant<int, Box>{}, x, t[0], t[1], t[2], t[3]);
+    for (int bit = 0; bit < 4; ++bit)
+        for (int v = 0; v < 64; ++v)
+            if (int((t[bit] >> v) & 1) != sbox_bit_of(Box, bit, v)) return false;
+    return true;
+}
+
+static_assert(circuit_matches_sbox<0>() && circuit_matches_sbox<1>() && circuit_matches_sbox<2>() &&
+                  circuit_matches_sbox<3>() && circuit_matches_sbox<4>() && circuit_matches_sbox<5>() &&
+                  circuit_matches_sbox<6>() && circuit_matches_sbox<7>(),
+              "an S-box circuit differs from its table");
+
 template <class Ops>
 struct Slice {
     using V = typename Ops::V;
     static constexpr std::size_t kBlocks = 64 * Ops::kLanes;
-
-    // One output bit of an S-box as a multiplexer tree: eight three-input
-    // functions of the last three input bits, chosen among by the first three.
-    template <int Box, int Bit>
-    static V sbox_bit(const V* x)
-    {
-        const V g0 = Ops::template lut3<leaf_table(Box, Bit, 0)>(x[3], x[4], x[5]);
-        const V g1 = Ops::template lut3<leaf_table(Box, Bit, 1)>(x[3], x[4], x[5]);
-        const V g2 = Ops::template lut3<leaf_table(Box, Bit, 2)>(x[3], x[4], x[5]);
-        const V g3 = Ops::template lut3<leaf_table(Box, Bit, 3)>(x[3], x[4], x[5]);
-        const V g4 = Ops::template lut3<leaf_table(Box, Bit, 4)>(x[3], x[4], x[5]);
-        const V g5 = Ops::template lut3<leaf_table(Box, Bit, 5)>(x[3], x[4], x[5]);
-        const V g6 = Ops::template lut3<leaf_table(Box, Bit, 6)>(x[3], x[4], x[5]);
-        const V g7 = Ops::template lut3<leaf_table(Box, Bit, 7)>(x[3], x[4], x[5]);
-        const V h0 = Ops::mux(x[2], g1, g0);
-        const V h1 = Ops::mux(x[2], g3, g2);
-        const V h2 = Ops::mux(x[2], g5, g4);
-        const V h3 = Ops::mux(x[2], g7, g6);
-        return Ops::mux(x[0], Ops::mux(x[1], h3, h2), Ops::mux(x[1], h1, h0));
-    }
 
     // target ^= the contribution of S-box Box to f(source, round key).
     template <int Box>
@@ -131,10 +139,9 @@ struct Slice {
         V x[6];
         for (int bit = 0; bit < 6; ++bit)
             x[bit] = Ops::xor_(source[e_source(Box, bit)], Ops::splat32(mask[6 * Box + bit]));
-        target[p_target(4 * Box + 0)] = Ops::xor_(target[p_target(4 * Box + 0)], sbox_bit<Box, 0>(x));
-        target[p_target(4 * Box + 1)] = Ops::xor_(target[p_target(4 * Box + 1)], sbox_bit<Box, 1>(x));
-        target[p_target(4 * Box + 2)] = Ops::xor_(target[p_target(4 * Box + 2)], sbox_bit<Box, 2>(x));
-        target[p_target(4 * Box + 3)] = Ops::xor_(target[p_target(4 * Box + 3)], sbox_bit<Box, 3>(x));
+        sbox_circuit<Ops>(std::integral_constant<int, Box>{}, x, target[p_target(4 * Box + 0)],
+                          target[p_target(4 * Box + 1)], target[p_target(4 * Box + 2)],
+                          target[p_target(4 * Box + 3)]);
     }
 
     static void feistel(V* target, const V* source, const std::uint32_t* mask)

@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Writes ciphers/fast/DesSliceBoxes.inc: the eight DES S-boxes as circuits of
+three-input logic gates for the bitsliced DES routines.
+
+The S-boxes are read from ciphers/fast/DesSliceCore.h (the FIPS 46-3 tables
+the core holds). Every output bit is a Shannon tree over its six inputs:
+split on one input at a time until a function needs at most three inputs,
+which is one gate. The order of the splits is chosen per output bit, and all
+gates of a box live in one pool, so a function that two bits (or two
+branches of one tree) need is computed once, and a function that is the
+complement of one already made costs nothing (the gate reading it takes the
+complement into its own table). A bit whose last gate reads only two values
+folds the XOR into its half-block into that gate. The search is exhaustive
+over the split orders for each bit in turn, and over the order of the bits.
+
+Each circuit is checked against the table before it is written; the core
+checks them again at compile time.
+
+Usage: scripts/gen_des_sboxes.py [output]  (default: the .inc beside the core)
+"""
+import itertools
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORE = os.path.join(ROOT, "ciphers", "fast", "DesSliceCore.h")
+OUT = os.path.join(ROOT, "ciphers", "fast", "DesSliceBoxes.inc")
+FULL = (1 << 64) - 1
+
+
+def read_sboxes():
+    text = open(CORE).read()
+    body = text[text.index("kSBox[8][4][16]"):]
+    body = body[: body.index("};")]
+    numbers = [int(n) for n in re.findall(r"\b\d+\b", body)[3:]]
+    assert len(numbers) == 512, len(numbers)
+    return [[numbers[64 * b + 16 * r: 64 * b + 16 * r + 16] for r in range(4)] for b in range(8)]
+
+
+def output_table(sbox, bit):
+    """Truth table over input index v (input 0 is bit 5 of v)."""
+    table = 0
+    for v in range(64):
+        row = ((v >> 4) & 2) | (v & 1)
+        column = (v >> 1) & 15
+        if (sbox[row][column] >> (3 - bit)) & 1:
+            table |= 1 << v
+    return table
+
+
+LITERAL = [sum(1 << v for v in range(64) if (v >> (5 - i)) & 1) for i in range(6)]
+
+
+def depends(f, i):
+    m = LITERAL[i]
+    shift = 1 << (5 - i)
+    return ((f & m) >> shift) != (f & ~m & FULL)
+
+
+def cofactors(f, i):
+    """(f with input i set, f with input i clear), both independent of i."""
+    m = LITERAL[i]
+    shift = 1 << (5 - i)
+    high = f & m
+    low = f & ~m & FULL
+    return high | (high >> shift), low | (low << shift)
+
+
+def lut(imm, a, b, c):
+    r = 0
+    for k in range(8):
+        if (imm >> k) & 1:
+            r |= (a if k & 4 else ~a) & (b if k & 2 else ~b) & (c if k & 1 else ~c)
+    return r & FULL
+
+
+class Pool:
+    """Gates by truth table; a complement is found under the same entry."""
+
+    def __init__(self):
+        self.gates = []  # (table, inputs as tables)
+        self.known = {}
+        for i, t in enumerate(LITERAL):
+            self.known[t] = ("x", i)
+        self.known[0] = ("0", 0)
+
+    def has(self, f):
+        return f in self.known or (f ^ FULL) in self.known
+
+    def add(self, f, inputs):
+        self.known[f] = ("g", len(self.gates))
+        self.gates.append((f, inputs))
+
+    def copy(self):
+        p = Pool.__new__(Pool)
+        p.gates = list(self.gates)
+        p.known = dict(self.known)
+        return p
+
+
+def build(pool, f, order):
+    if pool.has(f):
+        return
+    support = [i for i in range(6) if depends(f, i)]
+    if len(support) <= 3:
+        pool.add(f, [LITERAL[i] for i in support])
+        return
+    s = next(i for i in order if i in support)
+    high, low = cofactors(f, s)
+    build(pool, high, order)
+    build(pool, low, order)
+    pool.add(f, [LITERAL[s], high, low])
+
+
+def best_circuit(tables):
+    orders = list(itertools.permutations(range(6)))
+    best = None
+    for bits in itertools.permutations(range(4)):
+        pool = Pool()
+        for bit in bits:
+            choice = None
+            for order in orders:
+                trial = pool.copy()
+                build(trial, tables[bit], order)
+                cost = len(trial.gates)
+                if choice is None or cost < choice[0]:
+                    choice = (cost, trial)
+            pool = choice[1]
+        if best is None or len(pool.gates) < len(best.gates):
+            best = pool
+    return best
+
+
+def ref(pool, t):
+    """The expression reading table t and whether it reads its complement."""
+    if t in pool.known:
+        kind, n = pool.known[t]
+        return kind, n, False
+    kind, n = pool.known[t ^ FULL]
+    return kind, n, True
+
+
+def stored(pool, t):
+    """The table the variable naming t holds: t or its complement."""
+    kind, n, inverted = ref(pool, t)
+    return t ^ FULL if inverted else t
+
+
+def gate_imm(pool, f, inputs, width=3):
+    """The `width`-input table computing f from the variables holding
+    `inputs`; a short list repeats its first input."""
+    ins = [stored(pool, t) for t in inputs]
+    ins += [ins[0]] * (width - len(ins))
+    if width == 2:
+        ins = [0] + ins
+    imm = 0
+    for k in range(8):
+        cell = (ins[0] if k & 4 else ~ins[0]) & (ins[1] if k & 2 else ~ins[1]) & (ins[2] if k & 1 else ~ins[2])
+        cell &= FULL
+        if cell == 0:
+            continue  # this input combination never occurs
+        value = f & cell
+        assert value in (0, cell), "inputs do not determine the function"
+        if value:
+            imm |= 1 << k
+    return imm, ins
+
+
+def name(pool, t):
+    kind, n, _ = ref(pool, t)
+    return {"x": "x[%d]" % n, "g": "g%d" % n}[kind]
+
+
+def emit_box(box, pool, tables):
+    users = {}
+    for f, inputs in pool.gates:
+        for t in inputs:
+            kind, n, _ = ref(pool, t)
+            if kind == "g":
+                users[n] = users.get(n, 0) + 1
+    top = [ref(pool, t) for t in tables]
+    for kind, n, _ in top:
+        if kind == "g":
+            users[n] = users.get(n, 0) + 1
+    # An output whose gate reads two values and feeds nothing else folds the
+    # XOR into its target.
+    fused = {}
+    for bit, (kind, n, inverted) in enumerate(top):
+        f, inputs = pool.gates[n]
+        if kind == "g" and users[n] == 1 and len(inputs) <= 2 and n not in fused.values():
+            fused[bit] = n
+    lines = []
+    count = 0
+    for n, (f, inputs) in enumerate(pool.gates):
+        if n in fused.values():
+            continue
+        imm, ins = gate_imm(pool, f, inputs)
+        args = [name(pool, t) for t in inputs] + [name(pool, inputs[0])] * (3 - len(inputs))
+        lines.append("    const V g%d = Ops::template lut3<0x%02X>(%s);" % (n, imm, ", ".join(args)))
+        count += 1
+    for bit in range(4):
+        target = "t%d" % bit
+        if bit in fused:
+            f, inputs = pool.gates[fused[bit]]
+            # The table of target ^ f over (target, the gate's inputs).
+            imm, _ = gate_imm(pool, f, inputs, 2)
+            imm = (imm & 15) | ((imm & 15) ^ 15) << 4
+            args = [name(pool, t) for t in inputs] + [name(pool, inputs[0])] * (2 - len(inputs))
+            lines.append("    %s = Ops::template lut3<0x%02X>(%s, %s);" % (target, imm, target, ", ".join(args)))
+        else:
+            kind, n, inverted = top[bit]
+            value = name(pool, tables[bit])
+            if inverted:  # target ^ ~value
+                lines.append("    %s = Ops::template lut3<0x81>(%s, %s, %s);" % (target, target, value, value))
+            else:
+                lines.append("    %s = Ops::xor_(%s, %s);" % (target, target, value))
+        count += 1
+    head = ["    // %d operations." % count]
+    return count, head + lines
+
+
+def check(pool, tables):
+    for f, inputs in pool.gates:
+        imm, ins = gate_imm(pool, f, inputs)
+        assert lut(imm, *ins) == stored(pool, f)
+    for t in tables:
+        assert pool.has(t)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else OUT
+    sboxes = read_sboxes()
+    parts = [
+        "// Generated by scripts/gen_des_sboxes.py from the S-boxes in DesSliceCore.h;",
+        "// do not edit. S-box Box as three-input gates: t0 .. t3 ^= output bits",
+        "// 0 .. 3 (0 the most significant) of the inputs x[0] .. x[5].",
+        "",
+    ]
+    total = 0
+    for box in range(8):
+        tables = [output_table(sboxes[box], bit) for bit in range(4)]
+        pool = best_circuit(tables)
+        check(pool, tables)
+        count, body = emit_box(box, pool, tables)
+        total += count
+        print("S-box %d: %d operations" % (box + 1, count), file=sys.stderr)
+        parts.append("template <class Ops>")
+        parts.append("constexpr void sbox_circuit(std::integral_constant<int, %d>, const typename Ops::V* x," % box)
+        parts.append("                            typename Ops::V& t0, typename Ops::V& t1, typename Ops::V& t2,")
+        parts.append("                            typename Ops::V& t3)")
+        parts.append("{")
+        parts.append("    using V = typename Ops::V;")
+        parts.extend(body)
+        parts.append("}")
+        parts.append("")
+    print("total: %d operations" % total, file=sys.stderr)
+    open(out, "w").write("\n".join(parts))
+
+
+if __name__ == "__main__":
+    main()
