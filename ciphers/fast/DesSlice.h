@@ -11,11 +11,23 @@
 
 #include "ciphers/Des.h"
 
-// The subkeys of one to three DES passes, one all-ones or all-zero mask per
-// subkey bit: Mask[pass][round][6 * box + bit], bit 0 being the first bit of
-// the box's 6-bit group.
+// The subkeys of one to three DES passes as all-ones or all-zero masks, one
+// per bit. Each half-block bit feeds one S-box input in the middle of its
+// box (inputs 1 to 4), and every other bit also an outer input (0 or 5) of a
+// neighbour. The routines keep each half XORed with the subkey bits of the
+// middle inputs that read it next, so those inputs need no XOR of their own:
+// - Entry: the right half's offset before round 0 (round 0's middle bits);
+// - Outer[pass][round][2 * box + (input == 5)]: what turns the offset into
+//   the subkey bit for that outer input;
+// - Update[pass][round][bit]: XORed into target half bit `bit` with the
+//   round's output, it swaps the offset of the round before for that of the
+//   round after (none after round 15);
+// - Exit: the left half's offset after round 15 (round 15's middle bits).
 struct TDESSliceKeys {
-    std::uint32_t Mask[3][16][48];
+    std::uint64_t Entry[3][32];
+    std::uint64_t Outer[3][16][16];
+    std::uint64_t Update[3][16][32];
+    std::uint64_t Exit[3][32];
     int Passes;
 };
 

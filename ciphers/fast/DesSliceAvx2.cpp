@@ -16,13 +16,13 @@ struct Avx2 {
     static V load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(std::uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
+    static V xor3(V a, V b, V c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
     static V xor_and(V a, V b, V m) { return _mm256_and_si256(_mm256_xor_si256(a, b), m); }
     template <int N>
     static V shr(V v) { return _mm256_srli_epi64(v, N); }
     template <int N>
     static V shl(V v) { return _mm256_slli_epi64(v, N); }
     static V set64(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
-    static V splat32(std::uint32_t m) { return _mm256_set1_epi32(static_cast<int>(m)); }
     static V mux(V s, V b, V a) { return _mm256_xor_si256(a, _mm256_and_si256(_mm256_xor_si256(a, b), s)); }
     static V ones() { return _mm256_set1_epi32(-1); }
     static V not_(V a) { return _mm256_xor_si256(a, ones()); }

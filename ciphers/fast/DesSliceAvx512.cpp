@@ -20,6 +20,7 @@ struct Avx512 {
     static V load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
     static void store(std::uint8_t* p, V v) { _mm512_storeu_si512(p, v); }
     static V xor_(V a, V b) { return _mm512_xor_si512(a, b); }
+    static V xor3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
     // (a ^ b) & m: true for a != b where m is set.
     static V xor_and(V a, V b, V m) { return _mm512_ternarylogic_epi64(a, b, m, 0x28); }
     template <int N>
@@ -27,8 +28,6 @@ struct Avx512 {
     template <int N>
     static V shl(V v) { return V(U64x8(v) << N); }
     static V set64(std::uint64_t m) { return _mm512_set1_epi64(static_cast<long long>(m)); }
-    static V splat32(std::uint32_t m) { return _mm512_set1_epi32(static_cast<int>(m)); }
-    static V mux(V s, V b, V a) { return _mm512_ternarylogic_epi64(s, b, a, 0xCA); }
     template <int Table>
     static V lut3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, Table); }
 };

@@ -4,9 +4,9 @@
 // instruction set is shared with another file.
 //
 // An Ops type supplies: V (a vector of kLanes 64-bit lanes), load, store,
-// xor_, xor_and (a ^ b) & m, shr<n>, shl<n> on 64-bit lanes, set64, splat32
-// (a 32-bit mask in every lane), mux(s, b, a) = s ? b : a bitwise, and
-// lut3<imm>(a, b, c): bit (a << 2 | b << 1 | c) of imm, bitwise.
+// xor_, xor3, xor_and (a ^ b) & m, shr<n>, shl<n> on 64-bit lanes, set64 (a
+// 64-bit value in every lane) and lut3<imm>(a, b, c): bit
+// (a << 2 | b << 1 | c) of imm, bitwise.
 #pragma once
 
 #include <cstddef>
@@ -98,6 +98,7 @@ constexpr int plane_of(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
 struct TruthOps {
     using V = std::uint64_t;
     static constexpr V xor_(V a, V b) { return a ^ b; }
+    static constexpr V xor3(V a, V b, V c) { return a ^ b ^ c; }
     template <int Table>
     static constexpr V lut3(V a, V b, V c)
     {
@@ -115,7 +116,7 @@ constexpr bool circuit_matches_sbox()
     for (int v = 0; v < 64; ++v)
         for (int bit = 0; bit < 6; ++bit) x[bit] |= std::uint64_t((v >> (5 - bit)) & 1) << v;
     std::uint64_t t[4] = {};
-    sbox_circuit<TruthOps>(std::integral_constant<int, Box>{}, x, t[0], t[1], t[2], t[3]);
+    sbox_circuit<TruthOps>(std::integral_constant<int, Box>{}, x, t[0], t[1], t[2], t[3], 0, 0, 0, 0);
     for (int bit = 0; bit < 4; ++bit)
         for (int v = 0; v < 64; ++v)
             if (int((t[bit] >> v) & 1) != sbox_bit_of(Box, bit, v)) return false;
@@ -132,38 +133,51 @@ struct Slice {
     using V = typename Ops::V;
     static constexpr std::size_t kBlocks = 64 * Ops::kLanes;
 
-    // target ^= the contribution of S-box Box to f(source, round key).
+    // target ^= the contribution of S-box Box to f(source, round key). The
+    // source already carries the subkey bits of the box's middle inputs.
     template <int Box>
-    static void sbox(V* target, const V* source, const std::uint32_t* mask)
+    static void sbox(V* target, const V* source, const std::uint64_t* outer, const std::uint64_t* update)
     {
-        V x[6];
-        for (int bit = 0; bit < 6; ++bit)
-            x[bit] = Ops::xor_(source[e_source(Box, bit)], Ops::splat32(mask[6 * Box + bit]));
-        sbox_circuit<Ops>(std::integral_constant<int, Box>{}, x, target[p_target(4 * Box + 0)],
-                          target[p_target(4 * Box + 1)], target[p_target(4 * Box + 2)],
-                          target[p_target(4 * Box + 3)]);
+        const V x[6] = {Ops::xor_(source[e_source(Box, 0)], Ops::set64(outer[2 * Box])),
+                        source[e_source(Box, 1)],
+                        source[e_source(Box, 2)],
+                        source[e_source(Box, 3)],
+                        source[e_source(Box, 4)],
+                        Ops::xor_(source[e_source(Box, 5)], Ops::set64(outer[2 * Box + 1]))};
+        constexpr int p0 = p_target(4 * Box), p1 = p_target(4 * Box + 1), p2 = p_target(4 * Box + 2),
+                      p3 = p_target(4 * Box + 3);
+        sbox_circuit<Ops>(std::integral_constant<int, Box>{}, x, target[p0], target[p1], target[p2], target[p3],
+                          Ops::set64(update[p0]), Ops::set64(update[p1]), Ops::set64(update[p2]),
+                          Ops::set64(update[p3]));
     }
 
-    static void feistel(V* target, const V* source, const std::uint32_t* mask)
+    static void feistel(V* target, const V* source, const std::uint64_t* outer, const std::uint64_t* update)
     {
-        sbox<0>(target, source, mask);
-        sbox<1>(target, source, mask);
-        sbox<2>(target, source, mask);
-        sbox<3>(target, source, mask);
-        sbox<4>(target, source, mask);
-        sbox<5>(target, source, mask);
-        sbox<6>(target, source, mask);
-        sbox<7>(target, source, mask);
+        sbox<0>(target, source, outer, update);
+        sbox<1>(target, source, outer, update);
+        sbox<2>(target, source, outer, update);
+        sbox<3>(target, source, outer, update);
+        sbox<4>(target, source, outer, update);
+        sbox<5>(target, source, outer, update);
+        sbox<6>(target, source, outer, update);
+        sbox<7>(target, source, outer, update);
+    }
+
+    static void offset(V* half, const std::uint64_t* mask)
+    {
+        for (int i = 0; i < 32; ++i) half[i] = Ops::xor_(half[i], Ops::set64(mask[i]));
     }
 
     // Sixteen rounds without swapping the halves: afterwards `a` holds L16
     // and `b` R16, so the next pass (or the output) takes b as its left half.
-    static void pass(V* a, V* b, const std::uint32_t (*mask)[48])
+    static void pass(V* a, V* b, const TDESSliceKeys& keys, int p)
     {
+        offset(b, keys.Entry[p]);
         for (int round = 0; round < 16; round += 2) {
-            feistel(a, b, mask[round]);
-            feistel(b, a, mask[round + 1]);
+            feistel(a, b, keys.Outer[p][round], keys.Update[p][round]);
+            feistel(b, a, keys.Outer[p][round + 1], keys.Update[p][round + 1]);
         }
+        offset(a, keys.Exit[p]);
     }
 
     // Bit c of row r and bit r of row c change places (rows are 64-bit
@@ -206,7 +220,7 @@ struct Slice {
         V* a = left;
         V* b = right;
         for (int p = 0; p < keys.Passes; ++p) {
-            pass(a, b, keys.Mask[p]);
+            pass(a, b, keys, p);
             V* t = a;
             a = b;
             b = t;
