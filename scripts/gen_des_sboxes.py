@@ -4,13 +4,15 @@ three-input logic gates for the bitsliced DES routines.
 
 The S-boxes are read from ciphers/fast/DesSliceCore.h (the FIPS 46-3 tables
 the core holds). Every output bit is a Shannon tree over its six inputs:
-split on one input at a time until a function needs at most three inputs,
-which is one gate. The order of the splits is chosen per output bit, and all
-gates of a box live in one pool, so a function that two bits (or two
-branches of one tree) need is computed once, and a function that is the
-complement of one already made costs nothing (the gate reading it takes the
-complement into its own table). The search is exhaustive
-over the split orders for each bit in turn, and over the order of the bits.
+a function of at most three inputs is one gate; a larger one is split on
+one of its inputs s into its two halves h (s set) and l (s clear), and made
+as one gate over s and two of h, l and h ^ l (f = s ? h : l = l ^ (s & (h ^
+l)) = h ^ (~s & (h ^ l))). All gates of a box live in one pool, so a function
+that two bits (or two branches of one tree) need is made once, and one that
+is the complement of a gate already made costs nothing (the gate reading it
+takes the complement into its own table). The search tries every input to
+split on and every pair at each step, cutting branches that cannot beat the
+best found, for each bit in turn, and every order of the four bits.
 
 Each circuit is checked against the table before it is written; the core
 checks them again at compile time.
@@ -18,6 +20,7 @@ checks them again at compile time.
 Usage: scripts/gen_des_sboxes.py [output]  (default: the .inc beside the core)
 """
 import itertools
+import multiprocessing
 import os
 import re
 import sys
@@ -88,6 +91,8 @@ class Pool:
         return f in self.known or (f ^ FULL) in self.known
 
     def add(self, f, inputs):
+        # A constant input tells the gate nothing.
+        inputs = [t for t in inputs if t not in (0, FULL)]
         self.known[f] = ("g", len(self.gates))
         self.gates.append((f, inputs))
 
@@ -98,37 +103,55 @@ class Pool:
         return p
 
 
-def build(pool, f, order):
+def build(pool, f, limit):
+    """The cheapest pool found that holds f as well, or None when every way
+    costs `limit` gates or more."""
     if pool.has(f):
-        return
+        return pool
+    if len(pool.gates) + 1 > limit:
+        return None
     support = [i for i in range(6) if depends(f, i)]
     if len(support) <= 3:
+        pool = pool.copy()
         pool.add(f, [LITERAL[i] for i in support])
-        return
-    s = next(i for i in order if i in support)
-    high, low = cofactors(f, s)
-    build(pool, high, order)
-    build(pool, low, order)
-    pool.add(f, [LITERAL[s], high, low])
+        return pool
+    best = None
+    for s in support:
+        high, low = cofactors(f, s)
+        both = high ^ low
+        # f = s ? high : low = low ^ (s & both) = high ^ (~s & both)
+        for a, b in ((high, low), (low, both), (high, both)):
+            p = build(pool, a, limit - 1)
+            if p is None:
+                continue
+            p = build(p, b, limit - 1)
+            if p is None:
+                continue
+            p = p.copy()
+            p.add(f, [LITERAL[s], a, b])
+            best = p
+            limit = len(p.gates)
+    return best
 
 
 def best_circuit(tables):
-    orders = list(itertools.permutations(range(6)))
     best = None
     for bits in itertools.permutations(range(4)):
         pool = Pool()
         for bit in bits:
-            choice = None
-            for order in orders:
-                trial = pool.copy()
-                build(trial, tables[bit], order)
-                cost = len(trial.gates)
-                if choice is None or cost < choice[0]:
-                    choice = (cost, trial)
-            pool = choice[1]
+            pool = build(pool, tables[bit], 10 ** 6)
         if best is None or len(pool.gates) < len(best.gates):
             best = pool
     return best
+
+
+def box_circuit(box):
+    """(operation count, lines of code) of S-box `box`."""
+    sboxes = read_sboxes()
+    tables = [output_table(sboxes[box], bit) for bit in range(4)]
+    pool = best_circuit(tables)
+    check(pool, tables)
+    return emit_box(pool, tables)
 
 
 def ref(pool, t):
@@ -203,11 +226,9 @@ def main():
         "",
     ]
     total = 0
-    for box in range(8):
-        tables = [output_table(sboxes[box], bit) for bit in range(4)]
-        pool = best_circuit(tables)
-        check(pool, tables)
-        count, body = emit_box(pool, tables)
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as workers:
+        circuits = workers.map(box_circuit, range(8))
+    for box, (count, body) in enumerate(circuits):
         total += count
         print("S-box %d: %d operations" % (box + 1, count), file=sys.stderr)
         parts.append("template <class Ops>")
