@@ -17,11 +17,27 @@ struct Avx2 {
     static void store(std::uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
     static V xor3(V a, V b, V c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
-    static V xor_and(V a, V b, V m) { return _mm256_and_si256(_mm256_xor_si256(a, b), m); }
-    template <int N>
-    static V shr(V v) { return _mm256_srli_epi64(v, N); }
-    template <int N>
-    static V shl(V v) { return _mm256_slli_epi64(v, N); }
+    // Whole 32- and 16-bit groups take an immediate blend, bytes a blend by
+    // mask; smaller groups go through an XOR of the differences.
+    template <int J>
+    static void exchange(V& a, V& b, V m)
+    {
+        const V down = _mm256_srli_epi64(a, J), up = _mm256_slli_epi64(b, J);
+        if constexpr (J == 32) {
+            a = _mm256_blend_epi32(a, up, 0xAA);
+            b = _mm256_blend_epi32(down, b, 0xAA);
+        } else if constexpr (J == 16) {
+            a = _mm256_blend_epi16(a, up, 0xAA);
+            b = _mm256_blend_epi16(down, b, 0xAA);
+        } else if constexpr (J == 8) {
+            a = _mm256_blendv_epi8(up, a, m);
+            b = _mm256_blendv_epi8(b, down, m);
+        } else {
+            const V t = _mm256_and_si256(_mm256_xor_si256(down, b), m);
+            a = _mm256_xor_si256(a, _mm256_slli_epi64(t, J));
+            b = _mm256_xor_si256(b, t);
+        }
+    }
     static V set64(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
     static V mux(V s, V b, V a) { return _mm256_xor_si256(a, _mm256_and_si256(_mm256_xor_si256(a, b), s)); }
     static V ones() { return _mm256_set1_epi32(-1); }

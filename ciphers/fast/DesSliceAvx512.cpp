@@ -21,12 +21,14 @@ struct Avx512 {
     static void store(std::uint8_t* p, V v) { _mm512_storeu_si512(p, v); }
     static V xor_(V a, V b) { return _mm512_xor_si512(a, b); }
     static V xor3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
-    // (a ^ b) & m: true for a != b where m is set.
-    static V xor_and(V a, V b, V m) { return _mm512_ternarylogic_epi64(a, b, m, 0x28); }
-    template <int N>
-    static V shr(V v) { return V(U64x8(v) >> N); }
-    template <int N>
-    static V shl(V v) { return V(U64x8(v) << N); }
+    template <int J>
+    static void exchange(V& a, V& b, V m)
+    {
+        // 0xCA: the second operand where m is set, the third elsewhere.
+        const V high = _mm512_ternarylogic_epi64(m, a, V(U64x8(b) << J), 0xCA);
+        b = _mm512_ternarylogic_epi64(m, V(U64x8(a) >> J), b, 0xCA);
+        a = high;
+    }
     static V set64(std::uint64_t m) { return _mm512_set1_epi64(static_cast<long long>(m)); }
     template <int Table>
     static V lut3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, Table); }

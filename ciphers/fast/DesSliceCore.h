@@ -4,9 +4,11 @@
 // instruction set is shared with another file.
 //
 // An Ops type supplies: V (a vector of kLanes 64-bit lanes), load, store,
-// xor_, xor3, xor_and (a ^ b) & m, shr<n>, shl<n> on 64-bit lanes, set64 (a
-// 64-bit value in every lane) and lut3<imm>(a, b, c): bit
-// (a << 2 | b << 1 | c) of imm, bitwise.
+// xor_, xor3, set64 (a 64-bit value in every lane), lut3<imm>(a, b, c): bit
+// (a << 2 | b << 1 | c) of imm, bitwise, and exchange<j>(a, b, m): in every
+// 64-bit lane, the bits of a outside m and the bits of b in m change places
+// (the bits of a move down j places, those of b up; m is a mask of j-bit
+// groups every 2j bits, the low group set).
 #pragma once
 
 #include <cstddef>
@@ -180,28 +182,43 @@ struct Slice {
         offset(a, keys.Exit[p]);
     }
 
-    // Bit c of row r and bit r of row c change places (rows are 64-bit
-    // lanes, each lane its own 64 x 64 matrix); doing it twice is identity.
-    template <int J>
-    static void transpose_stage(V* rows, std::uint64_t m)
+    // Stage J of the transposition on eight rows r[i] = rows[base + J' i]
+    // (J = J' Step): row bit log2 J and column bit log2 J change places.
+    template <int J, int Step>
+    static void transpose_stage(V* r, std::uint64_t m)
     {
         const V mask = Ops::set64(m);
-        for (int k = 0; k < 64; ++k) {
-            if (k & J) continue;
-            const V t = Ops::xor_and(Ops::template shr<J>(rows[k]), rows[k + J], mask);
-            rows[k] = Ops::xor_(rows[k], Ops::template shl<J>(t));
-            rows[k + J] = Ops::xor_(rows[k + J], t);
-        }
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            if (!(i & Step)) Ops::template exchange<J>(r[i], r[i + Step], mask);
     }
 
+    // Bit c of row r and bit r of row c change places (rows are 64-bit
+    // lanes, each lane its own 64 x 64 matrix); doing it twice is identity.
+    // The six stages swap different bits of the indices, so they commute:
+    // the three coarse ones run on rows 8 apart and the three fine ones on
+    // neighbours, eight rows at a time that stay in registers.
     static void transpose(V* rows)
     {
-        transpose_stage<32>(rows, 0x00000000FFFFFFFFull);
-        transpose_stage<16>(rows, 0x0000FFFF0000FFFFull);
-        transpose_stage<8>(rows, 0x00FF00FF00FF00FFull);
-        transpose_stage<4>(rows, 0x0F0F0F0F0F0F0F0Full);
-        transpose_stage<2>(rows, 0x3333333333333333ull);
-        transpose_stage<1>(rows, 0x5555555555555555ull);
+        V r[8];
+        for (int g = 0; g < 8; ++g) {
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) r[i] = rows[g + 8 * i];
+            transpose_stage<32, 4>(r, 0x00000000FFFFFFFFull);
+            transpose_stage<16, 2>(r, 0x0000FFFF0000FFFFull);
+            transpose_stage<8, 1>(r, 0x00FF00FF00FF00FFull);
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) rows[g + 8 * i] = r[i];
+        }
+        for (int g = 0; g < 8; ++g) {
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) r[i] = rows[8 * g + i];
+            transpose_stage<4, 4>(r, 0x0F0F0F0F0F0F0F0Full);
+            transpose_stage<2, 2>(r, 0x3333333333333333ull);
+            transpose_stage<1, 1>(r, 0x5555555555555555ull);
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) rows[8 * g + i] = r[i];
+        }
     }
 
     // One batch of kBlocks blocks in place. Row r holds blocks
