@@ -130,6 +130,17 @@ static_assert(circuit_matches_sbox<0>() && circuit_matches_sbox<1>() && circuit_
                   circuit_matches_sbox<6>() && circuit_matches_sbox<7>(),
               "an S-box circuit differs from its table");
 
+// The slot of plane c in the permuted block: the i with plane_of(kIP[i]) == c.
+struct PlaneSlots {
+    int Slot[64];
+    constexpr PlaneSlots() : Slot()
+    {
+        for (int i = 0; i < 64; ++i) Slot[plane_of(kIP[i])] = i;
+    }
+    constexpr int operator[](int c) const { return Slot[c]; }
+};
+constexpr PlaneSlots kSlot;
+
 template <class Ops>
 struct Slice {
     using V = typename Ops::V;
@@ -182,8 +193,9 @@ struct Slice {
         offset(a, keys.Exit[p]);
     }
 
-    // Stage J of the transposition on eight rows r[i] = rows[base + J' i]
-    // (J = J' Step): row bit log2 J and column bit log2 J change places.
+    // Stage J of the transposition on eight rows of the matrix, held in r so
+    // that rows J apart in the matrix are Step apart in r: row index bit
+    // log2 J and column index bit log2 J change places.
     template <int J, int Step>
     static void transpose_stage(V* r, std::uint64_t m)
     {
@@ -194,16 +206,18 @@ struct Slice {
     }
 
     // Bit c of row r and bit r of row c change places (rows are 64-bit
-    // lanes, each lane its own 64 x 64 matrix); doing it twice is identity.
+    // lanes, each lane its own 64 x 64 matrix), from in(r) to out(r, row).
     // The six stages swap different bits of the indices, so they commute:
     // the three coarse ones run on rows 8 apart and the three fine ones on
-    // neighbours, eight rows at a time that stay in registers.
-    static void transpose(V* rows)
+    // neighbours, eight rows at a time that stay in registers, with `rows`
+    // between the two.
+    template <class In, class Out>
+    static void transpose(V* rows, In in, Out out)
     {
         V r[8];
         for (int g = 0; g < 8; ++g) {
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) r[i] = rows[g + 8 * i];
+            for (int i = 0; i < 8; ++i) r[i] = in(g + 8 * i);
             transpose_stage<32, 4>(r, 0x00000000FFFFFFFFull);
             transpose_stage<16, 2>(r, 0x0000FFFF0000FFFFull);
             transpose_stage<8, 1>(r, 0x00FF00FF00FF00FFull);
@@ -217,38 +231,35 @@ struct Slice {
             transpose_stage<2, 2>(r, 0x3333333333333333ull);
             transpose_stage<1, 1>(r, 0x5555555555555555ull);
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) rows[8 * g + i] = r[i];
+            for (int i = 0; i < 8; ++i) out(8 * g + i, r[i]);
         }
     }
 
     // One batch of kBlocks blocks in place. Row r holds blocks
     // kLanes r .. kLanes r + kLanes - 1; after the transposition, row c holds
-    // little-endian bit c of every block.
+    // little-endian bit c of every block, which the initial permutation
+    // puts in halves[kSlot[c]]: L0 in halves[0 .. 31], R0 in the rest.
     static void batch(const TDESSliceKeys& keys, std::uint8_t* data)
     {
-        V rows[64], left[32], right[32];
-        for (int r = 0; r < 64; ++r) rows[r] = Ops::load(data + 8 * Ops::kLanes * r);
-        transpose(rows);
-        for (int i = 0; i < 32; ++i) {
-            left[i] = rows[plane_of(kIP[i])];
-            right[i] = rows[plane_of(kIP[32 + i])];
-        }
+        V rows[64], halves[64];
+        transpose(
+            rows, [&](int r) { return Ops::load(data + 8 * Ops::kLanes * r); },
+            [&](int r, V v) { halves[kSlot[r]] = v; });
         // Each pass leaves its output's left half in its second argument.
-        V* a = left;
-        V* b = right;
+        V* a = halves;
+        V* b = halves + 32;
         for (int p = 0; p < keys.Passes; ++p) {
             pass(a, b, keys, p);
             V* t = a;
             a = b;
             b = t;
         }
-        // The final permutation puts (R16, L16) back through the inverse of IP.
-        for (int i = 0; i < 32; ++i) {
-            rows[plane_of(kIP[i])] = a[i];
-            rows[plane_of(kIP[32 + i])] = b[i];
-        }
-        transpose(rows);
-        for (int r = 0; r < 64; ++r) Ops::store(data + 8 * Ops::kLanes * r, rows[r]);
+        // The final permutation puts (R16, L16) = (a, b) back through the
+        // inverse of IP; an odd number of passes leaves a in the upper half.
+        const int swapped = a == halves ? 0 : 32;
+        transpose(
+            rows, [&](int r) { return halves[kSlot[r] ^ swapped]; },
+            [&](int r, V v) { Ops::store(data + 8 * Ops::kLanes * r, v); });
     }
 
     static void blocks(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t count)
