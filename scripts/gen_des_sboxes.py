@@ -4,7 +4,8 @@ three-input logic gates for the bitsliced DES routines.
 
 The S-boxes are read from ciphers/fast/DesSliceCore.h (the FIPS 46-3 tables
 the core holds). Every output bit is a Shannon tree over its six inputs:
-a function of at most three inputs is one gate; a larger one is split on
+a function of at most three inputs is one gate, and so is one of a gate
+already made and two inputs; a larger one is split on
 one of its inputs s into its two halves h (s set) and l (s clear), and made
 as one gate over s and two of h, l and h ^ l (f = s ? h : l = l ^ (s & (h ^
 l)) = h ^ (~s & (h ^ l))). All gates of a box live in one pool, so a function
@@ -103,6 +104,16 @@ class Pool:
         return p
 
 
+def determined(f, a, b, c):
+    """Whether f is a function of a, b and c."""
+    for k in range(8):
+        cell = (a if k & 4 else ~a) & (b if k & 2 else ~b) & (c if k & 1 else ~c) & FULL
+        v = f & cell
+        if v and v != cell:
+            return False
+    return True
+
+
 def build(pool, f, limit):
     """The cheapest pool found that holds f as well, or None when every way
     costs `limit` gates or more."""
@@ -115,6 +126,14 @@ def build(pool, f, limit):
         pool = pool.copy()
         pool.add(f, [LITERAL[i] for i in support])
         return pool
+    # One gate over a gate already made and two inputs.
+    lits = [LITERAL[i] for i in support]
+    for g, _ in pool.gates:
+        for y, z in itertools.combinations(lits, 2):
+            if determined(f, g, y, z):
+                p = pool.copy()
+                p.add(f, [g, y, z])
+                return p
     best = None
     for s in support:
         high, low = cofactors(f, s)
