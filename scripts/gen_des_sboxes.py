@@ -5,7 +5,8 @@ three-input logic gates for the bitsliced DES routines.
 The S-boxes are read from ciphers/fast/DesSliceCore.h (the FIPS 46-3 tables
 the core holds). Every output bit is a Shannon tree over its six inputs:
 a function of at most three inputs is one gate, and so is one of a gate
-already made and two inputs; a larger one is split on
+already made and two inputs, or of two gates already made and an input; a
+larger one is split on
 one of its inputs s into its two halves h (s set) and l (s clear), and made
 as one gate over s and two of h, l and h ^ l (f = s ? h : l = l ^ (s & (h ^
 l)) = h ^ (~s & (h ^ l))). All gates of a box live in one pool, so a function
@@ -133,6 +134,14 @@ def build(pool, f, limit):
             if determined(f, g, y, z):
                 p = pool.copy()
                 p.add(f, [g, y, z])
+                return p
+    # One gate over two gates already made and an input.
+    gates = [g for g, _ in pool.gates]
+    for y in lits:
+        for a, b in itertools.combinations(gates, 2):
+            if determined(f, a, b, y):
+                p = pool.copy()
+                p.add(f, [a, b, y])
                 return p
     best = None
     for s in support:
