@@ -85,10 +85,6 @@ constexpr int p_target(int s)
     return -1;
 }
 
-// The half-block bit (0-based) feeding input `bit` of S-box `box`: the
-// expansion E takes bits 4 box - 1 .. 4 box + 4, wrapping around the half.
-constexpr int e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
-
 // The plane that holds DES bit n (1-based, bit 1 the top bit of byte 0)
 // after the transposition of little-endian 64-bit words.
 constexpr int plane_of(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
@@ -151,12 +147,12 @@ struct Slice {
     template <int Box>
     static void sbox(V* target, const V* source, const std::uint64_t* outer, const std::uint64_t* update)
     {
-        const V x[6] = {Ops::xor_(source[e_source(Box, 0)], Ops::set64(outer[2 * Box])),
-                        source[e_source(Box, 1)],
-                        source[e_source(Box, 2)],
-                        source[e_source(Box, 3)],
-                        source[e_source(Box, 4)],
-                        Ops::xor_(source[e_source(Box, 5)], Ops::set64(outer[2 * Box + 1]))};
+        const V x[6] = {Ops::xor_(source[des_e_source(Box, 0)], Ops::set64(outer[2 * Box])),
+                        source[des_e_source(Box, 1)],
+                        source[des_e_source(Box, 2)],
+                        source[des_e_source(Box, 3)],
+                        source[des_e_source(Box, 4)],
+                        Ops::xor_(source[des_e_source(Box, 5)], Ops::set64(outer[2 * Box + 1]))};
         constexpr int p0 = p_target(4 * Box), p1 = p_target(4 * Box + 1), p2 = p_target(4 * Box + 2),
                       p3 = p_target(4 * Box + 3);
         sbox_circuit<Ops>(std::integral_constant<int, Box>{}, x, target[p0], target[p1], target[p2], target[p3],

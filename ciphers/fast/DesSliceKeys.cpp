@@ -4,10 +4,6 @@
 
 namespace {
 
-// The half-block bit (0-based) feeding input `bit` of S-box `box`: the
-// expansion E takes bits 4 box - 1 .. 4 box + 4, wrapping around the half.
-constexpr int e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
-
 // Subkey pair j holds groups 1, 3, 5, 7 in its first word and 2, 4, 6, 8 in
 // its second, from the top byte down, six bits in the low end of each byte.
 // Bit `bit` (0 first) of box `box`'s group in round `round`, as a mask.
@@ -24,7 +20,8 @@ void middle_offsets(const TDESContext& context, std::uint64_t (&offset)[16][32])
 {
     for (int round = 0; round < 16; ++round)
         for (int box = 0; box < 8; ++box)
-            for (int bit = 1; bit <= 4; ++bit) offset[round][e_source(box, bit)] = subkey_mask(context, round, box, bit);
+            for (int bit = 1; bit <= 4; ++bit)
+                offset[round][des_e_source(box, bit)] = subkey_mask(context, round, box, bit);
 }
 
 void add_pass(const TDESContext& context, TDESSliceKeys& keys, int pass)
@@ -40,7 +37,7 @@ void add_pass(const TDESContext& context, TDESSliceKeys& keys, int pass)
         for (int box = 0; box < 8; ++box)
             for (const int bit : {0, 5})
                 keys.Outer[pass][round][2 * box + (bit == 5)] =
-                    subkey_mask(context, round, box, bit) ^ offset[round][e_source(box, bit)];
+                    subkey_mask(context, round, box, bit) ^ offset[round][des_e_source(box, bit)];
         // The target was the source of the round before and is that of the
         // round after.
         for (int b = 0; b < 32; ++b)
