@@ -3,6 +3,7 @@
 // either the old value or the new one, never a mix or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -47,16 +48,19 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
                                            "safe",       "set",            path,              "target"};
     const std::vector<std::string> env = {kPasswordVariable + "=" + kPassword};
 
-    // One uninterrupted run tells how long a run takes.
-    const auto start = std::chrono::steady_clock::now();
-    {
+    // Uninterrupted runs tell how long a run takes: the quickest of three,
+    // as the first one often pays for cold caches or a busy machine, and a
+    // time too long makes most kills come after the end.
+    auto runTime = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         TProgram run(argv, env, false);
         ASSERT_TRUE(run.Started());
         run.Feed("value 1");
         const std::string errors = run.Errors();
         ASSERT_TRUE(WIFEXITED(run.Wait()) && WEXITSTATUS(run.Wait()) == 0) << errors;
+        runTime = std::min(runTime, std::chrono::steady_clock::now() - start);
     }
-    const auto runTime = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(ValueAfter(path, items), "value 1");
 
     std::mt19937 random(std::random_device{}());
