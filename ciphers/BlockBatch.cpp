@@ -61,6 +61,18 @@ bool use_slice(std::size_t blocks)
     return blocks >= kSliceMinBlocks && (cpu_features().Avx512 || cpu_features().Avx2);
 }
 
+// The batch routine of a DES or Triple DES context: bitsliced for runs long
+// enough to pay for the sliced keys (wiped after use), else the table routine.
+template <class Context, class Portable>
+void des_context_blocks(const Context& context, std::uint8_t* data, std::size_t blocks, Portable portable)
+{
+    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
+    TDESSliceKeys keys;
+    WipeOnExit wipe(keys);
+    des_slice_keys(context, keys);
+    des_blocks(&keys, data, blocks, portable);
+}
+
 }  // namespace
 
 void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool)
@@ -72,22 +84,14 @@ void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t 
 
 void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    auto portable = [&](std::uint8_t* d, std::size_t n) { DESEncryptBlocksPortable(context, d, n); };
-    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
-    TDESSliceKeys keys;
-    WipeOnExit wipe(keys);
-    des_slice_keys(context, keys);
-    des_blocks(&keys, data, blocks, portable);
+    des_context_blocks(context, data, blocks,
+                       [&](std::uint8_t* d, std::size_t n) { DESEncryptBlocksPortable(context, d, n); });
 }
 
 void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    auto portable = [&](std::uint8_t* d, std::size_t n) { TripleDESEncryptBlocksPortable(context, d, n); };
-    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
-    TDESSliceKeys keys;
-    WipeOnExit wipe(keys);
-    des_slice_keys(context, keys);
-    des_blocks(&keys, data, blocks, portable);
+    des_context_blocks(context, data, blocks,
+                       [&](std::uint8_t* d, std::size_t n) { TripleDESEncryptBlocksPortable(context, d, n); });
 }
 
 void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
