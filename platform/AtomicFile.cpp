@@ -81,6 +81,17 @@ bool targetRefusesReplacement(const std::string& target)
 #endif
 }
 
+// Whether anything has the name, a dangling symbolic link included.
+bool targetExists(const std::string& target)
+{
+#if defined(_WIN32)
+    return GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st{};
+    return ::lstat(target.c_str(), &st) == 0;
+#endif
+}
+
 int createExclusive(const std::string& name, unsigned mode)
 {
 #if defined(_WIN32)
@@ -121,6 +132,19 @@ bool nameUnnamed(int fd, const std::string& name)
 }
 #endif
 
+#if !defined(_WIN32)
+// Flushes the folder after a rename, so that the new name survives a power
+// cut. A failure here cannot undo the rename, so it is not reported.
+void flushFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+#endif
+
 }  // namespace
 
 // The stream's adopting constructor is protected; this gives the atomic file access.
@@ -130,9 +154,12 @@ public:
     using TFileStream::Descriptor;
 };
 
-TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode)
-    : target_(target), errorName_(errorName)
+TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode,
+                         TTargetRule rule)
+    : target_(target), errorName_(errorName), rule_(rule)
 {
+    if (rule == TTargetRule::MustNotExist && targetExists(target))
+        throw EFExistsError(errorName_);
     if (targetRefusesReplacement(target))
         throw EFCreateError(errorName_);
     int fd = -1;
@@ -151,7 +178,7 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
 #if !defined(_WIN32)
     // An existing file keeps its permissions when it is replaced.
     struct stat st{};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (rule == TTargetRule::Replace && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         (void)::fchmod(fd, st.st_mode & 07777);
 #endif
     stream_ = std::make_unique<TTemporaryFileStream>(fd, tempName_);
@@ -174,6 +201,20 @@ void TAtomicFile::Commit()
     stream_->FlushToDisk();
 #if defined(__linux__) && defined(O_TMPFILE)
     if (unnamed_) {
+        if (rule_ == TTargetRule::MustNotExist) {
+            // Named straight with the target's name, which fails if it is taken.
+            if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
+                throw EFCreateError(errorName_);
+            if (!nameUnnamed(static_cast<TTemporaryFileStream&>(*stream_).Descriptor(), target_)) {
+                if (errno == EEXIST)
+                    throw EFExistsError(errorName_);
+                throw EFCreateError(errorName_);
+            }
+            committed_ = true;
+            stream_.reset();
+            flushFolder(folderOf(target_));
+            return;
+        }
         // Named only now, when it is complete, and beside the target, so the
         // rename stays on one disk.
         for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
@@ -191,19 +232,29 @@ void TAtomicFile::Commit()
     if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
         throw EFCreateError(errorName_);
 #if defined(_WIN32)
-    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const DWORD replace = rule_ == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            throw EFExistsError(errorName_);
         throw EFCreateError(errorName_);
+    }
     committed_ = true;
 #else
-    if (::rename(tempName_.c_str(), target_.c_str()) != 0)
-        throw EFCreateError(errorName_);
-    committed_ = true;
-    // The rename is done; flushing the folder makes it survive a power cut.
-    // A failure here cannot undo the replacement, so it is not reported.
-    const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
+    if (rule_ == TTargetRule::MustNotExist) {
+        // A second name that fails if it is taken, then the temporary one goes.
+        if (::link(tempName_.c_str(), target_.c_str()) != 0) {
+            if (errno == EEXIST)
+                throw EFExistsError(errorName_);
+            throw EFCreateError(errorName_);
+        }
+        committed_ = true;
+        (void)::unlink(tempName_.c_str());
+    } else {
+        if (::rename(tempName_.c_str(), target_.c_str()) != 0)
+            throw EFCreateError(errorName_);
+        committed_ = true;
     }
+    flushFolder(folderOf(target_));
 #endif
 }

@@ -14,11 +14,19 @@
 // EFCreateError with `errorName` (the name the user knows), never the
 // temporary name. A target that is a folder or a read-only file fails at
 // construction, before anything is written.
+//
+// With TTargetRule::MustNotExist the file takes the target's name only if no
+// file has it: a file that appeared there after the caller looked (another
+// program's) is never replaced; EFExistsError says so, at construction or at
+// the commit, and the other file stays as it is.
+enum class TTargetRule { Replace, MustNotExist };
+
 class TAtomicFile {
 public:
     // `newFileMode` is the permission of a file that did not exist before
     // (further narrowed by the umask); an existing target keeps its own.
-    TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode = 0666);
+    TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode = 0666,
+                TTargetRule rule = TTargetRule::Replace);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -32,7 +40,8 @@ public:
     const std::string& TemporaryName() const { return tempName_; }
 
     // Flushes the data to the disk, closes the file and renames it over the
-    // target, then flushes the folder.
+    // target (or, with MustNotExist, names it so only if the name is free),
+    // then flushes the folder.
     void Commit();
 
 private:
@@ -40,6 +49,7 @@ private:
     std::string errorName_;
     std::string tempName_;
     std::unique_ptr<TFileStream> stream_;
+    TTargetRule rule_;
     bool committed_ = false;
     bool unnamed_ = false;  // the file has no name yet (see TemporaryName)
 };

@@ -26,13 +26,42 @@ public:
 class EFOpenError : public Exception {
 public:
     explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
+    // With the reason after the name: "Cannot open file <name>: <reason>".
+    EFOpenError(const std::string& fileName, const std::string& reason)
+        : Exception("Cannot open file " + fileName + ": " + reason)
+    {
+    }
 };
 
 // A file that cannot be created, written or put in place: "Cannot create file <name>".
 class EFCreateError : public Exception {
 public:
     explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+    // With the reason after the name: "Cannot create file <name>: <reason>".
+    EFCreateError(const std::string& fileName, const std::string& reason)
+        : Exception("Cannot create file " + fileName + ": " + reason)
+    {
+    }
 };
+
+// A file that was to be created under a name that another program took
+// meanwhile: "Cannot create file <name>: File exists". What was there is
+// untouched.
+class EFExistsError : public EFCreateError {
+public:
+    explicit EFExistsError(const std::string& fileName) : EFCreateError(fileName, "File exists") {}
+};
+
+// A file that another program holds locked longer than the wait allows:
+// "File <name> is in use by another program". Nothing was changed.
+class EFInUseError : public Exception {
+public:
+    explicit EFInUseError(const std::string& fileName) : Exception("File " + fileName + " is in use by another program") {}
+};
+
+// The reason given for a path that names a folder, a FIFO or a device where
+// a file is needed.
+inline constexpr const char* kNotRegularFile = "not a regular file";
 
 // A silent stop asked for by the user (a Cancel during long work). Callers
 // that show errors show nothing for it.

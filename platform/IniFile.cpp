@@ -299,10 +299,10 @@ void TMemIniFile::Clear()
     impl_->clear();
 }
 
-void TMemIniFile::UpdateFile() const
+void TMemIniFile::UpdateFile(TTargetRule rule) const
 {
     const std::string text = GetText();
-    TAtomicFile file(impl_->fileName, impl_->fileName, 0600);
+    TAtomicFile file(impl_->fileName, impl_->fileName, 0600, rule);
     file.Stream().Write(text.data(), text.size());
     file.Commit();
 }

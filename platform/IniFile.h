@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"
+
 class TMemIniFile {
 public:
     // Loads `fileName`; a name that names no file gives an empty copy. A file
@@ -45,8 +47,9 @@ public:
     // Writes the copy to FileName() whole or not at all (a temporary file
     // beside it, flushed, renamed over it). Raises EFCreateError(FileName())
     // and leaves the old file as it was on any failure. A new file is
-    // readable and writable by its owner only.
-    void UpdateFile() const;
+    // readable and writable by its owner only. With MustNotExist the file is
+    // written only under a name that no file has (EFExistsError otherwise).
+    void UpdateFile(TTargetRule rule = TTargetRule::Replace) const;
 
 private:
     TMemIniFile();

@@ -106,7 +106,23 @@ TSafeFile::OpenResult TSafeFile::Open(const std::string& path, int method, const
 {
     safe.reset();
     requireKey(method, password);
-    TSafeFile candidate(TMemIniFile(path), method, password);
+    return OpenIni(TMemIniFile(path), method, password, safe);
+}
+
+TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes, int method,
+                                           const std::string& password, std::optional<TSafeFile>& safe)
+{
+    safe.reset();
+    requireKey(method, password);
+    TMemIniFile ini = TMemIniFile::Empty(path);
+    ini.SetText(bytes);
+    return OpenIni(std::move(ini), method, password, safe);
+}
+
+TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std::string& password,
+                                         std::optional<TSafeFile>& safe)
+{
+    TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
     const std::vector<std::string> sections = ini.ReadSections();
 
@@ -270,9 +286,9 @@ void TSafeFile::ChangePassword(const std::string& newPassword)
     password_.swap(password);
 }
 
-void TSafeFile::Save() const
+void TSafeFile::Save(TTargetRule rule) const
 {
-    ini_.UpdateFile();
+    ini_.UpdateFile(rule);
 }
 
 std::string TSafeFile::Encrypt(const std::string& text) const

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/IniFile.h"
@@ -31,6 +32,11 @@ public:
     // would leave every text in the clear.
     static OpenResult Open(const std::string& path, int method, const std::string& password,
                            std::optional<TSafeFile>& safe);
+    // Opens the safe from `bytes`, the content of the file at `path` as read
+    // already (under a TFileLock, say), with the rules of Open; Save writes
+    // to `path`.
+    static OpenResult OpenBytes(const std::string& path, std::string_view bytes, int method,
+                                const std::string& password, std::optional<TSafeFile>& safe);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.
@@ -72,8 +78,10 @@ public:
     void ChangePassword(const std::string& newPassword);
 
     // Writes the safe to Path() through an atomic save; raises
-    // EFCreateError(Path()) and changes nothing on failure.
-    void Save() const;
+    // EFCreateError(Path()) and changes nothing on failure. With
+    // MustNotExist it writes only if no file has that name: a file that
+    // appeared there meanwhile raises EFExistsError and stays untouched.
+    void Save(TTargetRule rule = TTargetRule::Replace) const;
 
     // The encrypted form of a text under this safe's method and password.
     std::string Encrypt(const std::string& text) const;
@@ -85,6 +93,8 @@ public:
 
 private:
     TSafeFile(TMemIniFile ini, int method, std::string password);
+    static OpenResult OpenIni(TMemIniFile file, int method, const std::string& password,
+                              std::optional<TSafeFile>& safe);
 
     // The validation section's name under the current password.
     std::string ValidationSection() const;

@@ -1,0 +1,69 @@
+// An exclusive lock on a file, so that two programs changing the same file
+// (two sealwick-cli runs, a window and a command) take turns: each reads the
+// file, changes it and saves it while the other waits.
+//
+// The lock is advisory: it holds back only the programs that ask for it. It
+// lives on the open file itself (flock on POSIX, LockFileEx on Windows), so
+// no lock file ever appears beside the locked one, and the system drops it
+// when its process dies.
+//
+// How it is used:
+//
+//     TFileLock lock(path);               // waits, at most about 10 s
+//     std::string bytes = lock.Read();    // the file as it is now
+//     ...change the content...
+//     TAtomicFile out(path, path, ...);   // the usual atomic save
+//     ...write...
+//     out.Commit();                       // (while the lock is held)
+//     // the lock goes with `lock`
+//
+// A save renames a new file over the locked one. A program that waited for
+// the lock then holds it on the replaced file, which the path no longer
+// names: the constructor sees that (the path's file is not the locked one)
+// and locks the new file instead. So the lock stays correct across saves,
+// and after its own save a holder must only release it: from the rename on
+// it covers the replaced file, not the one now at the path.
+//
+// When no file exists at the path (a new safe, or one removed meanwhile)
+// there is nothing to lock: Exists() is false and Read() is empty. Its first
+// save must then create the name exclusively (TAtomicFile with
+// TTargetRule::MustNotExist), which fails with EFExistsError when another
+// program created the file first; that program's content is then to be
+// locked and read like any other.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class TFileLock {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+    // Locks the file `path` names (following symbolic links), waiting until
+    // the program that holds it lets go, at most `timeout`. Raises
+    // - EFInUseError ("File <path> is in use by another program") when the
+    //   wait is longer than `timeout` (nothing is held then);
+    // - EFOpenError for a path that names something other than a regular
+    //   file (a folder, a FIFO, a device), at once and without reading it;
+    // - EFOpenError for a file that cannot be opened for reading.
+    explicit TFileLock(const std::string& path, std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Releases the lock.
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // False when there was no file at the path, and so nothing is locked.
+    bool Exists() const { return handle_ != kNoHandle; }
+    // The locked file's bytes from its start to its end, read through the
+    // lock's own handle (empty when !Exists()). Raises EFOpenError when the
+    // read fails.
+    std::string Read() const;
+
+private:
+    // A descriptor on POSIX, a HANDLE on Windows.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::string path_;
+    std::intptr_t handle_ = kNoHandle;
+};

@@ -1,0 +1,157 @@
+// The file lock: one holder at a time, a bounded wait, correct across the
+// save's rename into place, nothing left beside the file, and no wait or
+// read for what is not a regular file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/Exception.h"
+#include "platform/FileLock.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+// The message of what a lock on `path` raises within `timeout`, or "locked".
+std::string TryLock(const std::string& path, std::chrono::milliseconds timeout)
+{
+    try {
+        TFileLock lock(path, timeout);
+        return "locked";
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+void Save(const std::string& path, const std::string& bytes)
+{
+    TAtomicFile file(path, path);
+    file.Stream().Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
+}  // namespace
+
+TEST(FileLock, OneHolderAtATimeAndTheOtherGivesUpAfterItsWait)
+{
+    TestFolder dir;
+    const std::string safe = dir / "my.sfe";
+    write_file(safe, "items");
+    {
+        TFileLock held(safe);
+        ASSERT_TRUE(held.Exists());
+        EXPECT_EQ(held.Read(), "items");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(TryLock(safe, 300ms), "File " + safe + " is in use by another program");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, 300ms);
+        EXPECT_LT(waited, 2s);
+        EXPECT_EQ(dir.entries(), Names{"my.sfe"}) << "no lock file beside the safe";
+    }
+    EXPECT_EQ(TryLock(safe, 0ms), "locked") << "released with its holder";
+    EXPECT_EQ(read_file(safe), "items");
+    EXPECT_EQ(dir.entries(), Names{"my.sfe"});
+}
+
+TEST(FileLock, AWaiterGetsTheFileThatTheHoldersSavePutInPlace)
+{
+    TestFolder dir;
+    const std::string safe = dir / "my.sfe";
+    write_file(safe, "old");
+    auto holder = std::make_unique<TFileLock>(safe);
+
+    std::promise<void> waiterHolds;
+    std::promise<void> waiterMayGo;
+    auto waiter = std::async(std::launch::async, [&] {
+        TFileLock lock(safe, 10s);
+        const std::string seen = lock.Read();
+        waiterHolds.set_value();
+        waiterMayGo.get_future().wait();
+        return seen;
+    });
+    std::this_thread::sleep_for(100ms);  // the waiter is waiting on the old file
+    Save(safe, "new");
+    holder.reset();
+
+    waiterHolds.get_future().wait();
+    EXPECT_EQ(TryLock(safe, 100ms), "File " + safe + " is in use by another program")
+        << "the waiter holds the file now at the path, not the replaced one";
+    waiterMayGo.set_value();
+    EXPECT_EQ(waiter.get(), "new");
+    EXPECT_EQ(dir.entries(), Names{"my.sfe"});
+}
+
+TEST(FileLock, NoFileMeansNothingLockedAndNothingCreated)
+{
+    TestFolder dir;
+    const std::string safe = dir / "new.sfe";
+    TFileLock lock(safe);
+    EXPECT_FALSE(lock.Exists());
+    EXPECT_EQ(lock.Read(), "");
+    EXPECT_EQ(dir.entries(), Names{});
+}
+
+TEST(FileLock, ReadGivesTheWholeFile)
+{
+    TestFolder dir;
+    const std::string safe = dir / "big.sfe";
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes += static_cast<char>('a' + i % 26);
+    write_file(safe, bytes);
+    EXPECT_EQ(TFileLock(safe).Read(), bytes);
+}
+
+TEST(FileLock, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    TestFolder dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const std::string& path : {fifo, dir / "folder", std::string("/dev/null")}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(TryLock(path, 5s), "Cannot open file " + path + ": not a regular file");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << path << ": no wait for a writer or the lock";
+    }
+}
+
+TEST(AtomicFile, MustNotExistNeverReplacesAFileThatAppeared)
+{
+    TestFolder dir;
+    const std::string target = dir / "new.sfe";
+    {
+        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        file.Stream().Write("ours", 4);
+        write_file(target, "theirs");  // another program was quicker
+        EXPECT_THROW(file.Commit(), EFExistsError);
+    }
+    EXPECT_EQ(read_file(target), "theirs");
+    EXPECT_EQ(dir.entries(), Names{"new.sfe"}) << "no temporary file left";
+
+    try {
+        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        ADD_FAILURE() << "an existing name was taken";
+    } catch (const EFExistsError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file new.sfe: File exists");
+    }
+
+    std::filesystem::remove(target);
+    {
+        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        file.Stream().Write("ours", 4);
+        file.Commit();
+    }
+    EXPECT_EQ(read_file(target), "ours");
+    EXPECT_EQ(dir.entries(), Names{"new.sfe"});
+}
