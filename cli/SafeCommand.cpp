@@ -21,25 +21,45 @@ TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, c
     return {command, arguments};
 }
 
-TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
+namespace {
+
+// The outcome of opening a safe: nothing when it opened, else the error.
+void RequireOpened(TSafeFile::OpenResult result)
 {
-    const int method = MethodIndex(options.method);
-    // The safe file would read a missing file as an empty safe, which does
-    // not say what is wrong.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        throw EFOpenError(path);
-    const TSecret password = CommandPassword(options, false);
-    std::optional<TSafeFile> safe;
-    switch (TSafeFile::Open(path, method, password.Str(), safe)) {
+    switch (result) {
     case TSafeFile::OpenResult::Opened:
-        return std::move(*safe);
+        return;
     case TSafeFile::OpenResult::CouldNotOpen:
         throw Exception("Could not open safe");
     case TSafeFile::OpenResult::InvalidPassword:
         break;
     }
     throw Exception("Invalid password for this safe");
+}
+
+}  // namespace
+
+TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
+{
+    const int method = MethodIndex(options.method);
+    // The safe file would read a missing file as an empty safe, which does
+    // not say what is wrong, and would wait on a FIFO for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw EFOpenError(path);
+    if (!S_ISREG(info.st_mode))
+        throw EFOpenError(path, kNotRegularFile);
+    const TSecret password = CommandPassword(options, false);
+    std::optional<TSafeFile> safe;
+    RequireOpened(TSafeFile::Open(path, method, password.Str(), safe));
+    return std::move(*safe);
+}
+
+TLockedSafe::TLockedSafe(const std::string& path, int method, const TSecret& password) : lock_(path)
+{
+    if (!lock_.Exists())
+        throw EFOpenError(path);
+    RequireOpened(TSafeFile::OpenBytes(path, lock_.Read(), method, password.Str(), safe_));
 }
 
 std::string SafeTextBytes(std::string_view utf8, const char* what)

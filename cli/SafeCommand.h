@@ -3,9 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/Command.h"
+#include "platform/FileLock.h"
 #include "safe/SafeFile.h"
 
 struct TSafeArguments {
@@ -26,9 +28,28 @@ TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, c
                             std::function<int(const TCliOptions&, const TSafeArguments&)> work);
 
 // The safe at `path` with the command's method and password. Raises
-// EFOpenError when there is no such file, and Exception "Could not open
-// safe" or "Invalid password for this safe" when it does not open.
+// EFOpenError when there is no such file or it is no regular file, and
+// Exception "Could not open safe" or "Invalid password for this safe" when
+// it does not open.
 TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
+
+// The safe at `path` opened for a change, its file locked (TFileLock) from
+// the reading on until the object dies: a change saved meanwhile is saved
+// under the lock, so two programs changing one safe never lose each
+// other's changes. Ask for passwords and read the input before: the lock
+// makes every other change of the safe wait. Raises as OpenSafe, and
+// EFInUseError when another program holds the safe for more than about
+// 10 s.
+class TLockedSafe {
+public:
+    TLockedSafe(const std::string& path, int method, const TSecret& password);
+    TSafeFile& operator*() { return *safe_; }
+    TSafeFile* operator->() { return &*safe_; }
+
+private:
+    TFileLock lock_;
+    std::optional<TSafeFile> safe_;
+};
 
 // An item name or value given as UTF-8 text, as the safe holds it (through
 // the text codec, as the window's controls do); `what` names it when the

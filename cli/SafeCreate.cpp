@@ -10,12 +10,26 @@ namespace {
 int Create(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const int method = MethodIndex(options.method);
+    const auto refuse = [&] { return Exception("File " + arguments.path + " already exists (--force replaces it)"); };
     struct stat info {};
     if (!arguments.force && ::lstat(arguments.path.c_str(), &info) == 0)
-        throw Exception("File " + arguments.path + " already exists (--force replaces it)");
+        throw refuse();
     const TSecret password = CommandPassword(options, true);
     WarnIfPasswordUnused(method);
-    TSafeFile::Create(arguments.path, method, password.Str()).Save();
+    const TSafeFile safe = TSafeFile::Create(arguments.path, method, password.Str());
+    if (arguments.force) {
+        // Replaced under the lock, so that a change in progress is not
+        // saved over the new safe.
+        const TFileLock lock(arguments.path);
+        safe.Save();
+        return kExitSuccess;
+    }
+    try {
+        // The name may have been taken since the check above.
+        safe.Save(TTargetRule::MustNotExist);
+    } catch (const EFExistsError&) {
+        throw refuse();
+    }
     return kExitSuccess;
 }
 

@@ -6,11 +6,13 @@ namespace {
 
 int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
 {
-    TSafeFile safe = OpenSafe(arguments.path, options);
+    const int method = MethodIndex(options.method);
+    const TSecret password = CommandPassword(options, false);
     const TSecret newPassword = CommandNewPassword(options);
-    WarnIfPasswordUnused(safe.Method());
-    safe.ChangePassword(newPassword.Str());
-    safe.Save();
+    WarnIfPasswordUnused(method);
+    TLockedSafe safe(arguments.path, method, password);
+    safe->ChangePassword(newPassword.Str());
+    safe->Save();
     return kExitSuccess;
 }
 

@@ -7,10 +7,11 @@ namespace {
 int Remove(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
-    TSafeFile safe = OpenSafe(arguments.path, options);
-    if (!safe.Remove(name))
+    const TSecret password = CommandPassword(options, false);
+    TLockedSafe safe(arguments.path, MethodIndex(options.method), password);
+    if (!safe->Remove(name))
         ThrowMissingItem(arguments.name);
-    safe.Save();
+    safe->Save();
     return kExitSuccess;
 }
 

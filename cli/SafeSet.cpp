@@ -8,12 +8,14 @@ namespace {
 int Set(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
-    TSafeFile safe = OpenSafe(arguments.path, options);
-    WarnIfPasswordUnused(safe.Method());
+    const int method = MethodIndex(options.method);
+    const TSecret password = CommandPassword(options, false);
+    WarnIfPasswordUnused(method);
     const TSecret input = ReadStandardInput();
     const TSecret value(SafeTextBytes(input.View(), "value"));
-    safe.Store(name, value.Str());
-    safe.Save();
+    TLockedSafe safe(arguments.path, method, password);
+    safe->Store(name, value.Str());
+    safe->Save();
     return kExitSuccess;
 }
 
