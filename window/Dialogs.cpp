@@ -1,5 +1,7 @@
 #include "window/Dialogs.h"
 
+#include "window/PasswordEdit.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -19,8 +22,10 @@ struct SeamState {
     std::vector<DialogSeam::Message> messages;
     std::vector<DialogSeam::FileRequest> fileRequests;
     std::vector<DialogSeam::InputRequest> inputRequests;
+    std::vector<DialogSeam::Question> questions;
     std::deque<std::optional<QString>> fileNames;
     std::deque<std::optional<QString>> inputs;
+    std::deque<int> answers;
 };
 
 SeamState& Seam()
@@ -124,10 +129,37 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
     return true;
 }
 
-bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength)
+int AskQuestion(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton)
+{
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (Seam().active) {
+        Seam().questions.push_back({text, caption, buttons, defaultButton});
+        if (Seam().answers.empty())
+            return last;
+        const int answer = Seam().answers.front();
+        Seam().answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    std::vector<QPushButton*> shown;
+    for (int i = 0; i <= last; ++i)
+        shown.push_back(box.addButton(buttons[i], i == last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton <= last)
+        box.setDefaultButton(shown[static_cast<size_t>(defaultButton)]);
+    box.setEscapeButton(shown.back());
+    box.exec();
+    for (int i = 0; i <= last; ++i)
+        if (box.clickedButton() == shown[static_cast<size_t>(i)])
+            return i;
+    return last;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength, bool masked)
 {
     if (Seam().active) {
-        Seam().inputRequests.push_back({caption, prompt, value, maxLength});
+        Seam().inputRequests.push_back({caption, prompt, value, maxLength, masked});
         if (!NextAnswer(Seam().inputs, value))
             return false;
         value.truncate(maxLength);
@@ -140,8 +172,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, i
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
     label->setTextFormat(Qt::PlainText);
-    auto* edit = new QLineEdit(value, &dialog);
+    QLineEdit* edit = masked ? new TPasswordEdit(&dialog) : new QLineEdit(&dialog);
     edit->setMaxLength(maxLength);
+    edit->setText(value);
     label->setBuddy(edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -188,6 +221,11 @@ std::vector<InputRequest>& InputRequests()
     return Seam().inputRequests;
 }
 
+std::vector<Question>& Questions()
+{
+    return Seam().questions;
+}
+
 void QueueFileName(std::optional<QString> answer)
 {
     Seam().fileNames.push_back(std::move(answer));
@@ -196,6 +234,11 @@ void QueueFileName(std::optional<QString> answer)
 void QueueInput(std::optional<QString> answer)
 {
     Seam().inputs.push_back(std::move(answer));
+}
+
+void QueueAnswer(int button)
+{
+    Seam().answers.push_back(button);
 }
 
 }  // namespace DialogSeam

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -23,12 +24,19 @@ void ShowInformation(const QString& text);
 bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,
                        const QString& initialDir, bool saveDialog);
 
-// The input box with OK and Cancel. Returns true and sets `value` on OK.
-bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength);
+// A modal question with `buttons` from left to right; `defaultButton` is
+// the one Enter presses, and Esc or the close box answer with the last.
+// Returns the index of the button chosen.
+int AskQuestion(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton);
+
+// The input box with OK and Cancel. Returns true and sets `value` on OK. A
+// masked box shows every character as the password edits do.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, int maxLength, bool masked = false);
 
 // Test seams. While recording, message boxes are noted instead of shown;
 // file dialogs and input boxes are noted with their arguments and take the
-// queued answers (std::nullopt = Cancel) instead of showing.
+// queued answers (std::nullopt = Cancel) instead of showing; questions take
+// the queued button indexes (none queued: the last button).
 namespace DialogSeam {
 struct Message {
     QString text;
@@ -44,6 +52,12 @@ struct InputRequest {
     QString caption, prompt;
     QString value;  // as passed in
     int maxLength;
+    bool masked;
+};
+struct Question {
+    QString text, caption;
+    QStringList buttons;
+    int defaultButton;
 };
 void Begin();   // start recording and answering; clears all queues
 void End();     // back to real dialogs
@@ -51,6 +65,8 @@ bool Active();
 std::vector<Message>& Messages();
 std::vector<FileRequest>& FileRequests();
 std::vector<InputRequest>& InputRequests();
+std::vector<Question>& Questions();
 void QueueFileName(std::optional<QString> answer);
 void QueueInput(std::optional<QString> answer);
+void QueueAnswer(int button);
 }  // namespace DialogSeam

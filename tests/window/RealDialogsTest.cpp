@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -182,4 +183,62 @@ TEST_F(RealDialogsTest, InputBoxShowsItsCaptionAndPlainPromptAndLimitsItsLength)
     EXPECT_EQ(value.size(), 255);
     EXPECT_EQ(caption, QStringLiteral("Item name"));
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST_F(RealDialogsTest, MaskedInputBoxHidesWhatIsTyped)
+{
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    WhenModal([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        echo = edit->echoMode();
+        edit->setText(QStringLiteral("123456789"));
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    QString value;
+    ASSERT_TRUE(InputQuery(QStringLiteral("Change"), QStringLiteral("again"), value, 8, true));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_EQ(value, QStringLiteral("12345678"));
+}
+
+// The question's buttons, the default one under Enter, and Esc answering
+// with the last.
+TEST_F(RealDialogsTest, QuestionAnswersWithTheButtonChosen)
+{
+    const QStringList buttons{QStringLiteral("Try Again"), QStringLiteral("Close"), QStringLiteral("Cancel")};
+    const auto clickOn = [](const QString& caption) {
+        return [caption](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == caption)
+                    button->click();
+        };
+    };
+    struct Case {
+        std::function<void(QMessageBox*)> answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {[](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 1},
+        {clickOn(QStringLiteral("Try Again")), 0},
+        {clickOn(QStringLiteral("Cancel")), 2},
+        {[](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        QStringList shown;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            for (QAbstractButton* button : box->buttons())
+                shown << button->text();
+            c.answer(box);
+        });
+        const int answer = AskQuestion(QStringLiteral("<b>Save</b>?"), QStringLiteral("Sealwick"), buttons, 1);
+        EXPECT_EQ(text, QStringLiteral("<b>Save</b>?"));
+        shown.sort();
+        EXPECT_EQ(shown, QStringList({"Cancel", "Close", "Try Again"}));
+        EXPECT_EQ(answer, c.expected);
+    }
 }
