@@ -19,6 +19,7 @@
 #include "safe/SafeFile.h"
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -46,6 +47,12 @@ public:
 
     // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
     void btn_safeClick();
+    // The safe that "Open Safe" opens instead of asking for one, named
+    // beside the button (an empty name: none, the dialog asks again). Nothing
+    // is read before "Open Safe" is pressed with a password; the name stays
+    // after a wrong password, and goes once a safe is open on the page or
+    // when no file of that name exists.
+    void SetPendingSafe(const QString& fileName);
     // "New Safe": starts a new safe, or saves and closes the open one.
     void btn_new_safeClick();
     // Selecting an item (mouse or keyboard) shows its value; one that does
@@ -103,6 +110,10 @@ private:
     TSplitter* Splitter3 = nullptr;
     TMemo* safe_value = nullptr;
     QMenu* safe_menu = nullptr;
+
+    // Made by the first SetPendingSafe.
+    QLabel* safe_pending = nullptr;
+    QString pending_safe_;
 
     std::optional<TSafeFile> safe_file;
     std::string current_safe_password;

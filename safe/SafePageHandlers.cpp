@@ -1,5 +1,7 @@
 // The page's handlers: opening, creating and closing a safe, its items and
 // its password.
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,14 +88,18 @@ void TSafePage::btn_safeClick()
             ForgetPassword();
     });
 
-    QString fileName;
-    if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), false))
+    QString fileName = pending_safe_;
+    if (fileName.isEmpty() && !PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), false))
         return;
 
     // Opened into a local first: a safe that fails in any way is never the page's.
     std::optional<TSafeFile> opened;
     switch (TSafeFile::Open(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened)) {
     case TSafeFile::OpenResult::CouldNotOpen:
+        // What a wrong password gives too: the name goes only when there is
+        // no such file, so that the next press asks for another.
+        if (!QFileInfo::exists(fileName))
+            SetPendingSafe(QString());
         MessageBox("Could not open safe", "Information", TMsgIcon::Information);
         return;
     case TSafeFile::OpenResult::InvalidPassword:
@@ -106,6 +112,26 @@ void TSafePage::btn_safeClick()
     for (const std::string& name : safe_file->Names())
         AppendName(name);
     EnterOpenState();
+}
+
+void TSafePage::SetPendingSafe(const QString& fileName)
+{
+    pending_safe_ = fileName;
+    if (!safe_pending) {
+        if (fileName.isEmpty())
+            return;
+        // On the button's row, from its right to the page's edge.
+        QWidget* area = btn_safe->parentWidget();
+        const int left = btn_safe->geometry().right() + 10;
+        safe_pending = new QLabel(area);
+        safe_pending->setObjectName("safe_pending");
+        safe_pending->setTextFormat(Qt::PlainText);
+        safe_pending->setGeometry(left, btn_safe->y(), area->width() - left, btn_safe->height());
+    }
+    const QString shown = safe_pending->fontMetrics().elidedText(fileName, Qt::ElideMiddle, safe_pending->width());
+    safe_pending->setText(shown);
+    safe_pending->setToolTip(PlainToolTip(fileName));
+    safe_pending->setVisible(!fileName.isEmpty());
 }
 
 void TSafePage::btn_new_safeClick()
@@ -269,6 +295,7 @@ void TSafePage::AppendName(const std::string& name)
 
 void TSafePage::EnterOpenState()
 {
+    SetPendingSafe(QString());
     btn_safe->setText("Close");
     safe_method->setEnabled(false);
 }

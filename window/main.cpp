@@ -5,6 +5,7 @@
 #include "window/Application.h"
 #include "window/ErrorBox.h"
 #include "window/FormMain.h"
+#include "window/StartFile.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     try {
         Tform_main form_main;
+        if (const auto file = StartFile(argc, argv))
+            ChooseStartFile(form_main, *file);
         form_main.show();
         application.exec();
     } catch (const std::exception& error) {

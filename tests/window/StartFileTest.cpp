@@ -1,0 +1,123 @@
+// `sealwick FILE`: which command lines name a file, and the window that the
+// file opens with, driven through its real widgets.
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <optional>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "safe/SafeFile.h"
+#include "safe/SafePage.h"
+#include "window/PasswordEdit.h"
+#include "window/StartFile.h"
+#include "window/TextBytes.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+TEST(StartFileTest, OneNameOrDashDashAndANameOpensAFileAnythingElseIsIgnored)
+{
+    const QString here = QDir::currentPath() + QStringLiteral("/");
+    struct Case {
+        std::vector<const char*> arguments;
+        std::optional<QString> file;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"notes.txt"}, here + "notes.txt"},
+        {{"/tmp/my.sfe"}, QStringLiteral("/tmp/my.sfe")},
+        {{"--", "-reverse"}, here + "-reverse"},
+        {{"-reverse"}, std::nullopt},
+        {{"-style", "fusion"}, std::nullopt},
+        {{"-platform", "minimal", "a.txt"}, std::nullopt},
+        {{"a.txt", "b.txt"}, std::nullopt},
+        {{"--"}, std::nullopt},
+        {{""}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"sealwick"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        argv.push_back(nullptr);
+        EXPECT_EQ(StartFile(static_cast<int>(argv.size()) - 1, argv.data()), c.file)
+            << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+    }
+}
+
+class StartFileWindowTest : public WindowTest {
+protected:
+    QPushButton* SafeButton() const { return form->findChild<QPushButton*>(QStringLiteral("btn_safe")); }
+    QListWidget* SafeKeys() const { return form->findChild<QListWidget*>(QStringLiteral("safe_keys")); }
+    QLabel* Pending() const { return form->findChild<QLabel*>(QStringLiteral("safe_pending")); }
+    void OpenSafeWith(const QString& password)
+    {
+        form->safe_password->clear();
+        Type(form->safe_password, password);
+        Click(SafeButton());
+    }
+};
+
+TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassword)
+{
+    const QString path = Path(QStringLiteral("my.sfe"));
+    ChooseStartFile(*form, path);
+    EXPECT_EQ(form->pages->CurrentIndex(), 3);
+    EXPECT_EQ(form->focusWidget(), form->safe_password);
+    ASSERT_NE(Pending(), nullptr);
+    EXPECT_TRUE(Pending()->isVisible());
+    EXPECT_EQ(Pending()->toolTip(), path);
+    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Open Safe"));
+
+    // Nothing was read: the safe is written only now, and it is what opens.
+    TSafeFile safe = TSafeFile::Create(FileNameBytes(path), 0, "pw");
+    ASSERT_TRUE(safe.Add("mail"));
+    safe.Save();
+
+    Click(SafeButton());
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide the password")});
+    OpenSafeWith(QStringLiteral("wrong"));
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Could not open safe")});
+    EXPECT_TRUE(Pending()->isVisible());
+
+    OpenSafeWith(QStringLiteral("pw"));
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    ASSERT_EQ(SafeKeys()->count(), 1);
+    EXPECT_EQ(SafeKeys()->item(0)->text(), QStringLiteral("mail"));
+    EXPECT_FALSE(Pending()->isVisible());
+    // The file dialog was never asked; once closed, the next safe is asked for.
+    EXPECT_TRUE(DialogSeam::FileRequests().empty());
+    Click(SafeButton());
+    DialogSeam::QueueFileName(std::nullopt);
+    OpenSafeWith(QStringLiteral("pw"));
+    EXPECT_EQ(DialogSeam::FileRequests().size(), 1u);
+}
+
+TEST_F(StartFileWindowTest, AMissingSafeIsForgottenAndTheDialogAsksNext)
+{
+    ChooseStartFile(*form, Path(QStringLiteral("missing.SFE")));
+    EXPECT_EQ(form->pages->CurrentIndex(), 3);
+    OpenSafeWith(QStringLiteral("pw"));
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Could not open safe")});
+    EXPECT_FALSE(Pending()->isVisible());
+    DialogSeam::QueueFileName(std::nullopt);
+    Click(SafeButton());
+    EXPECT_EQ(DialogSeam::FileRequests().size(), 1u);
+}
+
+TEST_F(StartFileWindowTest, AnyOtherFileStandsInFileNameOnTheFilePage)
+{
+    const QString path = Path(QStringLiteral("report.pdf.locked"));
+    ChooseStartFile(*form, path);
+    EXPECT_EQ(form->pages->CurrentIndex(), 2);
+    EXPECT_EQ(form->file_name->text(), path);
+    EXPECT_EQ(form->focusWidget(), form->file_password);
+    EXPECT_EQ(Pending(), nullptr);
+    EXPECT_EQ(TakeMessages(), QStringList());
+}

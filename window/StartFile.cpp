@@ -1,0 +1,38 @@
+#include "window/StartFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <cstring>
+
+#include "safe/SafePage.h"
+#include "window/FormMain.h"
+#include "window/PageControl.h"
+#include "window/PasswordEdit.h"
+
+std::optional<QString> StartFile(int argc, const char* const* argv)
+{
+    const char* name = nullptr;
+    if (argc == 2 && argv[1][0] != '-')
+        name = argv[1];
+    else if (argc == 3 && std::strcmp(argv[1], "--") == 0)
+        name = argv[2];
+    if (!name || !*name)
+        return std::nullopt;
+    // Absolute, so that what the page shows does not hang on the current folder.
+    return QFileInfo(QFile::decodeName(name)).absoluteFilePath();
+}
+
+void ChooseStartFile(Tform_main& form, const QString& fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".sfe"), Qt::CaseInsensitive)) {
+        form.safe_page->SetPendingSafe(fileName);
+        form.pages->SetCurrentIndex(3);
+        form.safe_password->setFocus();
+        return;
+    }
+    form.file_name->setText(fileName);
+    form.pages->SetCurrentIndex(2);
+    form.file_password->setFocus();
+}

@@ -1,0 +1,20 @@
+// The one argument the program reads: a file to open the window with, as a
+// file manager passes it ("sealwick FILE").
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Tform_main;
+
+// The file the command line names, as an absolute path: `sealwick FILE`, or
+// `sealwick -- FILE` for a name that starts with "-". Any other command line
+// (no argument, several, or an option such as Qt's -style or -reverse) names
+// none and is ignored as a whole.
+std::optional<QString> StartFile(int argc, const char* const* argv);
+
+// Chooses `fileName` in the window, reading nothing: a safe (".sfe") waits
+// on "My Safe" for its password and "Open Safe"; any other file stands in
+// `file_name` on "File Cryptography". The page's password edit has the focus.
+void ChooseStartFile(Tform_main& form, const QString& fileName);
