@@ -3,6 +3,8 @@ add_library(sealwick_safe_page STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SafePage.h
   ${CMAKE_CURRENT_LIST_DIR}/SafePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafePageHandlers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafePageClipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafePageFind.cpp
 )
 set_target_properties(sealwick_safe_page PROPERTIES AUTOMOC ON)
 # The dialogs and the window's controls (memo, radio group, splitter) come

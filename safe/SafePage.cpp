@@ -3,15 +3,17 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "window/Dispatch.h"
+#include "window/ItemList.h"
 #include "window/Memo.h"
 #include "window/RadioGroup.h"
 #include "window/Splitter.h"
@@ -25,17 +27,10 @@ constexpr int kMethodHeight = 104;
 constexpr int kPanel17Height = 151;
 constexpr int kPanel17Border = 5;
 constexpr int kKeysWidth = 345;
-constexpr int kItemHeight = 13;
-
-// Every row of the item list is 13 pixels high, whatever the style wants.
-class TFixedRowHeight : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
-    }
-};
+// The open safe's file name, right of "Open Safe" on the buttons' row.
+constexpr QRect kFileNamePlace{165, 120, kAreaWidth - 165, 25};
+// The filter, on the row of "Safe Contents", as far right as the list goes.
+constexpr QRect kFilterPlace{100, 12, kPanel17Border + kKeysWidth - 100, 21};
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, QRect place)
 {
@@ -57,6 +52,9 @@ TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area), sa
 
 TSafePage::~TSafePage()
 {
+    // A secret left on the clipboard would outlive the program (a clipboard
+    // manager takes it over at exit).
+    ClearCopiedValue();
     ForgetShownValue();
     ForgetPassword();
 }
@@ -66,6 +64,11 @@ void TSafePage::BuildControls(QWidget* area)
     btn_change_safe_password = NewButton(area, "btn_change_safe_password", "Change", {202, 72, 78, 25});
     btn_new_safe = NewButton(area, "btn_new_safe", "New Safe", {0, 120, 75, 25});
     btn_safe = NewButton(area, "btn_safe", "Open Safe", {80, 120, 75, 25});
+    safe_file_name = new QLabel(area);
+    safe_file_name->setObjectName("safe_file_name");
+    safe_file_name->setTextFormat(Qt::PlainText);
+    safe_file_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    safe_file_name->setGeometry(kFileNamePlace);
 
     auto* panel16 = new QFrame(area);
     panel16->setObjectName("Panel16");
@@ -77,19 +80,26 @@ void TSafePage::BuildControls(QWidget* area)
     label12->adjustSize();
     label12->move(8, 16);
 
+    // Created before the list, so that Tab reaches it first.
+    safe_filter = new QLineEdit(panel16);
+    safe_filter->setObjectName("safe_filter");
+    safe_filter->setPlaceholderText("Find (Ctrl+F)");
+    safe_filter->setClearButtonEnabled(true);
+    safe_filter->setGeometry(kFilterPlace);
+    safe_filter->setEnabled(false);
+    safe_filter->installEventFilter(this);
+
     const int methodTop = kPanel16Height - kMethodHeight;
     Panel17 = new QFrame(panel16);
     Panel17->setObjectName("Panel17");
     Panel17->setFrameShape(QFrame::NoFrame);
     Panel17->setGeometry(0, methodTop - kPanel17Height, kAreaWidth, kPanel17Height);
 
-    safe_keys = new QListWidget(Panel17);
+    safe_keys = new TItemList(Panel17);
     safe_keys->setObjectName("safe_keys");
     safe_keys->setFrameStyle(QFrame::Box | QFrame::Plain);
     safe_keys->setLineWidth(1);
     safe_keys->setSelectionMode(QAbstractItemView::SingleSelection);
-    safe_keys->setUniformItemSizes(true);
-    safe_keys->setItemDelegate(new TFixedRowHeight(safe_keys));
     safe_keys->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Splitter3 = new TSplitter(Panel17, safe_keys);
@@ -97,6 +107,7 @@ void TSafePage::BuildControls(QWidget* area)
 
     safe_value = new TMemo(Panel17, false);
     safe_value->setObjectName("safe_value");
+    SetValueEditable(false);
     ArrangeContents(kKeysWidth);
 
     safe_method = NewMethodGroup(panel16, 4);
@@ -105,8 +116,36 @@ void TSafePage::BuildControls(QWidget* area)
 
     safe_menu = new QMenu(safe_keys);
     safe_menu->setObjectName("safe_menu");
-    safe_menu->addAction("New...")->setObjectName("Newsafeitem1");
-    safe_menu->addAction("Delete")->setObjectName("Removesafeitem1");
+    // The keys act on the list while it has the focus.
+    const auto addItem = [this](const char* name, const QString& caption, const QKeySequence& key) {
+        QAction* action = safe_menu->addAction(caption);
+        action->setObjectName(name);
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetShortcut);
+            safe_keys->addAction(action);
+        }
+    };
+    addItem("Newsafeitem1", "New...", {});
+    addItem("Removesafeitem1", "Delete", QKeySequence::Delete);
+    addItem("Renamesafeitem1", "Rename...", Qt::Key_F2);
+    addItem("Copysafevalue1", "Copy value", QKeySequence::Copy);
+
+    auto* find = new QShortcut(QKeySequence::Find, area);
+    find->setObjectName("safe_find");
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (!safe_filter->isEnabled())
+            return;
+        safe_filter->setFocus(Qt::ShortcutFocusReason);
+        safe_filter->selectAll();
+    });
+
+    clipboard_timer_ = new QTimer(this);
+    clipboard_timer_->setObjectName("clipboard_timer");
+    clipboard_timer_->setSingleShot(true);
+    clipboard_timer_->setInterval(kClipboardSeconds * 1000);
+    connect(clipboard_timer_, &QTimer::timeout, this, [this] { ClearCopiedValue(); });
 }
 
 void TSafePage::ArrangeContents(int keysWidth)
@@ -133,16 +172,29 @@ void TSafePage::WireControls()
             [this](const QPoint& at) { safe_menu->popup(safe_keys->viewport()->mapToGlobal(at)); });
     connect(Splitter3, &TSplitter::moved, this, [this](int width) { ArrangeContents(width); });
     connect(safe_value, &QPlainTextEdit::textChanged, this, Guarded([this] { safe_valueChange(); }));
-    const auto actions = safe_menu->actions();
-    connect(actions[0], &QAction::triggered, this, Guarded([this] { Newsafeitem1Click(); }));
-    connect(actions[1], &QAction::triggered, this, Guarded([this] { Removesafeitem1Click(); }));
+    connect(safe_filter, &QLineEdit::textChanged, this, Guarded([this] { FilterChanged(); }));
+    const auto wire = [this](const char* name, void (TSafePage::*handler)()) {
+        connect(safe_menu->findChild<QAction*>(name), &QAction::triggered, this,
+                Guarded([this, handler] { (this->*handler)(); }));
+    };
+    wire("Newsafeitem1", &TSafePage::Newsafeitem1Click);
+    wire("Removesafeitem1", &TSafePage::Removesafeitem1Click);
+    wire("Renamesafeitem1", &TSafePage::Renamesafeitem1Click);
+    wire("Copysafevalue1", &TSafePage::Copysafevalue1Click);
+}
+
+bool TSafePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == safe_filter && event->type() == QEvent::KeyPress)
+        return FilterKey(static_cast<QKeyEvent*>(event)->key());
+    return QObject::eventFilter(watched, event);
 }
 
 void TSafePage::KeysSelectionChanged()
 {
     // Delete and close change the list with its signals blocked: an empty
     // selection seen here is the user's click.
-    if (SelectedRow() < 0 && selected_item_) {
+    if (SelectedRow() < 0 && selected_item_ && !selected_item_->isHidden()) {
         const QSignalBlocker blocker(safe_keys);
         safe_keys->setCurrentItem(selected_item_, QItemSelectionModel::ClearAndSelect);
         return;

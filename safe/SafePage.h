@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -21,11 +22,13 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QMimeData;
 class QPushButton;
+class QTimer;
 class QWidget;
+class TItemList;
 class TMemo;
 class TRadioGroup;
 class TSplitter;
@@ -62,8 +65,15 @@ public:
     void safe_valueChange();
     // "New...": adds an item, refusing a name the safe already holds.
     void Newsafeitem1Click();
-    // "Delete": removes the selected item.
+    // "Delete": removes the selected item once the user confirms it.
     void Removesafeitem1Click();
+    // "Rename...": gives the selected item a new name, refusing one the
+    // safe already holds; its value stays exactly as stored.
+    void Renamesafeitem1Click();
+    // "Copy value": the selected item's value to the clipboard, marked as a
+    // secret for clipboard managers and cleared again after
+    // kClipboardSeconds unless something else was copied meanwhile.
+    void Copysafevalue1Click();
     // "Change": re-encrypts the open safe under the password box's text.
     void btn_change_safe_passwordClick();
 
@@ -72,6 +82,11 @@ public:
     // stores. The text unchanged when no safe is open.
     std::string safe_encrypt(const std::string& text) const;
     std::string safe_decrypt(const std::string& text) const;
+
+    static constexpr int kClipboardSeconds = 30;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls(QWidget* area);
@@ -85,13 +100,31 @@ private:
     // "Delete" and closing leave no item selected, so the memo's text always
     // has an item to go to.
     void KeysSelectionChanged();
+    // Narrows the list to the names holding the filter's text; a selected
+    // item the filter hides is no longer selected.
+    void FilterChanged();
+    // Esc in the filter empties it, or with nothing in it goes back to the
+    // list; Enter and Down go to the list.
+    bool FilterKey(int key);
+    // Selects the item in `row` (it shows its value) and brings it into view.
+    void SelectRow(int row);
+    // Ends the selection: nothing selected, the memo empty, taking no input.
+    void Deselect();
+    // The clipboard let go if it still holds the value copied last.
+    void ClearCopiedValue();
 
+    // True with a safe open; otherwise shows "No safe to work with".
+    bool SafeIsOpen() const;
     int MethodIndex() const;
     int SelectedRow() const;
     static std::string NameOf(const QListWidgetItem* item);
     void AppendName(const std::string& name);
 
-    void EnterOpenState();
+    void EnterOpenState(const QString& fileName);
+    // The open or pending safe's name on the buttons' row after `prefix`
+    // (nothing for an empty name), cut in the middle to fit, whole in the
+    // tooltip.
+    void ShowFileName(const QString& prefix, const QString& fileName);
     void CloseSafe();
     void ForgetPassword();
     // Puts `text` into the memo without running safe_valueChange. `stored`
@@ -99,20 +132,22 @@ private:
     // to `text` stores again; none while no item's value is shown.
     void ShowValue(const std::string& text, const std::optional<std::string>& stored);
     void ForgetShownValue();
+    // The memo takes input only while an item is selected.
+    void SetValueEditable(bool editable);
 
     QLineEdit* safe_password;
     QPushButton* btn_change_safe_password = nullptr;
     QPushButton* btn_new_safe = nullptr;
     QPushButton* btn_safe = nullptr;
     TRadioGroup* safe_method = nullptr;
+    QLabel* safe_file_name = nullptr;
+    QLineEdit* safe_filter = nullptr;
     QFrame* Panel17 = nullptr;
-    QListWidget* safe_keys = nullptr;
+    TItemList* safe_keys = nullptr;
     TSplitter* Splitter3 = nullptr;
     TMemo* safe_value = nullptr;
     QMenu* safe_menu = nullptr;
 
-    // Made by the first SetPendingSafe.
-    QLabel* safe_pending = nullptr;
     QString pending_safe_;
 
     std::optional<TSafeFile> safe_file;
@@ -127,4 +162,9 @@ private:
     // does not decrypt). The memo's text is compared in its CR LF form.
     std::optional<std::string> shown_stored_;
     QString shown_text_;
+
+    // The value last copied, while the clipboard holds it (the clipboard
+    // deletes it when anything else is copied).
+    QPointer<QMimeData> copied_;
+    QTimer* clipboard_timer_ = nullptr;
 };

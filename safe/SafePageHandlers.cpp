@@ -1,9 +1,9 @@
 // The page's handlers: opening, creating and closing a safe, its items and
 // its password.
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -13,7 +13,9 @@
 #include "platform/Wipe.h"
 #include "safe/SafePage.h"
 #include "window/Dialogs.h"
+#include "window/ItemList.h"
 #include "window/Memo.h"
+#include "window/PasswordEdit.h"
 #include "window/RadioGroup.h"
 #include "window/TextBytes.h"
 
@@ -67,6 +69,11 @@ void ShowNoSafe()
     MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
 }
 
+void ShowNameTaken()
+{
+    MessageBox("An item with this name already exists", "Error", TMsgIcon::Stop);
+}
+
 }  // namespace
 
 void TSafePage::btn_safeClick()
@@ -100,7 +107,9 @@ void TSafePage::btn_safeClick()
         // no such file, so that the next press asks for another.
         if (!QFileInfo::exists(fileName))
             SetPendingSafe(QString());
-        MessageBox("Could not open safe", "Information", TMsgIcon::Information);
+        // Nearly always a wrong password or method: the file does not say.
+        MessageBox("Could not open safe\nCheck that the password and the method are the ones the safe was made with.",
+                   "Information", TMsgIcon::Information);
         return;
     case TSafeFile::OpenResult::InvalidPassword:
         MessageBox("Invalid password for this safe", "Error", TMsgIcon::Stop);
@@ -111,27 +120,23 @@ void TSafePage::btn_safeClick()
     safe_file = std::move(opened);
     for (const std::string& name : safe_file->Names())
         AppendName(name);
-    EnterOpenState();
+    EnterOpenState(fileName);
 }
 
 void TSafePage::SetPendingSafe(const QString& fileName)
 {
     pending_safe_ = fileName;
-    if (!safe_pending) {
-        if (fileName.isEmpty())
-            return;
-        // On the button's row, from its right to the page's edge.
-        QWidget* area = btn_safe->parentWidget();
-        const int left = btn_safe->geometry().right() + 10;
-        safe_pending = new QLabel(area);
-        safe_pending->setObjectName("safe_pending");
-        safe_pending->setTextFormat(Qt::PlainText);
-        safe_pending->setGeometry(left, btn_safe->y(), area->width() - left, btn_safe->height());
-    }
-    const QString shown = safe_pending->fontMetrics().elidedText(fileName, Qt::ElideMiddle, safe_pending->width());
-    safe_pending->setText(shown);
-    safe_pending->setToolTip(PlainToolTip(fileName));
-    safe_pending->setVisible(!fileName.isEmpty());
+    if (!safe_file)
+        ShowFileName(QString(), fileName);
+}
+
+void TSafePage::ShowFileName(const QString& prefix, const QString& fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    safe_file_name->setText(
+        shown.isEmpty() ? QString()
+                        : safe_file_name->fontMetrics().elidedText(prefix + shown, Qt::ElideMiddle, safe_file_name->width()));
+    safe_file_name->setToolTip(PlainToolTip(shown));
 }
 
 void TSafePage::btn_new_safeClick()
@@ -158,7 +163,7 @@ void TSafePage::btn_new_safeClick()
     if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
         return;
     safe_file = TSafeFile::Create(FileNameBytes(fileName), MethodIndex(), current_safe_password);
-    EnterOpenState();
+    EnterOpenState(fileName);
 }
 
 void TSafePage::safe_keysClick()
@@ -172,6 +177,7 @@ void TSafePage::safe_keysClick()
     // Emptied first, so that a failure below never leaves another item's
     // value in the memo under this item's name.
     ShowValue(std::string(), std::nullopt);
+    SetValueEditable(true);
     const std::string stored = safe_file->StoredValue(NameOf(item));
     const TWipedString value([&] {
         try {
@@ -212,10 +218,15 @@ void TSafePage::Newsafeitem1Click()
         return;
     const std::string bytes = ToBytes(name);
     if (!safe_file->Add(bytes)) {
-        MessageBox("An item with this name already exists", "Error", TMsgIcon::Stop);
+        ShowNameTaken();
         return;
     }
     AppendName(bytes);
+    // Selected at once, so that what is typed next goes to it.
+    if (!safe_keys->Passes(FromBytes(bytes)))
+        safe_filter->clear();
+    SelectRow(safe_keys->count() - 1);
+    safe_value->setFocus(Qt::OtherFocusReason);
 }
 
 void TSafePage::Removesafeitem1Click()
@@ -227,17 +238,45 @@ void TSafePage::Removesafeitem1Click()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    safe_file->Remove(NameOf(safe_keys->item(row)));
-    selected_item_ = nullptr;
+    QListWidgetItem* item = safe_keys->item(row);
+    if (AskQuestion("Delete the item \"" + item->text() + "\"?", "Delete", {"Delete", "Cancel"}, 1) != 0)
+        return;
+    safe_file->Remove(NameOf(item));
+    Deselect();
+    const QSignalBlocker blocker(safe_keys);
+    delete safe_keys->takeItem(row);
+}
+
+void TSafePage::Renamesafeitem1Click()
+{
+    if (!SafeIsOpen())
+        return;
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    QListWidgetItem* item = safe_keys->item(row);
+    QString name = item->text();
+    if (!InputQuery("Item name", "Enter the new name of the item", name, 255) || name == item->text())
+        return;
+    const std::string oldName = NameOf(item);
+    const std::string newName = ToBytes(name);
+    if (!safe_file->Add(newName)) {
+        ShowNameTaken();
+        return;
+    }
+    // The value moves as it is stored, never decrypted and encrypted again.
+    safe_file->StoreEncrypted(newName, safe_file->StoredValue(oldName));
+    safe_file->Remove(oldName);
+    // The new section comes last in the file, and so does the name.
+    Deselect();
     {
         const QSignalBlocker blocker(safe_keys);
         delete safe_keys->takeItem(row);
-        safe_keys->clearSelection();
-        safe_keys->setCurrentRow(-1);
-        safe_keys->setToolTip(QString());
     }
-    // The memo keeps its text; with no item selected an edit stores nothing.
-    ForgetShownValue();
+    AppendName(newName);
+    if (!safe_keys->Passes(FromBytes(newName)))
+        safe_filter->clear();
+    SelectRow(safe_keys->count() - 1);
 }
 
 void TSafePage::btn_change_safe_passwordClick()
@@ -249,6 +288,17 @@ void TSafePage::btn_change_safe_passwordClick()
     const TWipedString password(ToBytes(safe_password->text()));
     if ((*password).empty()) {
         MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        return;
+    }
+    // One typo would lock the safe for good: the new password is typed twice.
+    QString again;
+    const bool confirmed = InputQuery("Change", "Type the new password again", again, TPasswordEdit::kMaxLength, true);
+    const TWipedString repeated(ToBytes(again));
+    WipeText(again);
+    if (!confirmed)
+        return;
+    if (*repeated != *password) {
+        MessageBox("The passwords differ; the safe password has not been changed", "Error", TMsgIcon::Stop);
         return;
     }
     safe_file->ChangePassword(*password);
@@ -273,6 +323,13 @@ std::string TSafePage::safe_decrypt(const std::string& text) const
     return decrypt_text(current_safe_password, text, MethodIndex());
 }
 
+bool TSafePage::SafeIsOpen() const
+{
+    if (!safe_file)
+        ShowNoSafe();
+    return safe_file.has_value();
+}
+
 int TSafePage::SelectedRow() const
 {
     const auto selected = safe_keys->selectedItems();
@@ -293,11 +350,14 @@ void TSafePage::AppendName(const std::string& name)
     safe_keys->addItem(item);
 }
 
-void TSafePage::EnterOpenState()
+void TSafePage::EnterOpenState(const QString& fileName)
 {
-    SetPendingSafe(QString());
+    pending_safe_.clear();
     btn_safe->setText("Close");
     safe_method->setEnabled(false);
+    ShowFileName("Safe file: ", fileName);
+    safe_filter->setEnabled(true);
+    SetValueEditable(false);
 }
 
 void TSafePage::CloseSafe()
@@ -307,13 +367,47 @@ void TSafePage::CloseSafe()
     ForgetPassword();
     btn_safe->setText("Open");
     safe_method->setEnabled(true);
-    selected_item_ = nullptr;
+    ShowFileName(QString(), QString());
+    Deselect();
     {
         const QSignalBlocker blocker(safe_keys);
         safe_keys->clear();
+        safe_keys->Filter(QString());
+    }
+    {
+        const QSignalBlocker blocker(safe_filter);
+        safe_filter->clear();
+        safe_filter->setEnabled(false);
+    }
+}
+
+void TSafePage::SelectRow(int row)
+{
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    safe_keys->scrollToItem(safe_keys->item(row));
+    safe_keysClick();
+}
+
+void TSafePage::Deselect()
+{
+    selected_item_ = nullptr;
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->clearSelection();
+        safe_keys->setCurrentRow(-1);
         safe_keys->setToolTip(QString());
     }
     ShowValue(std::string(), std::nullopt);
+    SetValueEditable(false);
+}
+
+void TSafePage::SetValueEditable(bool editable)
+{
+    safe_value->setReadOnly(!editable);
+    safe_value->setPlaceholderText(editable || !safe_file ? QString() : "Select an item to see or change its value");
 }
 
 void TSafePage::ForgetPassword()

@@ -55,6 +55,13 @@ QString FromBytes(std::string_view bytes)
     return text;
 }
 
+void WipeText(QString& text) noexcept
+{
+    if (text.isDetached())
+        secure_wipe(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
 std::string FileNameBytes(const QString& fileName)
 {
     return QFile::encodeName(fileName).toStdString();

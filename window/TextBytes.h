@@ -14,5 +14,8 @@ std::string ToBytes(const QString& text);
 // shows no more than that.
 QString FromBytes(std::string_view bytes);
 
+// Wipes the characters of a text that held a secret, and empties it.
+void WipeText(QString& text) noexcept;
+
 // A file name as the operating system spells it.
 std::string FileNameBytes(const QString& fileName);

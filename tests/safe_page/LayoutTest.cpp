@@ -29,6 +29,9 @@ TEST_F(SafePageTest, EveryControlStandsAtItsPlaceAndSize)
         {"safe_keys", {5, 213, 345, 141}},
         {"Splitter3", {350, 213, 3, 141}},
         {"safe_value", {353, 213, 525, 141}},
+        // Added in room that stood empty.
+        {"safe_file_name", {165, 120, 718, 25}},
+        {"safe_filter", {100, 180, 250, 21}},
     };
     for (const Place& place : places) {
         const QWidget* control = Control<QWidget>(place.name);
@@ -115,4 +118,14 @@ TEST_F(SafePageInWindow, TabWalksThePageInItsOrder)
         seen << focusName();
     }
     EXPECT_EQ(seen, order);
+
+    // With a safe open the filter comes before the list.
+    DialogSeam::QueueFileName(SafePath());
+    TypePassword("pw");
+    Click("btn_new_safe");
+    Button("btn_safe")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "safe_filter");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "safe_keys");
 }

@@ -2,8 +2,11 @@
 // change of password, checked in the written file's bytes.
 #include "SafePageFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QTextDocument>
 
@@ -22,12 +25,10 @@ TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
     EXPECT_FALSE(QFileInfo::exists(SafePath())) << "nothing is written before the close";
 
     AddItem("mail");
+    TypeValue("secret");  // the new item is selected and takes the value
     AddItem(" bank [main]=; ");
     EXPECT_EQ(ListedNames(), QStringList({"mail", " bank [main]=; "}));
-    EXPECT_TRUE(Keys()->selectedItems().isEmpty());
-    SelectItem(0);
-    TypeValue("secret");
-    SelectItem(1);
+    EXPECT_EQ(Keys()->currentRow(), 1);
     TypeValue("line 1\nline 2");
 
     Click("btn_safe");
@@ -80,7 +81,7 @@ TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
         SCOPED_TRACE(attempt.password + std::to_string(attempt.method));
         Messages().clear();
         OpenSafe(SafePath("s.sfe"), attempt.password, attempt.method);
-        ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+        ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
         EXPECT_FALSE(LooksOpen());
         EXPECT_TRUE(Method()->isEnabled());
         EXPECT_EQ(Keys()->count(), 0);
@@ -88,28 +89,44 @@ TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
     EXPECT_EQ(ReadFile(SafePath("s.sfe")), written);
 }
 
-TEST_F(SafePageTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
+TEST_F(SafePageTest, DeleteAsksNamingTheItemAndLeavesNoneSelectedAndTheMemoEmpty)
 {
     NewSafe(SafePath(), "pw");
     for (const char* name : {"a", "b", "c"}) {
         AddItem(name);
-        SelectItem(Keys()->count() - 1);
         TypeValue(QString(name) + "1");
     }
     SelectItem(1);
-    MenuItem("Removesafeitem1")->trigger();
+    DeleteSelected(false);
+    ASSERT_EQ(DialogSeam::Questions().size(), 1u);
+    EXPECT_EQ(DialogSeam::Questions()[0].text, "Delete the item \"b\"?");
+    EXPECT_EQ(DialogSeam::Questions()[0].buttons, QStringList({"Delete", "Cancel"}));
+    EXPECT_EQ(DialogSeam::Questions()[0].defaultButton, 1) << "Enter alone deletes nothing";
+    EXPECT_EQ(ListedNames(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Value()->toPlainText(), "b1");
+
+    DeleteSelected(true);
     EXPECT_EQ(ListedNames(), QStringList({"a", "c"}));
     EXPECT_TRUE(Keys()->selectedItems().isEmpty());
-    EXPECT_EQ(Value()->toPlainText(), "b1") << "the memo keeps its text";
-    TypeValue("x");  // with no item selected this stores nothing
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+    TypeValue("x");  // with no item selected the memo takes nothing
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
 
-    MenuItem("Removesafeitem1")->trigger();  // nothing selected: nothing happens
+    DeleteSelected(true);  // nothing selected: nothing happens
+    EXPECT_EQ(DialogSeam::Questions().size(), 2u);
     EXPECT_EQ(ListedNames(), QStringList({"a", "c"}));
     EXPECT_TRUE(Messages().empty());
 
+    // The Delete key on the list asks too.
+    SelectItem(1);
+    DialogSeam::QueueAnswer(0);
+    QTest::keyClick(Keys(), Qt::Key_Delete);
+    EXPECT_EQ(DialogSeam::Questions().size(), 3u);
+    EXPECT_EQ(ListedNames(), QStringList({"a"}));
+
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "a1"}, {"c", "c1"}}));
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "a1"}}));
 }
 
 TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
@@ -121,7 +138,11 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
     TypeValue("value b");
 
     TypePassword("new");
-    Click("btn_change_safe_password");
+    ChangePassword("new");
+    ASSERT_EQ(DialogSeam::InputRequests().size(), 3u);
+    EXPECT_TRUE(DialogSeam::InputRequests()[2].masked);
+    EXPECT_EQ(DialogSeam::InputRequests()[2].maxLength, 8);
+    EXPECT_TRUE(DialogSeam::InputRequests()[2].value.isEmpty());
     ExpectMessage(Messages(), "Safe password has been changed", "Information", TMsgIcon::Information);
     EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
     EXPECT_EQ(Keys()->currentRow(), 1);
@@ -133,7 +154,7 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
 
     Messages().clear();
     OpenSafe(SafePath(), "old", kMethodTripleDES);
-    ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+    ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
     OpenSafe(SafePath(), "new", kMethodTripleDES);
     ASSERT_TRUE(LooksOpen());
     SelectItem(1);
@@ -242,4 +263,91 @@ TEST_F(SafePageTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// The new password is typed a second time; only when both agree does the
+// safe change password.
+TEST_F(SafePageTest, ChangeTakesEffectOnlyWhenTheNewPasswordIsTypedTheSameTwice)
+{
+    struct Case {
+        const char* label;
+        std::optional<QString> again;
+        const char* message;  // none: no box
+        const char* inForce;
+    } const cases[] = {
+        {"typo", QString("nwe"), "The passwords differ; the safe password has not been changed", "old"},
+        {"only a prefix", QString("ne"), "The passwords differ; the safe password has not been changed", "old"},
+        {"cancelled", std::nullopt, nullptr, "old"},
+        {"the same", QString("new"), "Safe password has been changed", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewSafe(SafePath(), "old");
+        AddItem("a");
+        TypeValue("kept");
+        TypePassword("new");
+        Messages().clear();
+        ChangePassword(c.again);
+        if (c.message) {
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(Messages().empty());
+        }
+        EXPECT_EQ(Value()->toPlainText(), "kept");
+        Click("btn_safe");
+        const std::string written = ReadFile(SafePath());
+        EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, c.inForce, {{"a", "kept"}}));
+        OpenSafe(SafePath(), c.inForce);
+        EXPECT_TRUE(LooksOpen());
+        Click("btn_safe");
+    }
+}
+
+// Typing is never lost to an item that is not there: with no item selected
+// the memo takes nothing, and "New..." selects the new item.
+TEST_F(SafePageTest, WithNoItemSelectedTheMemoTakesNoInput)
+{
+    QGuiApplication::clipboard()->setText("pasted");
+    NewSafe(SafePath(), "pw");
+    const auto tryInput = [this] {
+        TypeValue("typed");
+        QTest::keyClick(Value(), Qt::Key_V, Qt::ControlModifier);
+    };
+    tryInput();
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+    EXPECT_TRUE(Value()->isReadOnly());
+    EXPECT_FALSE(Value()->placeholderText().isEmpty()) << "a hint says why";
+
+    AddItem("a");
+    EXPECT_EQ(Keys()->currentRow(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Value());
+    tryInput();
+    EXPECT_EQ(Value()->toPlainText(), "typedpasted");
+
+    DeleteSelected(true);
+    tryInput();
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+    Click("btn_safe");
+    EXPECT_TRUE(Value()->isReadOnly());
+}
+
+// The open safe's file name stands beside the buttons, whole in its tooltip.
+TEST_F(SafePageTest, TheOpenSafesFileNameIsShown)
+{
+    auto* label = Control<QLabel>("safe_file_name");
+    EXPECT_TRUE(label->text().isEmpty());
+    const QString longName = SafePath((QString(150, u'x') + ".sfe").toUtf8().constData());
+    NewSafe(longName, "pw");
+    EXPECT_TRUE(label->text().startsWith("Safe file: "));
+    EXPECT_TRUE(label->text().endsWith(".sfe")) << "cut in the middle";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), QDir::toNativeSeparators(longName));
+    Click("btn_safe");
+    EXPECT_TRUE(label->text().isEmpty());
+
+    OpenSafe(SafePath("missing.sfe"), "pw");  // no validation section: not opened
+    EXPECT_TRUE(label->text().isEmpty());
+    OpenSafe(longName, "pw");
+    EXPECT_EQ(label->toolTip(), QDir::toNativeSeparators(longName));
 }

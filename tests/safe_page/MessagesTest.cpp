@@ -36,6 +36,8 @@ const MessageCase kCases[] = {
      TMsgIcon::Stop},
     {"NewItemWithoutSafe", Start::NoSafe, "pw", "Newsafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
     {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
+    {"RenameWithoutSafe", Start::NoSafe, "pw", "Renamesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
+    {"CopyWithoutSafe", Start::NoSafe, "pw", "Copysafevalue1", "No safe to work with", "Error", TMsgIcon::Stop},
 };
 
 class SafePageMessages : public SafePageTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -85,7 +87,7 @@ TEST_F(SafePageTest, FileWithoutValidationSectionIsNotASafe)
             WriteFile(path, *file.content);
         Messages().clear();
         OpenSafe(path, "pw");
-        ExpectMessage(Messages(), "Could not open safe", "Information", TMsgIcon::Information);
+        ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
         EXPECT_FALSE(LooksOpen());
         EXPECT_EQ(QFileInfo::exists(path), file.content.has_value()) << "no file is created";
         if (file.content) {

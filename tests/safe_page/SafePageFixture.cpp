@@ -104,6 +104,18 @@ void SafePageTest::AddItem(const QString& name)
     MenuItem("Newsafeitem1")->trigger();
 }
 
+void SafePageTest::ChangePassword(const std::optional<QString>& again)
+{
+    DialogSeam::QueueInput(again);
+    Click("btn_change_safe_password");
+}
+
+void SafePageTest::DeleteSelected(bool confirm)
+{
+    DialogSeam::QueueAnswer(confirm ? 0 : 1);
+    MenuItem("Removesafeitem1")->trigger();
+}
+
 void SafePageTest::SelectItem(int row)
 {
     QListWidget* keys = Keys();

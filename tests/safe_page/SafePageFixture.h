@@ -29,6 +29,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 using TItems = std::vector<std::pair<std::string, std::string>>;  // name, value
 
+inline const QString kCouldNotOpenSafe =
+    "Could not open safe\nCheck that the password and the method are the ones the safe was made with.";
+
 class SafePageTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -59,6 +62,10 @@ protected:
     void NewSafe(const QString& path, const QString& password, int method = 0);
     void OpenSafe(const QString& path, const QString& password, int method = 0);
     void AddItem(const QString& name);
+    // "Change" with the new password typed again as `again` (none: Cancel).
+    void ChangePassword(const std::optional<QString>& again);
+    // "Delete", its question answered with "Delete" or "Cancel".
+    void DeleteSelected(bool confirm);
     void SelectItem(int row);
     void TypeValue(const QString& text);
     void Backspace();

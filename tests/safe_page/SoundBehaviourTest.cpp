@@ -145,6 +145,7 @@ TEST_F(UndecryptableValue, SelectingItShowsTheStoredTextAndKeepsItStored)
 TEST_F(UndecryptableValue, FailedChangeOfPasswordLeavesTheOldOneInForce)
 {
     TypePassword("new");
+    DialogSeam::QueueInput("new");
     EXPECT_THROW(page->btn_change_safe_passwordClick(), Exception);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ListedNames(), QStringList({"good", "bad"}));
@@ -187,9 +188,9 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
     const std::string before = ReadFile(SafePath());
 
     OpenSafe(SafePath(), "pw");
+    AddItem("b");
     SelectItem(0);
     TypeValue("changed");
-    AddItem("b");
     const TFileOp failing = GetParam().failing;
     SetFileFaultHook([failing](TFileOp op, std::size_t, std::size_t*) { return op == failing ? EIO : 0; });
     try {

@@ -50,11 +50,15 @@ TEST(StartFileTest, OneNameOrDashDashAndANameOpensAFileAnythingElseIsIgnored)
     }
 }
 
+const QString kCouldNotOpenSafe = QStringLiteral(
+    "Information: Could not open safe\nCheck that the password and the method are the ones the safe was made with.");
+
 class StartFileWindowTest : public WindowTest {
 protected:
     QPushButton* SafeButton() const { return form->findChild<QPushButton*>(QStringLiteral("btn_safe")); }
     QListWidget* SafeKeys() const { return form->findChild<QListWidget*>(QStringLiteral("safe_keys")); }
-    QLabel* Pending() const { return form->findChild<QLabel*>(QStringLiteral("safe_pending")); }
+    // Names the safe waiting to be opened, later the open one.
+    QLabel* FileName() const { return form->findChild<QLabel*>(QStringLiteral("safe_file_name")); }
     void OpenSafeWith(const QString& password)
     {
         form->safe_password->clear();
@@ -69,9 +73,9 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     ChooseStartFile(*form, path);
     EXPECT_EQ(form->pages->CurrentIndex(), 3);
     EXPECT_EQ(form->focusWidget(), form->safe_password);
-    ASSERT_NE(Pending(), nullptr);
-    EXPECT_TRUE(Pending()->isVisible());
-    EXPECT_EQ(Pending()->toolTip(), path);
+    ASSERT_NE(FileName(), nullptr);
+    EXPECT_EQ(FileName()->text(), path);
+    EXPECT_EQ(FileName()->toolTip(), path);
     EXPECT_EQ(SafeButton()->text(), QStringLiteral("Open Safe"));
 
     // Nothing was read: the safe is written only now, and it is what opens.
@@ -82,15 +86,15 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     Click(SafeButton());
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide the password")});
     OpenSafeWith(QStringLiteral("wrong"));
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Could not open safe")});
-    EXPECT_TRUE(Pending()->isVisible());
+    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafe});
+    EXPECT_EQ(FileName()->text(), path);
 
     OpenSafeWith(QStringLiteral("pw"));
     EXPECT_EQ(TakeMessages(), QStringList());
     EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
     ASSERT_EQ(SafeKeys()->count(), 1);
     EXPECT_EQ(SafeKeys()->item(0)->text(), QStringLiteral("mail"));
-    EXPECT_FALSE(Pending()->isVisible());
+    EXPECT_EQ(FileName()->text(), "Safe file: " + path);
     // The file dialog was never asked; once closed, the next safe is asked for.
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
     Click(SafeButton());
@@ -104,8 +108,8 @@ TEST_F(StartFileWindowTest, AMissingSafeIsForgottenAndTheDialogAsksNext)
     ChooseStartFile(*form, Path(QStringLiteral("missing.SFE")));
     EXPECT_EQ(form->pages->CurrentIndex(), 3);
     OpenSafeWith(QStringLiteral("pw"));
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Could not open safe")});
-    EXPECT_FALSE(Pending()->isVisible());
+    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafe});
+    EXPECT_TRUE(FileName()->text().isEmpty());
     DialogSeam::QueueFileName(std::nullopt);
     Click(SafeButton());
     EXPECT_EQ(DialogSeam::FileRequests().size(), 1u);
@@ -118,6 +122,6 @@ TEST_F(StartFileWindowTest, AnyOtherFileStandsInFileNameOnTheFilePage)
     EXPECT_EQ(form->pages->CurrentIndex(), 2);
     EXPECT_EQ(form->file_name->text(), path);
     EXPECT_EQ(form->focusWidget(), form->file_password);
-    EXPECT_EQ(Pending(), nullptr);
+    EXPECT_TRUE(FileName()->text().isEmpty());
     EXPECT_EQ(TakeMessages(), QStringList());
 }

@@ -1,0 +1,34 @@
+// A list of names, one row 13 pixels high each, that finds as the user
+// types (as file managers do) and narrows to the names holding a filter text.
+//
+// Typing on the list jumps to the next name that starts with what was typed
+// within the keyboard input interval, letter case aside; typing one letter
+// again and again goes from name to name with that letter. Rows the filter
+// hides are never found.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QString>
+
+class TItemList : public QListWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 13;
+
+    explicit TItemList(QWidget* parent);
+
+    // Shows only the rows whose text contains `text`, letter case aside
+    // (every row for an empty text).
+    void Filter(const QString& text);
+    const QString& FilterText() const { return filter_; }
+    // Whether `text` passes the filter in force.
+    bool Passes(const QString& text) const;
+
+    void keyboardSearch(const QString& search) override;
+
+private:
+    QString filter_;
+    QString typed_;
+    QElapsedTimer lastTyped_;
+};
