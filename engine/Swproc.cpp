@@ -110,12 +110,47 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     reportProgress(in, static_cast<std::int64_t>(size));
 }
 
+// Whether the input holds bytes past `size`: a file whose size says nothing
+// of its length (those of /proc give 0), or one that grew.
+bool bytesPast(TFileStream& in, std::int64_t size)
+{
+    char probe;
+    return in.ReadAt(size, &probe, 1) != 0;
+}
+
 template <class StreamProc>
-void runFile(const std::string& inName, const std::string& outName, StreamProc streamProc)
+void runFile(const std::string& inName, const std::string& outName, std::size_t block, bool encrypt,
+             StreamProc streamProc)
 {
     TFileStream in(inName, TFileMode::OpenRead);
-    TAtomicFile out(outName, outName);
-    streamProc(in, out.Stream());
+    const TFileInfo before = in.Info();
+    if (bytesPast(in, before.size))
+        throw EFOpenError(inName, "its size does not tell its length");
+    // Every locked file is whole blocks; anything else was cut short or is
+    // no locked file, and its last block would give a wrong tail.
+    if (!encrypt && before.size % static_cast<std::int64_t>(block) != 0)
+        invalidFormat();
+    // The output is never readable by more users than the input, whatever
+    // had its name before; a symbolic link there is not written through.
+    TSaveRules rules;
+    rules.followLinks = false;
+    rules.mode = before.permissions & 0777;
+    rules.keepExisting = false;
+    TAtomicFile out(outName, outName, rules);
+    // Nothing keeps another program from writing the input meanwhile (on
+    // POSIX); an output of a changing input would be neither version. An
+    // input cut short shows first as a short read: the change is the cause.
+    const auto requireUnchanged = [&] {
+        if (!in.Info().SameContentStamp(before) || bytesPast(in, before.size))
+            throw Exception("File " + inName + " changed while it was read");
+    };
+    try {
+        streamProc(in, out.Stream());
+    } catch (const ECipherException&) {
+        requireUnchanged();
+        throw;
+    }
+    requireUnchanged();
     out.Commit();
 }
 
@@ -160,22 +195,25 @@ void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t k
 
 void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    runFile(inName, outName, [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+    runFile(inName, outName, sizeof(TBFBlock), encrypt,
+            [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
 }
 
 void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt)
 {
-    runFile(inName, outName, [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+    runFile(inName, outName, sizeof(TDESBlock), encrypt,
+            [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
 }
 
 void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    runFile(inName, outName, [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+    runFile(inName, outName, sizeof(TDESBlock), encrypt,
+            [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
 }
 
 void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
                     bool encrypt)
 {
-    runFile(inName, outName,
+    runFile(inName, outName, sizeof(TRDLBlock), encrypt,
             [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
 }

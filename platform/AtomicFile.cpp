@@ -92,6 +92,78 @@ bool targetExists(const std::string& target)
 #endif
 }
 
+// Readable and writable by the owner only: the new file while it is written.
+constexpr unsigned kWritingMode = 0600;
+
+bool isSymbolicLink(const std::string& path)
+{
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
+}
+
+// The file that the symbolic link `path` leads to, through any chain of
+// links; it need not exist. A relative link is taken from the link's folder.
+std::string linkTarget(const std::string& path, const std::string& errorName)
+{
+#if defined(_WIN32)
+    const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw EFCreateError(errorName);
+    char buffer[MAX_PATH * 4];
+    const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof buffer)
+        throw EFCreateError(errorName);
+    return std::string(buffer, n);
+#else
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            throw EFCreateError(errorName);
+        link.resize(static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : folderOf(current) + "/" + link;
+    }
+    errno = ELOOP;
+    throw EFCreateError(errorName);
+#endif
+}
+
+#if !defined(_WIN32)
+// The process's umask, without changing it where the system tells it
+// (changing it, even for a moment, would reach other threads' new files).
+unsigned processUmask()
+{
+#if defined(__linux__)
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mask;
+    }
+#endif
+    // Set to the strictest mask meanwhile: another thread's file made in
+    // that moment gets fewer rights, never more.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+#endif
+
 int createExclusive(const std::string& name, unsigned mode)
 {
 #if defined(_WIN32)
@@ -154,37 +226,57 @@ public:
     using TFileStream::Descriptor;
 };
 
-TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode,
-                         TTargetRule rule)
-    : target_(target), errorName_(errorName), rule_(rule)
+TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, const TSaveRules& rules)
+    : target_(target), errorName_(errorName), rules_(rules)
 {
-    if (rule == TTargetRule::MustNotExist && targetExists(target))
+    if (rules.target == TTargetRule::MustNotExist && targetExists(target))
         throw EFExistsError(errorName_);
-    if (targetRefusesReplacement(target))
+    if (isSymbolicLink(target)) {
+        if (!rules.followLinks)
+            throw EFCreateError(errorName_, "it is a symbolic link");
+        target_ = linkTarget(target, errorName_);
+    }
+    if (targetRefusesReplacement(target_))
         throw EFCreateError(errorName_);
     int fd = -1;
 #if defined(__linux__) && defined(O_TMPFILE)
-    fd = createUnnamed(folderOf(target), newFileMode);
+    fd = createUnnamed(folderOf(target_), kWritingMode);
     unnamed_ = fd >= 0;
 #endif
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempName_ = temporaryName(target, "." + randomSuffix() + ".tmp");
-        fd = createExclusive(tempName_, newFileMode);
+        tempName_ = temporaryName(target_, "." + randomSuffix() + ".tmp");
+        fd = createExclusive(tempName_, kWritingMode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         throw EFCreateError(errorName_);
-#if !defined(_WIN32)
-    // An existing file keeps its permissions when it is replaced.
-    struct stat st{};
-    if (rule == TTargetRule::Replace && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        (void)::fchmod(fd, st.st_mode & 07777);
-#endif
     stream_ = std::make_unique<TTemporaryFileStream>(fd, tempName_);
     stream_->SetErrorName(errorName_);
     // Commit flushes the file; writing it out as it grows keeps that short.
     stream_->SetEarlyWriteBack(true);
+}
+
+void TAtomicFile::setPermissions()
+{
+#if defined(_WIN32)
+    // Windows files have no such bits; a new file is writable.
+#else
+    const int fd = static_cast<TTemporaryFileStream&>(*stream_).Descriptor();
+    unsigned mode = rules_.mode & ~processUmask() & 0777;
+    struct stat old{};
+    if (rules_.keepExisting && rules_.target == TTargetRule::Replace && ::stat(target_.c_str(), &old) == 0 &&
+        S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 0777;
+        // The owner only where the system allows (root, or the owner
+        // itself), else at least the group, so that a file shared by a group
+        // stays shared. Changing the owner clears set-ID bits, so it goes first.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+        throw EFCreateError(errorName_);
+#endif
 }
 
 TAtomicFile::~TAtomicFile()
@@ -198,10 +290,11 @@ TAtomicFile::~TAtomicFile()
 
 void TAtomicFile::Commit()
 {
+    setPermissions();
     stream_->FlushToDisk();
 #if defined(__linux__) && defined(O_TMPFILE)
     if (unnamed_) {
-        if (rule_ == TTargetRule::MustNotExist) {
+        if (rules_.target == TTargetRule::MustNotExist) {
             // Named straight with the target's name, which fails if it is taken.
             if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
                 throw EFCreateError(errorName_);
@@ -232,7 +325,7 @@ void TAtomicFile::Commit()
     if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
         throw EFCreateError(errorName_);
 #if defined(_WIN32)
-    const DWORD replace = rule_ == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    const DWORD replace = rules_.target == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!MoveFileExA(tempName_.c_str(), target_.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
@@ -241,7 +334,7 @@ void TAtomicFile::Commit()
     }
     committed_ = true;
 #else
-    if (rule_ == TTargetRule::MustNotExist) {
+    if (rules_.target == TTargetRule::MustNotExist) {
         // A second name that fails if it is taken, then the temporary one goes.
         if (::link(tempName_.c_str(), target_.c_str()) != 0) {
             if (errno == EEXIST)

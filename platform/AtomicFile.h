@@ -13,20 +13,38 @@
 // cancel), the temporary file is removed. Every failure raises
 // EFCreateError with `errorName` (the name the user knows), never the
 // temporary name. A target that is a folder or a read-only file fails at
-// construction, before anything is written.
+// construction, before anything is written. The new file is readable and
+// writable by its owner only while it is written; it gets its permission
+// bits (TSaveRules) just before it is put in place.
 //
+// Replacing a file gives its name a new file: a hard link to the old one
+// keeps the old content.
+
 // With TTargetRule::MustNotExist the file takes the target's name only if no
 // file has it: a file that appeared there after the caller looked (another
 // program's) is never replaced; EFExistsError says so, at construction or at
 // the commit, and the other file stays as it is.
 enum class TTargetRule { Replace, MustNotExist };
 
+// What a save does with the name it writes to.
+struct TSaveRules {
+    TTargetRule target = TTargetRule::Replace;
+    // A symbolic link at the name: the file it leads to is replaced (the new
+    // file is written beside that one, and the link stays a link); when
+    // false, the save is refused at construction.
+    bool followLinks = true;
+    // The new file's permission bits, narrowed by the umask.
+    unsigned mode = 0666;
+    // A file replaced passes on its permission bits (without set-user-ID,
+    // set-group-ID and sticky bits), its group and, where the system allows,
+    // its owner, and `mode` is for a new file only. When false, `mode` holds
+    // whatever had the name before.
+    bool keepExisting = true;
+};
+
 class TAtomicFile {
 public:
-    // `newFileMode` is the permission of a file that did not exist before
-    // (further narrowed by the umask); an existing target keeps its own.
-    TAtomicFile(const std::string& target, const std::string& errorName, unsigned newFileMode = 0666,
-                TTargetRule rule = TTargetRule::Replace);
+    TAtomicFile(const std::string& target, const std::string& errorName, const TSaveRules& rules = {});
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -45,11 +63,14 @@ public:
     void Commit();
 
 private:
-    std::string target_;
+    // Gives the new file its permission bits (and owner) before the rename.
+    void setPermissions();
+
+    std::string target_;  // the file to replace: symbolic links followed
     std::string errorName_;
     std::string tempName_;
     std::unique_ptr<TFileStream> stream_;
-    TTargetRule rule_;
+    TSaveRules rules_;
     bool committed_ = false;
     bool unnamed_ = false;  // the file has no name yet (see TemporaryName)
 };

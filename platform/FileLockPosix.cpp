@@ -49,7 +49,10 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
         }
         struct stat locked{};
         if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            const bool folder = S_ISDIR(locked.st_mode);
             closeDescriptor(fd);
+            if (folder)
+                throw EFOpenError(path);
             throw EFOpenError(path, kNotRegularFile);
         }
         // Reads through this descriptor wait for the disk as usual.

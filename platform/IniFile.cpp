@@ -302,7 +302,10 @@ void TMemIniFile::Clear()
 void TMemIniFile::UpdateFile(TTargetRule rule) const
 {
     const std::string text = GetText();
-    TAtomicFile file(impl_->fileName, impl_->fileName, 0600, rule);
+    TSaveRules rules;
+    rules.target = rule;
+    rules.mode = 0600;
+    TAtomicFile file(impl_->fileName, impl_->fileName, rules);
     file.Stream().Write(text.data(), text.size());
     file.Commit();
 }

@@ -102,10 +102,15 @@ std::string TMemoryStream::ToString() const
 namespace {
 
 #if defined(_WIN32)
-int sysOpenRead(const std::string& name)
+int sysOpenRead(const std::string& name, bool& notRegular)
 {
     int fd = -1;
     _sopen_s(&fd, name.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
+    if (fd >= 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+        _close(fd);
+        notRegular = true;
+        return -1;
+    }
     return fd;
 }
 int sysCreate(const std::string& name)
@@ -143,19 +148,26 @@ std::int64_t sysSize(int fd) { return _filelengthi64(fd); }
 int sysFlush(int fd) { return _commit(fd); }
 void sysClose(int fd) { _close(fd); }
 #else
-int sysOpenRead(const std::string& name)
+// Only regular files: the procedures take a file's length from its size,
+// which says nothing for a FIFO or a device (and opening a FIFO would wait
+// for a writer, hence the non-blocking open). A folder opens for reading on
+// POSIX too.
+int sysOpenRead(const std::string& name, bool& notRegular)
 {
     int fd;
     do
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
-        // A folder opens for reading on POSIX; it is not a file to read.
         struct stat st{};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
             ::close(fd);
+            notRegular = !folder;
+            errno = EISDIR;
             return -1;
         }
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return fd;
 }
@@ -189,7 +201,10 @@ void sysClose(int fd) { ::close(fd); }
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName), errorName_(fileName)
 {
     if (mode == TFileMode::OpenRead) {
-        fd_ = sysOpenRead(fileName);
+        bool notRegular = false;
+        fd_ = sysOpenRead(fileName, notRegular);
+        if (notRegular)
+            throw EFOpenError(fileName, kNotRegularFile);
         if (fd_ < 0)
             throw EFOpenError(fileName);
     } else {
@@ -216,6 +231,29 @@ std::int64_t TFileStream::Size() const
     if (size < 0)
         throw EFOpenError(errorName_);
     return size;
+}
+
+TFileInfo TFileStream::Info() const
+{
+    TFileInfo info;
+#if defined(_WIN32)
+    struct _stat64 st{};
+    if (_fstat64(fd_, &st) != 0)
+        throw EFOpenError(errorName_);
+    info.modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+#else
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0)
+        throw EFOpenError(errorName_);
+#if defined(__APPLE__)
+    info.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+#endif
+    info.size = static_cast<std::int64_t>(st.st_size);
+    info.permissions = static_cast<unsigned>(st.st_mode) & 07777;
+    return info;
 }
 
 void TFileStream::SetPosition(std::int64_t position)

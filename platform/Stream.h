@@ -59,11 +59,22 @@ enum class TFileMode {
     Create,     // create the file, or replace and truncate an existing one; read and write
 };
 
+// What the system says of an open file: enough to tell whether it was
+// changed between two looks, and the permission bits for a file made from it.
+struct TFileInfo {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // the time of the last change of content, in nanoseconds
+    unsigned permissions = 0;   // permission, set-ID and sticky bits (POSIX)
+    bool SameContentStamp(const TFileInfo& other) const { return size == other.size && modified == other.modified; }
+};
+
 // A stream on a file. The file name in error messages is the name as given.
 class TFileStream : public TStream {
 public:
     // Opens or creates `fileName`. Raises EFOpenError (OpenRead) or
-    // EFCreateError (Create) with the name as given.
+    // EFCreateError (Create) with the name as given. OpenRead opens only a
+    // regular file: a FIFO, a device or a folder raises EFOpenError "...: not
+    // a regular file" at once.
     TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -78,6 +89,8 @@ public:
     void Write(const void* buffer, std::size_t count) override;
 
     const std::string& FileName() const { return fileName_; }
+    // The file's size, time of change and permissions now; raises EFOpenError.
+    TFileInfo Info() const;
     // The name that errors carry; the file's own name unless set.
     void SetErrorName(std::string name) { errorName_ = std::move(name); }
     const std::string& ErrorName() const { return errorName_; }

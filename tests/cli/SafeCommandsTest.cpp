@@ -2,6 +2,9 @@
 // and a command that fails leaves the safe file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "CliRunner.h"
@@ -158,6 +161,41 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     const TCliResult otherMethod = Safe("des", {"list", safe});
     EXPECT_EQ(otherMethod.status, 1);
     EXPECT_EQ(otherMethod.err, "sealwick-cli: Could not open safe\n");
+}
+
+TEST(SafeCommands, ASafeBehindALinkIsSavedWhereTheLinkLeads)
+{
+    TTempDir dir;
+    const std::string real = dir / "real.sfe";
+    const std::string link = dir / "link.sfe";
+    ExpectSuccess(Safe("blowfish", {"create", real}));
+    std::filesystem::create_symlink("real.sfe", link);
+    ExpectSuccess(Safe("blowfish", {"set", link, "mail"}, "value"));
+    ExpectSuccess(Safe("blowfish", {"set", link, "bank"}, "1234"));
+    ExpectSuccess(Safe("blowfish", {"remove", link, "bank"}));
+    ExpectSuccess(Safe("blowfish", {"--new-password-env", "NEW_PASSWORD", "passwd", link}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Safe("blowfish", {"list", real}, "", "NEW_PASSWORD").out, "mail\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""), {}), 2);
+}
+
+TEST(SafeCommands, ASafePathThatIsNoRegularFileIsRefusedAtOnce)
+{
+    TTempDir dir;
+    const std::string fifo = dir / "fifo.sfe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list", path}, {"show", path, "x"}, {"set", path, "x"}, {"remove", path, "x"}, {"passwd", path}}) {
+            SCOPED_TRACE(path + " " + args.front());
+            std::vector<std::string> full = args;
+            if (args.front() == "passwd")
+                full.insert(full.begin(), {"--new-password-env", "NEW_PASSWORD"});
+            const TCliResult result = Safe("blowfish", full, "value");
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "sealwick-cli: Cannot open file " + path + ": not a regular file\n");
+        }
+    }
 }
 
 }  // namespace

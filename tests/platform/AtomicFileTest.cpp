@@ -152,7 +152,7 @@ TEST(AtomicFile, PermissionsOfNewAndReplacedFiles)
     TestFolder dir;
     const std::string fresh = dir / "fresh";
     {
-        TAtomicFile file(fresh, fresh, 0600);
+        TAtomicFile file(fresh, fresh, {.mode = 0600});
         file.Commit();
     }
     EXPECT_EQ(modeOf(fresh), 0600u);
@@ -161,7 +161,7 @@ TEST(AtomicFile, PermissionsOfNewAndReplacedFiles)
     write_file(existing, "old");
     ::chmod(existing.c_str(), 0640);
     {
-        TAtomicFile file(existing, existing, 0600);
+        TAtomicFile file(existing, existing, {.mode = 0600});
         file.Stream().Write("new", 3);
         file.Commit();
     }
@@ -180,4 +180,77 @@ TEST(AtomicFile, LongestValidNameStillWorks)
     }
     EXPECT_EQ(read_file(target), "x");
     EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// A dotfile manager keeps the real file elsewhere and a link in its place.
+TEST(AtomicFile, ASymbolicLinkIsFollowedAndStaysALink)
+{
+    TestFolder dir;
+    std::filesystem::create_directories(dir.path() / "store" / "deep");
+    std::filesystem::create_directories(dir.path() / "home");
+    const std::string real = dir / "store/deep/my.sfe";
+    write_file(real, "old");
+    // A chain: an absolute link to a relative one.
+    std::filesystem::create_symlink("deep/my.sfe", dir / "store/hop");
+    const std::string link = dir / "home/my.sfe";
+    std::filesystem::create_symlink(dir / "store/hop", link);
+    {
+        TAtomicFile file(link, "my.sfe");
+        file.Stream().Write("new", 3);
+        file.Commit();
+        EXPECT_EQ(std::filesystem::path(file.TemporaryName()).parent_path(), dir.path() / "store" / "deep")
+            << "the new file was written beside the real one";
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "store/hop"));
+    EXPECT_EQ(read_file(real), "new");
+    EXPECT_EQ(sorted_entries(dir.path() / "home"), Names{"my.sfe"});
+    EXPECT_EQ(sorted_entries(dir.path() / "store" / "deep"), Names{"my.sfe"});
+
+    // A link to a file not there yet: the file is made where it leads.
+    const std::string dangling = dir / "home/next.sfe";
+    std::filesystem::create_symlink(dir / "store/next.sfe", dangling);
+    {
+        TAtomicFile file(dangling, "next.sfe");
+        file.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "store/next.sfe"));
+
+    // Refused where links are not to be followed, and as a name that exists.
+    EXPECT_EQ(createErrorOf([&] { TAtomicFile file(link, "my.sfe", {.followLinks = false}); }),
+              "Cannot create file my.sfe: it is a symbolic link");
+    EXPECT_EQ(createErrorOf([&] { TAtomicFile file(dangling, "next.sfe", {.target = TTargetRule::MustNotExist}); }),
+              "Cannot create file next.sfe: File exists");
+    EXPECT_EQ(read_file(real), "new");
+}
+
+// A safe shared by a group stays shared when another member saves it.
+TEST(AtomicFile, AReplacedFileKeepsItsBitsGroupAndOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another owner needs root";
+    TestFolder dir;
+    const std::string shared = dir / "team.sfe";
+    write_file(shared, "old");
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02660), 0);
+    {
+        TAtomicFile file(shared, shared, {.mode = 0600});
+        file.Stream().Write("new", 3);
+        file.Commit();
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << "the bits kept, without set-group-ID";
+    EXPECT_EQ(read_file(shared), "new");
+
+    // Not kept where the rules say so: then the given bits alone count.
+    {
+        TAtomicFile file(shared, shared, {.mode = 0600, .keepExisting = false});
+        file.Commit();
+    }
+    EXPECT_EQ(modeOf(shared), 0600u);
 }

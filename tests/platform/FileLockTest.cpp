@@ -119,10 +119,18 @@ TEST(FileLock, WhatIsNoRegularFileIsRefusedAtOnce)
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");
-    for (const std::string& path : {fifo, dir / "folder", std::string("/dev/null")}) {
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {fifo, "Cannot open file " + fifo + ": not a regular file"},
+        {"/dev/null", "Cannot open file /dev/null: not a regular file"},
+        {dir / "folder", "Cannot open file " + (dir / "folder")},
+    };
+    for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(TryLock(path, 5s), "Cannot open file " + path + ": not a regular file");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << path << ": no wait for a writer or the lock";
+        EXPECT_EQ(TryLock(c.path, 5s), c.message);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << c.path << ": no wait for a writer or the lock";
     }
 }
 
@@ -131,7 +139,7 @@ TEST(AtomicFile, MustNotExistNeverReplacesAFileThatAppeared)
     TestFolder dir;
     const std::string target = dir / "new.sfe";
     {
-        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        TAtomicFile file(target, "new.sfe", {.target = TTargetRule::MustNotExist});
         file.Stream().Write("ours", 4);
         write_file(target, "theirs");  // another program was quicker
         EXPECT_THROW(file.Commit(), EFExistsError);
@@ -140,7 +148,7 @@ TEST(AtomicFile, MustNotExistNeverReplacesAFileThatAppeared)
     EXPECT_EQ(dir.entries(), Names{"new.sfe"}) << "no temporary file left";
 
     try {
-        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        TAtomicFile file(target, "new.sfe", {.target = TTargetRule::MustNotExist});
         ADD_FAILURE() << "an existing name was taken";
     } catch (const EFExistsError& e) {
         EXPECT_EQ(e.Message(), "Cannot create file new.sfe: File exists");
@@ -148,7 +156,7 @@ TEST(AtomicFile, MustNotExistNeverReplacesAFileThatAppeared)
 
     std::filesystem::remove(target);
     {
-        TAtomicFile file(target, "new.sfe", 0600, TTargetRule::MustNotExist);
+        TAtomicFile file(target, "new.sfe", {.target = TTargetRule::MustNotExist});
         file.Stream().Write("ours", 4);
         file.Commit();
     }
