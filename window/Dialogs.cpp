@@ -101,6 +101,11 @@ void ShowInformation(const QString& text)
     MessageBox(text, QStringLiteral("Information"), TMsgIcon::Information);
 }
 
+QString PasswordHint()
+{
+    return QStringLiteral("Please provide a password");
+}
+
 bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,
                        const QString& initialDir, bool saveDialog)
 {

@@ -17,6 +17,9 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon);
 // The information box: caption "Information", information icon.
 void ShowInformation(const QString& text);
 
+// What a page says when it needs a password and has none.
+QString PasswordHint();
+
 // The file dialog. A save dialog asks before replacing an existing file and
 // adds `defaultExt` to a typed name without an extension; an open dialog does
 // not require the file to exist. `filter` is "description|pattern[|...]".

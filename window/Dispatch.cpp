@@ -1,5 +1,6 @@
 #include "window/Dispatch.h"
 
+#include "platform/Exception.h"
 #include "window/ErrorBox.h"
 
 namespace {
@@ -26,12 +27,30 @@ void ShowEscapedError(std::exception_ptr error) noexcept
     }
 }
 
+QString EscapedErrorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return {};
+    } catch (const std::exception& e) {
+        return ErrorText(&e);
+    } catch (...) {
+        return ErrorText(nullptr);
+    }
+}
+
 void HandleEscapedError(std::exception_ptr error) noexcept
 {
     if (nestedCalls == 0)
         return ShowEscapedError(error);
     if (!nestedError)
         nestedError = error;
+}
+
+bool InNested() noexcept
+{
+    return nestedCalls > 0;
 }
 
 void BeginNested() noexcept

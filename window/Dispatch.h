@@ -9,11 +9,19 @@
 // application's event dispatch catches whatever else escapes (TApplication).
 #pragma once
 
+#include <QString>
+
 #include <exception>
 #include <utility>
 
 // Shows the error box for `error` (the rules of ShowException).
 void ShowEscapedError(std::exception_ptr error) noexcept;
+
+// True inside RunNested.
+bool InNested() noexcept;
+
+// The error box's text for `error` (empty for EAbort).
+QString EscapedErrorText(std::exception_ptr error);
 
 // What Guarded does with an error: inside RunNested it is kept for
 // RunNested to raise; otherwise it is shown.
@@ -28,6 +36,30 @@ auto Guarded(Handler handler)
             handler();
         } catch (...) {
             HandleEscapedError(std::current_exception());
+        }
+    };
+}
+
+// A slot that runs `handler` for a control the user is typing into. The
+// error box's text for what escapes it goes to `show` (a note beside the
+// control) instead of the error box: a modal box would take the keyboard, and the keys typed while
+// it comes up would be lost. Inside RunNested (a file loaded into the
+// control, say) the error goes on to the caller as well, and so to its box.
+template <class Handler, class Show>
+auto GuardedInline(Handler handler, Show show)
+{
+    return [handler = std::move(handler), show = std::move(show)]() {
+        try {
+            handler();
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            try {
+                show(EscapedErrorText(error));
+            } catch (...) {
+                // Out of memory for the note: the error is lost, not the keys.
+            }
+            if (InNested())
+                HandleEscapedError(error);
         }
     };
 }

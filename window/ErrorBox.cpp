@@ -12,13 +12,17 @@ QString ErrorBoxText(const QString& message)
     return message;
 }
 
+QString ErrorText(const std::exception* error)
+{
+    // Messages carry file names as the system spells them: UTF-8.
+    if (const auto* own = dynamic_cast<const Exception*>(error))
+        return ErrorBoxText(QString::fromStdString(own->Message()));
+    return {};
+}
+
 void ShowException(const std::exception* error)
 {
     if (dynamic_cast<const EAbort*>(error))
         return;
-    QString text;
-    // Messages carry file names as the system spells them: UTF-8.
-    if (const auto* own = dynamic_cast<const Exception*>(error))
-        text = ErrorBoxText(QString::fromStdString(own->Message()));
-    MessageBox(text, QCoreApplication::applicationName(), TMsgIcon::Stop);
+    MessageBox(ErrorText(error), QCoreApplication::applicationName(), TMsgIcon::Stop);
 }

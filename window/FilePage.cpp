@@ -27,7 +27,7 @@ void Tform_main::RunFileOperation(TFileWork::TOperation operation, const QString
     std::string name = FileNameBytes(shownName);
     TSecretBytes password(ToBytes(file_password->text()));
     if (password.Empty()) {
-        ShowInformation(QStringLiteral("Please provide a password"));
+        ShowInformation(PasswordHint());
         return;
     }
     SetFileButtonsEnabled(false);

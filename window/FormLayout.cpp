@@ -113,6 +113,8 @@ void Tform_main::BuildPage2()
     panel->Left()->SetMemo(basic2_enc);
     basic2_unenc = NewMemo(QStringLiteral("basic2_unenc"), true);
     panel->Right()->SetMemo(basic2_unenc);
+    basic2_result = panel->Right();
+    basic2_result->Note()->setObjectName(QStringLiteral("basic2_error"));
     basic2_btn_load = NewButton(nullptr, QStringLiteral("basic2_btn_load"), QStringLiteral("Load..."), {0, 0, 75, 25});
     panel->Left()->SetStripButton(basic2_btn_load, 328);
     panel->setGeometry(0, 130, kAreaWidth, kAreaHeight - 130);

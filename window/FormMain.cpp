@@ -16,6 +16,7 @@
 #include "window/Application.h"
 #include "window/Dispatch.h"
 #include "window/Memo.h"
+#include "window/MessagePanel.h"
 #include "window/PageControl.h"
 #include "window/PasswordEdit.h"
 #include "window/Pictures.h"
@@ -87,6 +88,14 @@ void Tform_main::Wire(Sender* sender, Signal signal, void (Tform_main::*handler)
     connect(sender, signal, this, Guarded([this, handler] { (this->*handler)(); }));
 }
 
+template <class Sender, class Signal>
+void Tform_main::WireInline(Sender* sender, Signal signal, void (Tform_main::*handler)())
+{
+    connect(sender, signal, this,
+            GuardedInline([this, handler] { (this->*handler)(); },
+                          [this](const QString& text) { basic2_result->SetNote(text); }));
+}
+
 void Tform_main::WireEvents()
 {
     Wire(basic_password, &QLineEdit::textChanged, &Tform_main::btn_basic_encryptClick);
@@ -94,9 +103,9 @@ void Tform_main::WireEvents()
     Wire(basic_method, &TRadioGroup::selectionChanged, &Tform_main::btn_basic_encryptClick);
     Wire(btn_save_basic_enc_message, &QPushButton::clicked, &Tform_main::btn_save_basic_enc_messageClick);
 
-    Wire(basic2_password, &QLineEdit::textChanged, &Tform_main::btn_basic_decryptClick);
-    Wire(basic2_enc, &QPlainTextEdit::textChanged, &Tform_main::btn_basic_decryptClick);
-    Wire(basic2_method, &TRadioGroup::selectionChanged, &Tform_main::btn_basic_decryptClick);
+    WireInline(basic2_password, &QLineEdit::textChanged, &Tform_main::btn_basic_decryptClick);
+    WireInline(basic2_enc, &QPlainTextEdit::textChanged, &Tform_main::btn_basic_decryptClick);
+    WireInline(basic2_method, &TRadioGroup::selectionChanged, &Tform_main::btn_basic_decryptClick);
     Wire(basic2_btn_load, &QPushButton::clicked, &Tform_main::basic2_btn_loadClick);
 
     Wire(btn_select_file, &QPushButton::clicked, &Tform_main::btn_select_fileClick);

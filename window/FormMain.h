@@ -20,6 +20,7 @@ class TPasswordEdit;
 class TRadioGroup;
 class TSafePage;
 class TSplitter;
+class TTextColumn;
 
 class Tform_main : public QWidget {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
     TRadioGroup* basic2_method;
     QPushButton* basic2_btn_load;
     TSplitter* Splitter2;
+    // The column of basic2_unenc; its note (basic2_error) shows what the
+    // last update raised.
+    TTextColumn* basic2_result;
 
     TPasswordEdit* file_password;
     QLineEdit* file_name;
@@ -103,6 +107,9 @@ private:
     // Runs `handler` on `signal`, its errors going to the error box.
     template <class Sender, class Signal>
     void Wire(Sender* sender, Signal signal, void (Tform_main::*handler)());
+    // The same for a control typed into: the error goes to basic2_error.
+    template <class Sender, class Signal>
+    void WireInline(Sender* sender, Signal signal, void (Tform_main::*handler)());
     void WireEvents();
     void SetFocusOrder();
     void RunFileOperation(TFileWork::TOperation operation, const QString& caption, const QString& done);

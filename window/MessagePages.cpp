@@ -4,6 +4,7 @@
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
 #include "window/Memo.h"
+#include "window/MessagePanel.h"
 #include "window/PasswordEdit.h"
 #include "window/RadioGroup.h"
 #include "window/SecretBytes.h"
@@ -21,18 +22,35 @@ void Tform_main::btn_basic_encryptClick()
     const int method = basic_method->ItemIndex();
     const TSecretBytes message(ToBytes(basic_unenc->Text()));
     const TSecretBytes password(ToBytes(basic_password->text()));
-    // With an empty password the result is the message itself.
+    // Without a password the engine gives back the message itself, which
+    // must not stand under "Encrypted Message:", ready to be copied and sent
+    // as if it were encrypted. The memo stays empty and says why.
+    if (password.Empty()) {
+        basic_enc->setPlaceholderText(message.Empty() ? QString() : PasswordHint());
+        basic_enc->SetText(QString());
+        return;
+    }
+    basic_enc->setPlaceholderText(QString());
     const TSecretBytes encrypted(encrypt_text(password.Bytes(), message.Bytes(), method));
     basic_enc->SetText(FromBytes(encrypted.Bytes()));
 }
 
+// Typed keys run this through GuardedInline: its error shows in the note
+// beside the result (basic2_error), not in a box.
 void Tform_main::btn_basic_decryptClick()
 {
     const int method = basic2_method->ItemIndex();
     const std::string encrypted = ToBytes(basic2_enc->Text());
+    // Nothing to decrypt is no error: the result is simply empty.
+    if (encrypted.empty()) {
+        basic2_unenc->SetText(QString());
+        basic2_result->SetNote(QString());
+        return;
+    }
     const TSecretBytes password(ToBytes(basic2_password->text()));
     const TSecretBytes message(decrypt_text(password.Bytes(), encrypted, method));
     basic2_unenc->SetText(FromBytes(message.Bytes()));
+    basic2_result->SetNote(QString());
 }
 
 void Tform_main::btn_save_basic_enc_messageClick()
@@ -40,7 +58,7 @@ void Tform_main::btn_save_basic_enc_messageClick()
     // Without a password basic_enc holds the plain message: saving it would
     // put the message on disk under the name of an encrypted one.
     if (basic_password->text().isEmpty()) {
-        ShowInformation(QStringLiteral("Please provide a password"));
+        ShowInformation(PasswordHint());
         return;
     }
     QString fileName;

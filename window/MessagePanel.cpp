@@ -1,6 +1,7 @@
 #include "window/MessagePanel.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include "window/Memo.h"
@@ -9,9 +10,38 @@
 
 TTextColumn::TTextColumn(QWidget* parent, int margin, int stripHeight, const QString& caption)
     : QWidget(parent), margin_(margin), stripHeight_(stripHeight), strip_(new QWidget(this)),
-      caption_(new QLabel(caption, strip_))
+      caption_(new QLabel(caption, strip_)), note_(new QLabel(strip_))
 {
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    note_->setObjectName(QStringLiteral("note"));
+    note_->setTextFormat(Qt::PlainText);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette palette = note_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    note_->setPalette(palette);
+    note_->hide();
+}
+
+void TTextColumn::SetNote(const QString& text)
+{
+    if (text == noteText_)
+        return;
+    noteText_ = text;
+    note_->setToolTip(text);
+    note_->setVisible(!text.isEmpty());
+    PlaceNote();
+}
+
+void TTextColumn::PlaceNote()
+{
+    constexpr int kGap = 8;
+    const int from = caption_->x() + caption_->fontMetrics().horizontalAdvance(caption_->text()) + kGap;
+    int to = strip_->width();
+    if (button_ && buttonX_ > from)
+        to = std::min(to, buttonX_);
+    const int width = std::max(0, to - kGap - from);
+    note_->setGeometry(from, 0, width, stripHeight_);
+    note_->setText(note_->fontMetrics().elidedText(noteText_, Qt::ElideRight, width));
 }
 
 void TTextColumn::SetMemo(TMemo* memo)
@@ -35,6 +65,7 @@ void TTextColumn::resizeEvent(QResizeEvent* event)
     caption_->setGeometry(0, 0, innerWidth, stripHeight_);
     if (button_)
         button_->move(buttonX_, (stripHeight_ - button_->height()) / 2);
+    PlaceNote();
     if (memo_)
         memo_->setGeometry(margin_, margin_ + stripHeight_, innerWidth,
                            std::max(0, height() - 2 * margin_ - stripHeight_));

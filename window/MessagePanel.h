@@ -22,15 +22,25 @@ public:
     // A button in the strip at `x`, vertically centred.
     void SetStripButton(QPushButton* button, int x);
     QLabel* Caption() const { return caption_; }
+    // A short note in the strip, after the caption and before the button: a
+    // text the user should see without being interrupted. Cut short with
+    // "..." where it does not fit; the whole text is its tooltip. An empty
+    // text hides it.
+    void SetNote(const QString& text);
+    QLabel* Note() const { return note_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PlaceNote();
+
     int margin_;
     int stripHeight_;
     QWidget* strip_;
     QLabel* caption_;
+    QLabel* note_;
+    QString noteText_;
     QPushButton* button_ = nullptr;
     int buttonX_ = 0;
     TMemo* memo_ = nullptr;

@@ -1,6 +1,8 @@
 #include "window/RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QLabel>
+#include <QPalette>
 #include <QRadioButton>
 
 #include "engine/Operations.h"
@@ -18,9 +20,30 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
         items_.front()->setChecked(true);
     // Qt makes an exclusive group one tab stop (its chosen item) by itself.
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
+        if (checked) {
+            if (note_)
+                note_->setVisible(id == noteFor_);
             emit selectionChanged(id);
+        }
     });
+}
+
+void TRadioGroup::SetNote(const QString& name, const QString& text, int shownFor)
+{
+    if (!note_) {
+        note_ = new QLabel(this);
+        note_->setTextFormat(Qt::PlainText);
+        note_->setWordWrap(true);
+        note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette palette = note_->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+        note_->setPalette(palette);
+    }
+    note_->setObjectName(name);
+    note_->setText(text);
+    noteFor_ = shownFor;
+    note_->setVisible(ItemIndex() == shownFor);
+    Arrange();
 }
 
 int TRadioGroup::ItemIndex() const
@@ -34,16 +57,28 @@ void TRadioGroup::SetItemIndex(int index)
         items_[static_cast<std::size_t>(index)]->setChecked(true);
 }
 
-// Items share the room below the caption evenly, column by column.
 void TRadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
+    Arrange();
+}
+
+// Items share the room below the caption (and above the note) evenly,
+// column by column.
+void TRadioGroup::Arrange()
+{
     if (items_.empty())
         return;
     const int top = fontMetrics().height() + 2;
     const int rows = (Count() + columns_ - 1) / columns_;
-    const int roomHeight = std::max(0, height() - top - 4);
     const int roomWidth = std::max(0, width() - 16);
+    int bottom = height() - 4;
+    if (note_) {
+        const int noteHeight = note_->heightForWidth(roomWidth);
+        bottom = std::max(top, bottom - noteHeight);
+        note_->setGeometry(8, bottom, roomWidth, noteHeight);
+    }
+    const int roomHeight = std::max(0, bottom - top);
     const int columnWidth = roomWidth / columns_;
     for (int i = 0; i < Count(); ++i) {
         const int column = i / rows;
@@ -60,10 +95,17 @@ TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
                                   {QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"),
                                    QStringLiteral("Rijndael")},
                                   columns);
-    if (!rijndael_key_is_set())
+    if (!rijndael_key_is_set()) {
         group->Item(kMethodRijndael)
             ->setToolTip(QStringLiteral("This method does not use the password: it encrypts under one fixed key "
                                         "unless the setting %1 gives another")
                              .arg(QString::fromLatin1(kRijndaelKeyVariable)));
+        // Named once the group has its own name.
+        QObject::connect(group, &QObject::objectNameChanged, group, [group](const QString& name) {
+            if (group->Note())
+                group->Note()->setObjectName(name + QStringLiteral("_warning"));
+        });
+        group->SetNote(QString(), QStringLiteral("Rijndael does not use the password: anyone can decrypt"), kMethodRijndael);
+    }
     return group;
 }

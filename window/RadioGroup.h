@@ -8,6 +8,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QRadioButton;
 
 class TRadioGroup : public QGroupBox {
@@ -21,6 +22,12 @@ public:
     QRadioButton* Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
     int Count() const { return static_cast<int>(items_.size()); }
 
+    // A note below the items, across the group, shown while item `shownFor`
+    // is chosen. The items share the room above it whether it shows or not,
+    // so that none moves when it comes and goes.
+    void SetNote(const QString& name, const QString& text, int shownFor);
+    QLabel* Note() const { return note_; }
+
 signals:
     // Another item was chosen (by mouse, arrow key or SetItemIndex);
     // choosing the item already chosen signals nothing.
@@ -30,12 +37,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Arrange();
+
     QButtonGroup* group_;
     std::vector<QRadioButton*> items_;
     int columns_;
+    QLabel* note_ = nullptr;
+    int noteFor_ = -1;
 };
 
 // The method group of every page: "  Method  " with the four methods. While
 // the Rijndael key is not set, that item's tooltip says that it does not use
-// the password.
+// the password, and while it is chosen a warning in the group says so too
+// (its name: the group's name followed by "_warning").
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns = 1);

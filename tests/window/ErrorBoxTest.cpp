@@ -1,6 +1,7 @@
 // The error box: its text rule, and the one dispatch that shows every error
 // escaping an event handler.
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include "platform/Exception.h"
 #include "window/ErrorBox.h"
 #include "window/Memo.h"
+#include "window/MessagePanel.h"
 #include "window/PasswordEdit.h"
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
@@ -62,11 +64,14 @@ TEST_F(DispatchTest, ErrorBoxHasTheStopIcon)
 }
 
 // The handler ends where the error arose and the program carries on: each
-// key still reaches the edit, each update fails again.
+// key still reaches the memo, each update fails again, and the error goes to
+// the note beside the result, never to a box that would take the keyboard.
 TEST_F(DispatchTest, TypingOnAFailingPageKeepsWorking)
 {
-    Type(form->basic2_password, QStringLiteral("abc"));
-    EXPECT_EQ(form->basic2_password->text(), QStringLiteral("abc"));
-    EXPECT_EQ(TakeMessages(), QStringList(3, QStringLiteral("Sealwick: Invalid file format.")));
+    Type(form->basic2_password, QStringLiteral("k"));
+    Type(form->basic2_enc, QStringLiteral("abcd"));
+    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("abcd"));
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    EXPECT_EQ(form->basic2_result->Note()->text(), QStringLiteral("Invalid file format."));
     EXPECT_EQ(form->basic2_unenc->Text(), QString());
 }

@@ -8,10 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "engine/Operations.h"
 #include "window/Memo.h"
 #include "window/MessagePanel.h"
 #include "window/PageControl.h"
@@ -213,13 +215,13 @@ TEST_F(LayoutTest, MemosShowTheWindowFont)
 
 TEST_F(LayoutTest, ReadOnlyMemoCanBeSelectedAndCopied)
 {
-    Type(form->basic_unenc, QStringLiteral("copy me"));  // no password: shown as it is
-    form->basic_enc->setFocus();
-    QTest::keyClick(form->basic_enc, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form->basic_enc, Qt::Key_C, Qt::ControlModifier);
+    Type(form->basic2_enc, QStringLiteral("copy me"));  // no password: shown as it is
+    form->basic2_unenc->setFocus();
+    QTest::keyClick(form->basic2_unenc, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->basic2_unenc, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
-    Type(form->basic_enc, QStringLiteral("x"));
-    EXPECT_EQ(form->basic_enc->Text(), QStringLiteral("copy me"));
+    Type(form->basic2_unenc, QStringLiteral("x"));
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("copy me"));
 }
 
 TEST_F(LayoutTest, MethodGroupsAreIndependentAndArrowKeysChoose)
@@ -268,14 +270,65 @@ TEST_F(LayoutTest, SplitterKeepsThirtyPixelsOnTheRightAndClosesTheLeftColumn)
     }
 }
 
-TEST_F(LayoutTest, RijndaelItemSaysItDoesNotUseThePasswordWhileNoKeyIsSet)
+// While the key is not set, every page (the safe page too) says in its
+// method group that Rijndael does not use the password, whenever Rijndael
+// is the chosen method, and in the item's tooltip. No item moves when the
+// warning comes, and none is covered.
+TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
 {
+    // A click on the item's round mark (the safe page's items are wider
+    // than their texts).
+    const auto ChooseItem = [](TRadioGroup* group, int item) {
+        QTest::mouseClick(group->Item(item), Qt::LeftButton, {}, QPoint(6, group->Item(item)->height() / 2));
+    };
     if (qEnvironmentVariableIsSet("SEALWICK_RIJNDAEL_KEY"))
         GTEST_SKIP() << "the key is set in this environment";
-    for (TRadioGroup* group : {form->basic_method, form->basic2_method, form->file_encryption_method}) {
+    auto* safeMethod = form->findChild<TRadioGroup*>(QStringLiteral("safe_method"));
+    ASSERT_NE(safeMethod, nullptr);
+    for (TRadioGroup* group : {form->basic_method, form->basic2_method, form->file_encryption_method, safeMethod}) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        ShowPageOf(group);
         EXPECT_TRUE(group->Item(3)->toolTip().contains(QStringLiteral("does not use the password")));
         EXPECT_TRUE(group->Item(0)->toolTip().isEmpty());
+        EXPECT_EQ(group->Item(3)->text(), QStringLiteral("Rijndael"));
+        auto* warning = group->findChild<QLabel*>(group->objectName() + QStringLiteral("_warning"));
+        ASSERT_NE(warning, nullptr);
+        EXPECT_FALSE(warning->isVisible());
+
+        std::vector<QRect> places;
+        for (int i = 0; i < group->Count(); ++i)
+            places.push_back(group->Item(i)->geometry());
+        ChooseItem(group, kMethodRijndael);
+        EXPECT_TRUE(warning->isVisible());
+        EXPECT_TRUE(warning->text().contains(QStringLiteral("does not use the password")));
+        EXPECT_TRUE(group->rect().contains(warning->geometry()));
+        EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()));  // not cut off
+        for (int i = 0; i < group->Count(); ++i) {
+            EXPECT_EQ(group->Item(i)->geometry(), places[static_cast<std::size_t>(i)]);
+            EXPECT_FALSE(group->Item(i)->geometry().intersects(warning->geometry())) << i;
+        }
+        ChooseItem(group, kMethodDES);
+        EXPECT_FALSE(warning->isVisible());
     }
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// With the key set, no warning at all: Rijndael then uses that key.
+TEST(RijndaelWarningTest, NoWarningWhileAKeyIsSet)
+{
+    const QByteArray before = qgetenv("SEALWICK_RIJNDAEL_KEY");
+    qputenv("SEALWICK_RIJNDAEL_KEY", QByteArray(32, '1'));
+    DialogSeam::Begin();
+    {
+        Tform_main window;
+        qunsetenv("SEALWICK_RIJNDAEL_KEY");
+        window.basic_method->SetItemIndex(kMethodRijndael);
+        EXPECT_EQ(window.findChildren<QLabel*>(QRegularExpression(QStringLiteral("_warning$"))).size(), 0);
+        EXPECT_TRUE(window.basic_method->Item(kMethodRijndael)->toolTip().isEmpty());
+    }
+    DialogSeam::End();
+    if (!before.isNull())
+        qputenv("SEALWICK_RIJNDAEL_KEY", before);
 }
 
 TEST_F(LayoutTest, ClosingTheWindowHidesIt)

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 
@@ -11,6 +12,7 @@
 #include "engine/Operations.h"
 #include "platform/TextCodec.h"
 #include "window/Memo.h"
+#include "window/MessagePanel.h"
 #include "window/PasswordEdit.h"
 #include "window/RadioGroup.h"
 
@@ -43,13 +45,16 @@ protected:
         Click(form->basic2_btn_load);
         return TakeMessages();
     }
+    // What the note beside "Decrypted Message:" says.
+    QString Note() const
+    {
+        return form->basic2_result->Note()->isVisible() ? form->basic2_result->Note()->toolTip() : QString();
+    }
 };
 
 TEST_F(MessagePagesTest, EncryptedTextFollowsEveryChangeOfMessagePasswordAndMethod)
 {
     Type(form->basic_unenc, QStringLiteral("Hi"));
-    EXPECT_EQ(form->basic_enc->Text(), QStringLiteral("Hi"));  // no password: the message itself
-
     Type(form->basic_password, QStringLiteral("k"));
     EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi", kMethodBlowfish)));
 
@@ -68,32 +73,97 @@ TEST_F(MessagePagesTest, FirstPasswordCharacterEncryptsTheEmptyMessage)
     EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("p", "", kMethodBlowfish)));
 }
 
-// Only a real change of method runs the update: with an empty encrypted text
-// every run fails visibly, which counts the runs.
+// Without a password nothing stands under "Encrypted Message:": the plain
+// message there would be copied and sent as if it were encrypted. A hint
+// says why while there is a message; it goes with the first password key.
+TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
+{
+    EXPECT_EQ(form->basic_enc->placeholderText(), QString());  // nothing typed yet
+    Type(form->basic_unenc, QStringLiteral("plain secret"));
+    EXPECT_EQ(form->basic_enc->Text(), QString());
+    EXPECT_EQ(form->basic_enc->placeholderText(), QStringLiteral("Please provide a password"));
+
+    Type(form->basic_password, QStringLiteral("k"));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "plain secret", kMethodBlowfish)));
+    EXPECT_EQ(form->basic_enc->placeholderText(), QString());
+
+    form->basic_password->clear();  // as Backspace does
+    EXPECT_EQ(form->basic_enc->Text(), QString());
+    EXPECT_EQ(form->basic_enc->placeholderText(), QStringLiteral("Please provide a password"));
+    Click(form->basic_method->Item(kMethodDES));
+    EXPECT_EQ(form->basic_enc->Text(), QString());
+    form->basic_unenc->clear();
+    EXPECT_EQ(form->basic_enc->placeholderText(), QString());
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// Only a real change of method runs the update: with a malformed text every
+// run puts its error in the note again, which counts the runs.
 TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
 {
     Type(form->basic2_password, QStringLiteral("p"));
-    ASSERT_EQ(TakeMessages().size(), 1);
+    Type(form->basic2_enc, QStringLiteral("abcd"));
+    ASSERT_EQ(Note(), QStringLiteral("Invalid file format."));
+    form->basic2_result->SetNote(QString());
     Click(form->basic2_method->Item(kMethodBlowfish));  // already chosen
-    EXPECT_TRUE(TakeMessages().isEmpty());
+    EXPECT_EQ(Note(), QString());
     Click(form->basic2_method->Item(kMethodTripleDES));
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Invalid file format.")});
+    EXPECT_EQ(Note(), QStringLiteral("Invalid file format."));
     EXPECT_EQ(form->basic_method->ItemIndex(), kMethodBlowfish);
+    EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
-TEST_F(MessagePagesTest, DecryptionFollowsPasteAndMethodAndKeepsOutputOnError)
+// Typing on page 2 is never interrupted: an empty text is no error (the
+// result is empty), a malformed one shows the error box's text in the note
+// beside the result, which keeps its last text, and no box takes the keys.
+TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTheResult)
+{
+    Type(form->basic2_password, QStringLiteral("secret"));
+    EXPECT_EQ(form->basic2_password->text(), QStringLiteral("secret"));
+    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    EXPECT_EQ(Note(), QString());
+
+    // Base64 typed by hand, key by key: every key arrives, and the note
+    // follows each state of the text.
+    const QString encrypted = Text(encrypt_text("secret", "hello", kMethodBlowfish));
+    for (int i = 0; i < encrypted.size(); ++i) {
+        Type(form->basic2_enc, encrypted.mid(i, 1));
+        const bool whole = i + 1 == encrypted.size();
+        EXPECT_EQ(Note().isEmpty(), whole) << i;
+    }
+    EXPECT_EQ(form->basic2_enc->Text(), encrypted);
+    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("hello"));
+
+    const struct {
+        QString typed;
+        QString note;
+    } cases[] = {
+        {QStringLiteral("\n"), QStringLiteral("Invalid Base64 Character.")},  // a line break is no Base64 character
+        {QStringLiteral("*"), QStringLiteral("Invalid Base64 Character.")},
+    };
+    for (const auto& c : cases) {
+        form->basic2_enc->setPlainText(encrypted);
+        Type(form->basic2_enc, c.typed);
+        EXPECT_EQ(Note(), c.note);
+        EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("hello"));  // the last result stays
+    }
+
+    // All of it deleted: nothing to decrypt, an empty result, no error.
+    form->basic2_enc->selectAll();
+    QTest::keyClick(form->basic2_enc, Qt::Key_Delete);
+    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    EXPECT_EQ(Note(), QString());
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+TEST_F(MessagePagesTest, DecryptionFollowsPasteUnderTheChosenMethod)
 {
     const std::string encrypted = encrypt_text("pw", "line 1\r\nline 2", kMethodTripleDES);
     Click(form->basic2_method->Item(kMethodTripleDES));
     Type(form->basic2_password, QStringLiteral("pw"));
-    TakeMessages();  // the empty text failed on each key
     form->basic2_enc->setPlainText(Text(encrypted));
     EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
     EXPECT_TRUE(TakeMessages().isEmpty());
-
-    Type(form->basic2_enc, QStringLiteral("\n"));  // a line break is no Base64 character
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Invalid Base64 Character.")});
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
 }
 
 TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
@@ -162,10 +232,10 @@ TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
     // A saved text that an editor ended with a line end fails the update,
     // and the load is then not reported.
     Type(form->basic2_password, QStringLiteral("k"));
-    TakeMessages();
     const QString shown = form->basic2_unenc->Text();
     WriteFile(path, encrypt_text("k", "hello", kMethodBlowfish) + "\r\n");
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: Invalid Base64 Character.")});
+    EXPECT_EQ(Note(), QStringLiteral("Invalid Base64 Character."));
     EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", kMethodBlowfish)) + QStringLiteral("\r\n"));
     EXPECT_EQ(form->basic2_unenc->Text(), shown);
 }
