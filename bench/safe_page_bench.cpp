@@ -1,9 +1,10 @@
 // The "My Safe" page with safes of 1,000 to 100,000 items, driven through its
 // real widgets on the offscreen platform: "Open Safe" from the click to the
-// filled and laid-out list, selecting an item with the arrow keys, and one
-// keystroke in the value memo for values of 100 B to 100 KiB. Opening should
-// grow linearly with the items; selecting and typing should not grow with
-// them at all, typing only with the value.
+// filled and laid-out list, selecting an item with the arrow keys, one
+// keystroke in the value memo for values of 100 B to 100 KiB, one in the
+// filter, and a letter typed on the list. Opening should grow linearly with
+// the items; selecting and typing in the memo should not grow with them at
+// all, typing only with the value.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -60,6 +61,7 @@ public:
     ~TBench() { DialogSeam::End(); }
 
     QListWidget* Keys() const { return keys_; }
+    QLineEdit* Filter() const { return top_.findChild<QLineEdit*>("safe_filter"); }
     QPlainTextEdit* Value() const { return value_; }
 
     // "Open Safe" on the safe of `items` items, until the list is shown.
@@ -203,6 +205,50 @@ void BM_Keystroke(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(1));
 }
 
+// One keystroke in the filter (Ctrl+F), from the cycle "4", "42", "427"
+// and back by Backspace: the first and last look at every name, the others
+// only at the names still shown (or still hidden).
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    TBench& bench = Bench();
+    bench.EnsureOpen(items);
+    QLineEdit* filter = bench.Filter();
+    filter->setFocus();
+    const Qt::Key keys[] = {Qt::Key_4, Qt::Key_2, Qt::Key_7, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
+    std::size_t step = 0;
+    for (auto _ : state) {
+        QTest::keyClick(filter, keys[step]);
+        QApplication::processEvents();  // the list laid out and painted again
+        step = (step + 1) % std::size(keys);
+    }
+    filter->clear();
+    QApplication::processEvents();
+}
+
+// One letter typed on the list that no name starts with, so that every
+// name is looked at: ours (which skips what the filter hides) against the
+// list's own search in Qt.
+void BM_TypeToFind(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    const bool own = state.range(1) != 0;
+    TBench& bench = Bench();
+    bench.EnsureOpen(items);
+    bench.Select(items / 2);
+    QListWidget* keys = bench.Keys();
+    for (auto _ : state) {
+        if (own)
+            keys->keyboardSearch("z");
+        else
+            keys->QListWidget::keyboardSearch("z");
+        QApplication::processEvents();
+    }
+    if (keys->currentRow() != items / 2)
+        state.SkipWithError("a name was found");
+    state.SetLabel(own ? "own" : "Qt's");
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenSafe)
@@ -213,6 +259,12 @@ BENCHMARK(BM_SelectItem)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Keystroke)
     ->ArgsProduct({{1000, 10000, 100000}, {100, 10 * 1024, 100 * 1024}})
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterKeystroke)
+    ->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypeToFind)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)

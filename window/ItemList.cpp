@@ -21,6 +21,15 @@ TItemList::TItemList(QWidget* parent) : QListWidget(parent)
 {
     setUniformItemSizes(true);
     setItemDelegate(new TFixedRowHeight(this));
+    QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        hidden_.insert(hidden_.begin() + first, static_cast<std::size_t>(last - first + 1), 0);
+    });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        hidden_.erase(hidden_.begin() + first, hidden_.begin() + last + 1);
+    });
+    // A reset (clear()) shows every row again.
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { hidden_.assign(static_cast<std::size_t>(count()), 0); });
 }
 
 bool TItemList::Passes(const QString& text) const
@@ -38,13 +47,14 @@ void TItemList::Filter(const QString& text)
     const bool wider = !text.isEmpty() && before.contains(text, Qt::CaseInsensitive);
     setUpdatesEnabled(false);
     for (int row = 0, rows = count(); row < rows; ++row) {
-        QListWidgetItem* entry = item(row);
-        const bool hidden = entry->isHidden();
+        const bool hidden = RowHidden(row);
         if ((narrower && hidden) || (wider && !hidden))
             continue;
-        const bool hide = !Passes(entry->text());
-        if (hide != hidden)
-            entry->setHidden(hide);
+        const bool hide = !Passes(item(row)->text());
+        if (hide != hidden) {
+            setRowHidden(row, hide);
+            hidden_[static_cast<std::size_t>(row)] = hide;
+        }
     }
     setUpdatesEnabled(true);
 }
@@ -69,7 +79,7 @@ void TItemList::keyboardSearch(const QString& search)
     for (int i = 0; i < rows; ++i) {
         const int row = (first + i) % rows;
         QListWidgetItem* entry = item(row);
-        if (!entry->isHidden() && entry->text().startsWith(wanted, Qt::CaseInsensitive)) {
+        if (!RowHidden(row) && entry->text().startsWith(wanted, Qt::CaseInsensitive)) {
             setCurrentItem(entry, QItemSelectionModel::ClearAndSelect);
             scrollToItem(entry);
             return;

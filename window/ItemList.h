@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QString>
 
+#include <vector>
+
 class TItemList : public QListWidget {
     Q_OBJECT
 public:
@@ -19,8 +21,9 @@ public:
     explicit TItemList(QWidget* parent);
 
     // Shows only the rows whose text contains `text`, letter case aside
-    // (every row for an empty text).
+    // (every row for an empty text). Rows are hidden through here only.
     void Filter(const QString& text);
+    bool RowHidden(int row) const { return hidden_[static_cast<std::size_t>(row)] != 0; }
     const QString& FilterText() const { return filter_; }
     // Whether `text` passes the filter in force.
     bool Passes(const QString& text) const;
@@ -28,6 +31,9 @@ public:
     void keyboardSearch(const QString& search) override;
 
 private:
+    // Which rows the filter hides, kept beside the view's own record, which
+    // takes a lookup of a persistent index for every row asked about.
+    std::vector<char> hidden_;
     QString filter_;
     QString typed_;
     QElapsedTimer lastTyped_;

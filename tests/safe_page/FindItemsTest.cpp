@@ -127,3 +127,24 @@ TEST_F(FindItems, ANewNameTheFilterWouldHideIsShownAndTheFilterGoes)
     EXPECT_TRUE(Filter()->isEnabled());
     EXPECT_EQ(Shown().size(), 7);
 }
+
+// Items deleted and renamed under a filter: the list goes on filtering the
+// names it holds now.
+TEST_F(FindItems, DeletingAndRenamingUnderAFilterKeepItRight)
+{
+    Filter()->setText("b");
+    SelectItem(1);  // Beta, the first shown
+    ASSERT_EQ(Current(), "Beta");
+    DeleteSelected(true);
+    EXPECT_EQ(Shown(), QStringList({"bravo", "bob"}));
+    SelectItem(1);  // bravo
+    DialogSeam::QueueInput("bravissimo");
+    MenuItem("Renamesafeitem1")->trigger();
+    EXPECT_EQ(Shown(), QStringList({"bob", "bravissimo"}));
+    Filter()->setText("bo");
+    EXPECT_EQ(Shown(), QStringList({"bob"}));
+    Filter()->setText("v");
+    EXPECT_EQ(Shown(), QStringList({"bravissimo"}));
+    Filter()->clear();
+    EXPECT_EQ(Shown(), QStringList({"alpha", "charlie", "bob", "bravissimo"}));
+}
