@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Secret.h"
+#include "platform/Secret.h"
 
 // Exit statuses.
 enum : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };

@@ -15,3 +15,5 @@ void AddSafeShowCommand(TCli& cli, CLI::App& safe);
 void AddSafeSetCommand(TCli& cli, CLI::App& safe);
 void AddSafeRemoveCommand(TCli& cli, CLI::App& safe);
 void AddSafePasswdCommand(TCli& cli, CLI::App& safe);
+void AddSafeExportCommand(TCli& cli, CLI::App& safe);
+void AddSafeImportCommand(TCli& cli, CLI::App& safe);

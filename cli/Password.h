@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/Secret.h"
+#include "platform/Secret.h"
 
 // At most one of `variable` and `file` is set; with neither, the terminal is
 // asked. The option names go into the message shown when there is no terminal.

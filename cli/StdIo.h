@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cli/Secret.h"
+#include "platform/Secret.h"
 
 // Everything on standard input, as bytes. Raises Exception when the read fails.
 TSecret ReadStandardInput();

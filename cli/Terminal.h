@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "cli/Secret.h"
+#include "platform/Secret.h"
 
 // Shows `prompt` on the controlling terminal and reads one line there with
 // echo off (its line end not included). Standard input and output are not

@@ -45,6 +45,8 @@ void AddCommands(TCli& cli)
     AddSafeSetCommand(cli, *safe);
     AddSafeRemoveCommand(cli, *safe);
     AddSafePasswdCommand(cli, *safe);
+    AddSafeExportCommand(cli, *safe);
+    AddSafeImportCommand(cli, *safe);
 }
 
 // The new password belongs to one command; elsewhere it would be ignored

@@ -143,3 +143,8 @@ std::string bytes_to_text(std::string_view bytes)
         appendUtf8(out, cp1252ToChar(static_cast<std::uint8_t>(byte)));
     return out;
 }
+
+void append_utf8(std::string& out, char32_t c)
+{
+    appendUtf8(out, c);
+}

@@ -19,3 +19,6 @@ std::string bytes_to_text(std::string_view bytes);
 
 // True when `bytes` are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
+
+// Appends the UTF-8 form of the character `c` (at most U+10FFFF).
+void append_utf8(std::string& out, char32_t c);

@@ -32,3 +32,7 @@ SEALWICK_BUILD_PACKAGES=(
     qt6-base-dev qt6-svg-dev libgl-dev
     clang libclang-rt-14-dev
 )
+
+# What only the tests need: the modern tools of the README's recipes for
+# moving safes and files out of the old formats.
+SEALWICK_TEST_PACKAGES=(keepassxc age gnupg)

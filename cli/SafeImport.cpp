@@ -1,0 +1,91 @@
+// safe import: the entries of a KeePass XML file as items of a safe.
+#include <set>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/SafeCommand.h"
+#include "cli/StdIo.h"
+#include "platform/Exception.h"
+#include "platform/Stream.h"
+#include "platform/Wipe.h"
+#include "safe/KeePassXml.h"
+
+namespace {
+
+struct TImportArguments {
+    std::string file;
+    bool replace = false;
+};
+
+TSecret ReadWholeFile(const std::string& path)
+{
+    if (path == "-")
+        return ReadStandardInput();
+    TFileStream in(path, TFileMode::OpenRead);
+    TSecret bytes;
+    char chunk[64 * 1024];
+    WipeOnExit wipeChunk(chunk);
+    while (const std::size_t got = in.Read(chunk, sizeof chunk))
+        bytes.Append(std::string_view(chunk, got));
+    return bytes;
+}
+
+struct TItem {
+    std::string title;  // as the file has it, for messages
+    std::string name;   // the safe's bytes
+    TSecret value;
+};
+
+int Import(const TCliOptions& options, const TSafeArguments& arguments, const TImportArguments& import)
+{
+    const int method = MethodIndex(options.method);
+    const TSecret password = CommandPassword(options, false);
+    WarnIfPasswordUnused(method);
+
+    TKeePassContents contents;
+    {
+        const TSecret document = ReadWholeFile(import.file);
+        try {
+            contents = ReadKeePassXml(document.View());
+        } catch (const Exception& e) {
+            throw Exception(import.file + ": " + e.Message());
+        }
+    }
+    std::vector<TItem> items;
+    std::set<std::string> seen;
+    for (TKeePassEntry& entry : contents.entries) {
+        TItem item{entry.title.Str(), SafeTextBytes(entry.title.View(), "title"),
+                   TSecret(SafeTextBytes(entry.value.View(), "value"))};
+        if (!seen.insert(item.name).second)
+            throw Exception(import.file + " holds two entries titled \"" + entry.title.Str() +
+                            "\"; a safe's names are unique");
+        items.push_back(std::move(item));
+    }
+
+    TLockedSafe safe(arguments.path, method, password);
+    if (!import.replace)
+        for (const TItem& item : items)
+            if (safe->Contains(item.name))
+                throw Exception("The safe already holds an item named \"" + item.title +
+                                "\" (--replace replaces it)");
+    for (const TItem& item : items)
+        safe->Store(item.name, item.value.Str());
+    safe->Save();
+    for (const std::string& title : contents.notesLeftOut)
+        ReportError("warning: the entry \"" + title + "\" has a password and notes; its notes were not imported");
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void AddSafeImportCommand(TCli& cli, CLI::App& safe)
+{
+    auto import = std::make_shared<TImportArguments>();
+    const TSafeSubcommand sub = AddSafeSubcommand(
+        cli, safe, "import", "Add the entries of a KeePass XML file (title as name, password or notes as value)",
+        false, [import](const TCliOptions& options, const TSafeArguments& arguments) {
+            return Import(options, arguments, *import);
+        });
+    sub.command->add_option("FILE", import->file, "The KeePass XML file, or - for standard input")->required();
+    sub.command->add_flag("--replace", import->replace, "Replace the values of items the safe already holds");
+}

@@ -1,0 +1,174 @@
+// KeePass XML: what is written reads back byte for byte, what XML cannot
+// carry is refused by name, and the reader takes the files KeePassXC writes
+// while refusing what is not well-formed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "safe/KeePassXml.h"
+
+namespace {
+
+struct TText {
+    std::string title;
+    std::string value;
+};
+
+std::vector<TKeePassEntry> Entries(const std::vector<TText>& texts)
+{
+    std::vector<TKeePassEntry> entries;
+    for (const TText& t : texts)
+        entries.push_back({TSecret(t.title), TSecret(t.value)});
+    return entries;
+}
+
+std::vector<TText> Texts(const std::vector<TKeePassEntry>& entries)
+{
+    std::vector<TText> texts;
+    for (const TKeePassEntry& e : entries)
+        texts.push_back({e.title.Str(), e.value.Str()});
+    return texts;
+}
+
+bool operator==(const TText& a, const TText& b)
+{
+    return a.title == b.title && a.value == b.value;
+}
+
+void PrintTo(const TText& t, std::ostream* os)
+{
+    *os << testing::PrintToString(t.title) << " = " << testing::PrintToString(t.value);
+}
+
+std::string MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(nothing raised)";
+}
+
+TEST(KeePassXml, AwkwardTextsComeBackByteForByteInFileOrder)
+{
+    const std::vector<TText> texts = {
+        {"quotes \"double\" 'single'", "<&> &amp; ]]> <![CDATA[x]]>"},
+        {"Grüße € 日本 😀", "pässwörd"},
+        {"  spaces around  ", "\ttab and spaces\t "},
+        {"windows lines", "one\r\ntwo\r\n"},
+        {"unix lines", "one\ntwo"},
+        {"lone CR", "a\rb"},
+        {"C1 control \xC2\x81", "\xC2\x9D"},
+        {"", ""},
+        {"empty value", ""},
+    };
+    const TSecret document = WriteKeePassXml("my safe <1>", Entries(texts));
+    const TKeePassContents read = ReadKeePassXml(document.View());
+    EXPECT_EQ(Texts(read.entries), texts);
+    EXPECT_TRUE(read.notesLeftOut.empty());
+    EXPECT_NE(document.Str().find("<Name>my safe &lt;1&gt;</Name>"), std::string::npos);
+    // A one-line value is the password; a value with a line break the notes.
+    EXPECT_NE(document.Str().find("<Key>Password</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">pässwörd</Value>"),
+              std::string::npos);
+    EXPECT_NE(document.Str().find("<Key>Notes</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">one&#13;\ntwo&#13;\n"),
+              std::string::npos);
+}
+
+TEST(KeePassXml, CharactersXmlCannotCarryAreRefusedByTheItemsName)
+{
+    struct TCase {
+        TText text;
+        std::string message;
+    } cases[] = {
+        {{"bell", "ring\x07"}, "The item \"bell\" cannot be exported: its value holds the character U+0007"},
+        {{"zero", std::string("a\0b", 3)}, "The item \"zero\" cannot be exported: its value holds the character U+0000"},
+        {{"esc\x1b", "x"}, "The item \"esc<U+001B>\" cannot be exported: its name holds the character U+001B"},
+        {{"noncharacter", "\xEF\xBF\xBE"}, "its value holds the character U+FFFE"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text.title);
+        const std::string message = MessageOf([&] { WriteKeePassXml("g", Entries({{"fine", "fine"}, c.text})); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// The shape of a KeePassXC export, trimmed: an entry with its history, a
+// nested group, the recycle bin, CR LF written as it is.
+constexpr const char* kKeePassXcExport =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<!-- made by hand after KeePassXC's layout -->\n"
+    "<KeePassFile>\n"
+    " <Meta><Generator>KeePassXC</Generator><RecycleBinEnabled>True</RecycleBinEnabled>"
+    "<RecycleBinUUID>YmluYmluYmluYmluYmluYg==</RecycleBinUUID><CustomIcons/></Meta>\n"
+    " <Root><Group><UUID>cm9vdHJvb3Ryb290cm9vdA==</UUID><Name>Root</Name>\n"
+    "  <Entry><UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID>\n"
+    "   <String><Key>Notes</Key><Value ProtectInMemory=\"True\">line 1\r\nline 2</Value></String>\n"
+    "   <String><Key>Password</Key><Value ProtectInMemory=\"True\"/></String>\n"
+    "   <String><Key>Title</Key><Value>note &amp; &#x41;&#66;&apos;&quot;</Value></String>\n"
+    "   <History><Entry><String><Key>Title</Key><Value>old title</Value></String></Entry></History>\n"
+    "  </Entry>\n"
+    "  <Group><UUID>c3Vic3Vic3Vic3Vic3Vicw==</UUID><Name>Sub</Name>\n"
+    "   <Entry><String><Key>Title</Key><Value>mail</Value></String>\n"
+    "    <String><Key>Password</Key><Value Protected=\"False\"><![CDATA[<pw>]]></Value></String>\n"
+    "    <String><Key>Notes</Key><Value>also notes</Value></String></Entry>\n"
+    "  </Group>\n"
+    "  <Group><UUID>YmluYmluYmluYmluYmluYg==</UUID><Name>Recycle Bin</Name>\n"
+    "   <Entry><String><Key>Title</Key><Value>deleted</Value></String></Entry>\n"
+    "  </Group>\n"
+    " </Group><DeletedObjects/></Root>\n"
+    "</KeePassFile>\n";
+
+TEST(KeePassXml, ReadsTheEntriesOfAKeePassXcExport)
+{
+    const TKeePassContents read = ReadKeePassXml(kKeePassXcExport);
+    const std::vector<TText> expected = {{"note & AB'\"", "line 1\r\nline 2"}, {"mail", "<pw>"}};
+    EXPECT_EQ(Texts(read.entries), expected);
+    EXPECT_EQ(read.notesLeftOut, std::vector<std::string>{"mail"});
+}
+
+TEST(KeePassXml, RefusesWhatIsNotWellFormedOrCannotBeRead)
+{
+    const std::string entry = "<Entry><String><Key>Title</Key><Value>t</Value></String></Entry>";
+    auto file = [&](const std::string& inside) {
+        return "<KeePassFile><Root><Group>" + inside + "</Group></Root></KeePassFile>";
+    };
+    struct TCase {
+        const char* what;
+        std::string document;
+        std::string message;
+    } cases[] = {
+        {"document type", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + file(entry), "declares a document type"},
+        {"unknown entity", file("<Entry><String><Key>Title</Key><Value>&a;</Value></String></Entry>"),
+         "An unknown entity &a;"},
+        {"bare ampersand", file("<Entry>a & b</Entry>"), "A \"&\" that starts no reference"},
+        {"reference to a control character", file("<Entry>&#1;</Entry>"), "the character U+0001"},
+        {"mismatched tag", file("<Entry></Group>"), "The end tag </Group> does not match <Entry>"},
+        {"ends early", "<KeePassFile><Root><Group>" + entry, "The file ends"},
+        {"text outside the root", file(entry) + "x", "Text outside the root element"},
+        {"second root", file(entry) + "<KeePassFile/>", "A second root element"},
+        {"not KeePass", "<html/>", "not a KeePass XML file"},
+        {"not UTF-8", file("<Entry>caf\xe9</Entry>"), "not UTF-8"},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + file(entry), "iso-8859-1, not UTF-8"},
+        {"raw control character", file("<Entry>\x01</Entry>"), "the character U+0001"},
+        {"value encrypted for its database",
+         file("<Entry><String><Key>Password</Key><Value Protected=\"True\">5Q==</Value></String></Entry>"),
+         "encrypted for its database"},
+        {"element inside a value", file("<Entry><String><Key>Title</Key><Value><b/></Value></String></Entry>"),
+         "An element <b> where only text belongs"},
+        {"empty", "", "holds no XML element"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = MessageOf([&] { ReadKeePassXml(c.document); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_NE(MessageOf([&] { ReadKeePassXml("<KeePassFile>\n\n<Root>&x;</Root></KeePassFile>"); }).find("(line 3)"),
+              std::string::npos);
+}
+
+}  // namespace
