@@ -130,6 +130,7 @@ void TSafePage::BuildControls(QWidget* area)
     addItem("Removesafeitem1", "Delete", QKeySequence::Delete);
     addItem("Renamesafeitem1", "Rename...", Qt::Key_F2);
     addItem("Copysafevalue1", "Copy value", QKeySequence::Copy);
+    addItem("Exportsafe1", "Export...", {});
 
     auto* find = new QShortcut(QKeySequence::Find, area);
     find->setObjectName("safe_find");
@@ -181,6 +182,7 @@ void TSafePage::WireControls()
     wire("Removesafeitem1", &TSafePage::Removesafeitem1Click);
     wire("Renamesafeitem1", &TSafePage::Renamesafeitem1Click);
     wire("Copysafevalue1", &TSafePage::Copysafevalue1Click);
+    wire("Exportsafe1", &TSafePage::Exportsafe1Click);
 }
 
 bool TSafePage::eventFilter(QObject* watched, QEvent* event)

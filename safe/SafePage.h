@@ -76,6 +76,9 @@ public:
     void Copysafevalue1Click();
     // "Change": re-encrypts the open safe under the password box's text.
     void btn_change_safe_passwordClick();
+    // "Export...": after a warning that the export is not encrypted, writes
+    // the open safe, as it is now, as KeePass XML to a new file.
+    void Exportsafe1Click();
 
     // The encrypted form of a text (and back) under the method chosen in
     // `safe_method` and `current_safe_password`: the forms the open safe

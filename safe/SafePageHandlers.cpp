@@ -64,7 +64,9 @@ QString PlainToolTip(const QString& text)
     return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
 }
 
-void ShowNoSafe()
+}  // namespace
+
+void TSafePage::ShowNoSafe()
 {
     MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
 }

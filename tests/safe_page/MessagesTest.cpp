@@ -38,6 +38,7 @@ const MessageCase kCases[] = {
     {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
     {"RenameWithoutSafe", Start::NoSafe, "pw", "Renamesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
     {"CopyWithoutSafe", Start::NoSafe, "pw", "Copysafevalue1", "No safe to work with", "Error", TMsgIcon::Stop},
+    {"ExportWithoutSafe", Start::NoSafe, "pw", "Exportsafe1", "No safe to work with", "Error", TMsgIcon::Stop},
 };
 
 class SafePageMessages : public SafePageTest, public ::testing::WithParamInterface<MessageCase> {};
