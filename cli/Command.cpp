@@ -23,10 +23,10 @@ int MethodIndex(const std::string& name)
     throw Exception("Unknown method " + name);
 }
 
-TSecret CommandPassword(const TCliOptions& options, bool confirm)
+TSecret CommandPassword(const TCliOptions& options, bool confirm, bool readsStandardInput)
 {
     const TPasswordSource source{options.passwordVariable, options.passwordFile, "--password-env",
-                                 "--password-file"};
+                                 "--password-file", readsStandardInput};
     return ObtainPassword(source, "Password: ", confirm);
 }
 

@@ -38,8 +38,10 @@ const std::vector<std::string>& MethodNames();
 
 // The password of the command (options --password-env, --password-file or
 // the terminal). `confirm` asks twice on the terminal: for a password that
-// new data is encrypted under.
-TSecret CommandPassword(const TCliOptions& options, bool confirm);
+// new data is encrypted under. `readsStandardInput`: the command reads its
+// data there, so a password file that is standard input is refused (the
+// password and the data would each take the other's bytes).
+TSecret CommandPassword(const TCliOptions& options, bool confirm, bool readsStandardInput = false);
 // The new password of "safe passwd" (--new-password-env, --new-password-file
 // or twice on the terminal).
 TSecret CommandNewPassword(const TCliOptions& options);

@@ -17,7 +17,7 @@ void DropLineEnd(std::string& text)
 int Decrypt(const TCliOptions& options)
 {
     const int method = MethodIndex(options.method);
-    const TSecret password = CommandPassword(options, false);
+    const TSecret password = CommandPassword(options, false, true);
     TSecret text = ReadStandardInput();
     DropLineEnd(text.Str());
     // Decrypted whole before anything is written: a failure writes nothing.

@@ -8,7 +8,7 @@ namespace {
 int Encrypt(const TCliOptions& options)
 {
     const int method = MethodIndex(options.method);
-    const TSecret password = CommandPassword(options, true);
+    const TSecret password = CommandPassword(options, true, true);
     WarnIfPasswordUnused(method);
     const TSecret text = ReadStandardInput();
     const std::string encrypted = encrypt_text(password.Str(), text.Str(), method);

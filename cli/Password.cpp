@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/Terminal.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kMaxPasswordCharacters = 8;
+constexpr const char* kTooLong = "The password has more than 8 characters";
 
 // Characters as the window's edits count them: UTF-16 code units, so a
 // character beyond the Basic Multilingual Plane counts twice.
@@ -28,30 +31,55 @@ std::size_t EditLength(std::string_view utf8)
     return units;
 }
 
+// Enough for the longest password (8 characters of up to 4 bytes), a
+// byte-order mark and a line end; whatever is longer is refused unread, so
+// that /dev/zero or a huge file costs nothing.
+constexpr std::size_t kMaxPasswordFileBytes = 64;
+
+// The UTF-8 byte-order mark that editors on Windows put first.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 TSecret FirstLineOf(const std::string& fileName)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw EFOpenError(fileName);
-    TSecret line;
-    std::array<char, 256> chunk;
+    TSecret head;
+    head.Str().reserve(kMaxPasswordFileBytes + 1);
+    std::array<char, kMaxPasswordFileBytes + 1> chunk;
     WipeOnExit wipeChunk(chunk);
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    // Up to a line end, the end of the file or one byte past the limit.
+    while (head.Str().size() <= kMaxPasswordFileBytes && head.View().find_first_of("\r\n") == std::string_view::npos) {
+        const ssize_t got = ::read(fd, chunk.data(), kMaxPasswordFileBytes + 1 - head.Str().size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             ::close(fd);
             throw EFOpenError(fileName);
         }
-        const std::string_view part(chunk.data(), static_cast<std::size_t>(got));
-        const std::size_t end = part.find_first_of("\r\n");
-        line.Append(part.substr(0, end));
-        if (got == 0 || end != std::string_view::npos)
+        if (got == 0)
             break;
+        head.Append(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
     ::close(fd);
-    return line;
+    std::string_view line = head.View();
+    if (line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
+    const std::size_t end = line.find_first_of("\r\n");
+    if (end == std::string_view::npos && head.Str().size() > kMaxPasswordFileBytes)
+        throw Exception(kTooLong);
+    TSecret password;
+    password.Append(line.substr(0, end));
+    return password;
+}
+
+// Whether `fileName` names this process's standard input (/dev/stdin,
+// /dev/fd/0, /proc/self/fd/0, or the very file redirected to it).
+bool IsStandardInput(const std::string& fileName)
+{
+    struct stat input {}, named {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(fileName.c_str(), &named) == 0 &&
+           input.st_dev == named.st_dev && input.st_ino == named.st_ino;
 }
 
 TSecret AskTerminal(const TPasswordSource& source, const char* prompt)
@@ -73,8 +101,13 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
             throw Exception("The environment variable " + source.variable + " is not set");
         return PasswordBytes(TSecret(value));
     }
-    if (!source.file.empty())
+    if (!source.file.empty()) {
+        if (source.standardInputTaken && IsStandardInput(source.file))
+            throw Exception(std::string("The password file of ") + source.fileOption +
+                            " is the standard input, which this command reads for its data: give the password "
+                            "another way");
         return PasswordBytes(FirstLineOf(source.file));
+    }
 
     TSecret typed = AskTerminal(source, prompt);
     TSecret bytes = PasswordBytes(typed);
@@ -93,6 +126,6 @@ TSecret PasswordBytes(const TSecret& utf8)
     if (utf8.Empty())
         throw Exception("Please provide a password");
     if (EditLength(utf8.View()) > kMaxPasswordCharacters)
-        throw Exception("The password has more than 8 characters");
+        throw Exception(kTooLong);
     return TSecret(text_to_bytes(utf8.View()));
 }

@@ -13,10 +13,15 @@ struct TPasswordSource {
     std::string file;
     const char* variableOption;
     const char* fileOption;
+    // The command reads its data from standard input: a password file that
+    // is standard input too is refused.
+    bool standardInputTaken = false;
 };
 
 // The password's bytes for the engine, from the environment variable, the
-// first line of the file (its line end excluded) or the terminal with
+// first line of the file (its line end and a leading UTF-8 byte-order mark
+// excluded; a file is read only so far as a password can reach, so a first
+// line too long for one is refused unread) or the terminal with
 // `prompt` (asked a second time when `confirm`). Raises Exception when it
 // cannot be read or is refused by PasswordBytes.
 TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool confirm);

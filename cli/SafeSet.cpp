@@ -9,7 +9,7 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
     const int method = MethodIndex(options.method);
-    const TSecret password = CommandPassword(options, false);
+    const TSecret password = CommandPassword(options, false, true);
     WarnIfPasswordUnused(method);
     const TSecret input = ReadStandardInput();
     const TSecret value(SafeTextBytes(input.View(), "value"));

@@ -1,4 +1,6 @@
 // safe show: an item's value as UTF-8 text, no line end added.
+#include <algorithm>
+
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
@@ -10,7 +12,10 @@ int Show(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
     const TSafeFile safe = OpenSafe(arguments.path, options);
-    if (!safe.Contains(name))
+    // Listed names only: a listed item that the file lacks a value for is
+    // Show's error, not a missing item.
+    const auto& names = safe.Names();
+    if (std::find(names.begin(), names.end(), name) == names.end())
         ThrowMissingItem(arguments.name);
     const TSecret value(safe.Show(name));
     const TSecret text(bytes_to_text(value.View()));

@@ -81,6 +81,7 @@ struct Section {
 // that lookups find.
 struct TMemIniFile::Impl {
     std::string fileName;
+    bool lostAfterZero = false;
     std::vector<Section> slots;
     std::size_t erasedCount = 0;
     std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> index;
@@ -183,8 +184,12 @@ const std::string& TMemIniFile::FileName() const
 void TMemIniFile::SetText(std::string_view text)
 {
     impl_->clear();
-    if (const auto zero = text.find('\0'); zero != std::string_view::npos)
+    impl_->lostAfterZero = false;
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos) {
+        const std::string_view rest = text.substr(zero);
+        impl_->lostAfterZero = !std::all_of(rest.begin(), rest.end(), isBlank);
         text = text.substr(0, zero);
+    }
 
     // Room for every section at once: growing the index step by step would
     // rehash it over and over in a large file.
@@ -247,6 +252,20 @@ std::string TMemIniFile::GetText() const
         text += "\r\n";
     }
     return text;
+}
+
+bool TMemIniFile::LostTextAfterZero() const
+{
+    return impl_->lostAfterZero;
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const
+{
+    if (const Section* s = impl_->find(section))
+        for (const Line& l : s->lines)
+            if (l.hasEquals && equalNoCase(l.key, key))
+                return true;
+    return false;
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const

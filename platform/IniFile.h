@@ -25,14 +25,20 @@ public:
 
     const std::string& FileName() const;
 
-    // Replaces the copy by the text of an INI file (the loading rules).
+    // Replaces the copy by the text of an INI file (the loading rules: a
+    // zero byte ends the text).
     void SetText(std::string_view text);
+    // Whether the text last loaded held anything after a zero byte, which
+    // the copy then lacks (zero bytes and blanks after it hold nothing).
+    bool LostTextAfterZero() const;
     // The copy in the saved layout: "[name]", "key=value" lines, an empty
     // line after each section, every line ending in CR LF.
     std::string GetText() const;
 
     // True when a section of that name exists and holds at least one line.
     bool SectionExists(std::string_view section) const;
+    // Whether `section` exists and holds a line "key=...".
+    bool ValueExists(std::string_view section, std::string_view key) const;
     // The value of `key` in `section`, or `defaultValue` when either is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // Sets the key's line in place; a missing section is appended at the end.

@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::string_view kValueKey = "value";
 
+// An item in the list whose value the file does not hold under the item's
+// encrypted name: a section name spelled in another Base64 form than the one
+// encrypting gives, or a section without its value line (a file changed by
+// hand or by another program). An empty text must not stand in for it.
+constexpr const char* kValueNotFound =
+    "The safe file holds no value for this item under its encrypted name";
+
 void wipeString(std::string& s) noexcept
 {
     secure_wipe(s.data(), s.size());
@@ -122,6 +129,10 @@ TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_
 TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std::string& password,
                                          std::optional<TSafeFile>& safe)
 {
+    // What follows a zero byte is not read; saving would drop it for good.
+    if (file.LostTextAfterZero())
+        throw Exception("The safe file " + file.FileName() +
+                        " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
     const std::vector<std::string> sections = ini.ReadSections();
@@ -206,20 +217,25 @@ bool TSafeFile::Add(const std::string& name)
     return true;
 }
 
-std::string TSafeFile::Show(const std::string& name) const
+std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) const
 {
     const auto section = ItemSection(name);
-    if (!section || !ini_.SectionExists(*section))
-        return {};
-    return Decrypt(ini_.ReadString(*section, kValueKey));
+    if (section && ini_.ValueExists(*section, kValueKey))
+        return ini_.ReadString(*section, kValueKey);
+    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+        throw Exception(kValueNotFound);
+    return std::nullopt;
+}
+
+std::string TSafeFile::Show(const std::string& name) const
+{
+    const std::optional<std::string> stored = FindStoredValue(name);
+    return stored ? Decrypt(*stored) : std::string();
 }
 
 std::string TSafeFile::StoredValue(const std::string& name) const
 {
-    const auto section = ItemSection(name);
-    if (!section || !ini_.SectionExists(*section))
-        return {};
-    return ini_.ReadString(*section, kValueKey);
+    return FindStoredValue(name).value_or(std::string());
 }
 
 void TSafeFile::Store(const std::string& name, const std::string& value)

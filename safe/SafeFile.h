@@ -22,7 +22,9 @@ public:
     // Opens the safe at `path` with the method and (non-empty) password. On
     // CouldNotOpen / InvalidPassword `safe` is left empty. A file that cannot
     // be read raises EFOpenError; a validation value or item name that cannot
-    // be decrypted raises that error and no safe is opened.
+    // be decrypted raises that error and no safe is opened. A file with
+    // anything after a zero byte (which ends the text that is read) raises
+    // Exception: saving it would drop what follows.
     //
     // Without a section named by our encrypted validation label, the file's
     // first section is taken as the validation section of a legacy safe when
@@ -55,6 +57,9 @@ public:
     // the name is already in the safe or names the validation section.
     bool Add(const std::string& name);
     // The item's value, decrypted; the empty text for a name not in the safe.
+    // A listed item whose value the file does not hold under the item's
+    // encrypted name (a section name in another Base64 spelling, a section
+    // without a value line) raises Exception rather than give the empty text.
     std::string Show(const std::string& name) const;
     // Stores a new value for the item (adds the item when missing). A name
     // whose encrypted form is the validation section's raises Exception and
@@ -62,7 +67,7 @@ public:
     void Store(const std::string& name, const std::string& value);
     // The item's value as the file holds it, still encrypted, and so also
     // when it is no valid encrypted text; the empty text for a name not in
-    // the safe.
+    // the safe. Raises as Show for a listed item without a value.
     std::string StoredValue(const std::string& name) const;
     // Stores a value already in its encrypted form under this safe's method
     // and password, as it is (adds the item when missing). Raises Exception
@@ -73,7 +78,7 @@ public:
     // Removes the item; returns false when it was not there.
     bool Remove(const std::string& name);
     // Re-encrypts every section under `newPassword`. All values are decrypted
-    // first: on any failure nothing has changed. The validation section comes
+    // first: on any failure (Show's among them) nothing has changed. The validation section comes
     // first, then the items in the order of Names().
     void ChangePassword(const std::string& newPassword);
 
@@ -96,6 +101,9 @@ private:
     static OpenResult OpenIni(TMemIniFile file, int method, const std::string& password,
                               std::optional<TSafeFile>& safe);
 
+    // The item's stored value; none for a name not in the safe; raises as
+    // Show for a listed item without one.
+    std::optional<std::string> FindStoredValue(const std::string& name) const;
     // The validation section's name under the current password.
     std::string ValidationSection() const;
     // The encrypted section name of an item, or none for a name that would

@@ -2,6 +2,11 @@
 // exit status 2 for a wrong command line.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include "CliRunner.h"
 #include "engine/Operations.h"
 
@@ -12,7 +17,10 @@ const std::string kSecretText = encrypt_text("secret", "hello", kMethodBlowfish)
 TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
 {
     TTempDir dir;
-    for (const char* content : {"secret", "secret\n", "secret\r\nsecond line\n"}) {
+    // An editor on Windows starts the file with a byte-order mark.
+    for (const char* content :
+         {"secret", "secret\n", "secret\r\nsecond line\n", "\xEF\xBB\xBFsecret\r\n", "\xEF\xBB\xBFsecret"}) {
+        SCOPED_TRACE(content);
         WriteFile(dir / "pw", content);
         const TCliResult result = RunCli(TCliRun{{"--password-file", dir / "pw", "decrypt"}, kSecretText, {}, false});
         EXPECT_EQ(result.status, 0) << result.err;
@@ -21,6 +29,54 @@ TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
     const TCliResult missing = RunCli(TCliRun{{"--password-file", dir / "none", "decrypt"}, kSecretText, {}, false});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "none") + "\n");
+}
+
+// A password file is read only so far as a password can reach: an endless
+// or huge one is refused at once, in little memory.
+TEST(CommandLine, PasswordFileTooLongForAPasswordIsRefusedUnread)
+{
+    TTempDir dir;
+    const std::string huge = dir / "huge";
+    WriteFile(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), 300 << 20), 0);
+    WriteFile(dir / "long", std::string(100, 'a') + "\n");
+    for (const std::string& file : {std::string("/dev/zero"), huge, dir / "long"}) {
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        const TCliResult result = RunCli(TCliRun{{"--password-file", file, "decrypt"}, kSecretText, {}, false});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "sealwick-cli: The password has more than 8 characters\n");
+    }
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 100 * 1024) << "KiB at most in any run: far less than the 300 MB file";
+}
+
+// The password and the data cannot both come from standard input: each
+// would take the other's bytes.
+TEST(CommandLine, StandardInputAsPasswordFileIsRefusedWhereTheDataComesFromThere)
+{
+    TTempDir dir;
+    const std::string safe = dir / "s.sfe";
+    ASSERT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "create", safe}).status, 0);
+    for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+        for (const std::vector<std::string>& command :
+             std::vector<std::vector<std::string>>{{"encrypt"}, {"decrypt"}, {"safe", "set", safe, "item"}}) {
+            SCOPED_TRACE(std::string(name) + " " + command.front());
+            std::vector<std::string> args{"--password-file", name};
+            args.insert(args.end(), command.begin(), command.end());
+            const TCliResult result = RunCli(TCliRun{args, "secret\nvalue", {}, false});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "sealwick-cli: The password file of --password-file is the standard input, which "
+                                  "this command reads for its data: give the password another way\n");
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    // A command that reads nothing else from there may take it.
+    const TCliResult listed = RunCli(TCliRun{{"--password-file", "/dev/stdin", "safe", "list", safe}, "secret\n", {}, false});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "list", safe}).out, "") << "nothing was set";
 }
 
 // The engine would do nothing with an empty password; the window takes at

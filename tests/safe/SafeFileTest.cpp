@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -358,3 +359,79 @@ TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
 }
 
 }  // namespace
+
+// A zero byte ends the text that is read; a save would then drop every item
+// after it. Zero bytes and blanks alone after it (a file padded after a
+// crash) hold nothing.
+TEST_F(SafeFileTest, AZeroByteBeforeTheEndKeepsTheSafeClosed)
+{
+    const SafeKey key{kMethodDES, "zero"};
+    const std::string head = SafeText(key, {{"first", "1"}});
+    const std::string tail = SectionText(key.Enc("second"), key.Enc("2"));
+    const std::string damaged = head + std::string(1, '\0') + tail;
+    write_file(path, damaged);
+    std::optional<TSafeFile> safe;
+    try {
+        TSafeFile::Open(path, key.method, key.password, safe);
+        ADD_FAILURE() << "a safe that would lose items opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "The safe file " + path +
+                                   " holds a zero byte before its end: it is not opened, so that nothing after it is "
+                                   "lost");
+    }
+    EXPECT_FALSE(safe);
+    EXPECT_EQ(read_file(path), damaged);
+
+    write_file(path, head + std::string(4096, '\0') + "\r\n");
+    EXPECT_EQ(OpenOrFail(path, key).Names(), Strings{"first"});
+}
+
+// Listed items whose value the file lacks under their encrypted names:
+// showing one is an error, and so is a change of password, which changes
+// nothing then.
+TEST_F(SafeFileTest, AListedItemWithoutItsValueIsAnErrorNotAnEmptyValue)
+{
+    const SafeKey key{kMethodBlowfish, "lost"};
+    // The encrypted name in another Base64 spelling: the unused low bits of
+    // its last character set.
+    std::string respelled = key.Enc("respelled");
+    const std::size_t last = respelled.find_last_not_of('=');
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    respelled[last] = alphabet[alphabet.find(respelled[last]) | 1];
+    ASSERT_NE(respelled, key.Enc("respelled"));
+    ASSERT_EQ(decrypt_text(key.password, respelled, key.method), "respelled");
+
+    const struct {
+        const char* what;
+        std::string section;
+        std::string name;
+    } cases[] = {
+        {"another Base64 spelling", SectionText(respelled, key.Enc("its value")), "respelled"},
+        {"no value line", "[" + key.Enc("no value") + "]\r\nnot a value line\r\n\r\n", "no value"},
+        {"a value line under another key", "[" + key.Enc("other key") + "]\r\nvalu=" + key.Enc("x") + "\r\n\r\n",
+         "other key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = SafeText(key, {{"kept", "kept value"}}) + c.section;
+        write_file(path, bytes);
+        TSafeFile safe = OpenOrFail(path, key);
+        ASSERT_EQ(safe.Names(), (Strings{"kept", c.name}));
+        EXPECT_EQ(safe.Show("kept"), "kept value");
+        for (const auto& call : std::vector<std::function<void()>>{[&] { safe.Show(c.name); },
+                                                                    [&] { safe.StoredValue(c.name); },
+                                                                    [&] { safe.ChangePassword("new"); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "The safe file holds no value for this item under its encrypted name");
+            }
+        }
+        EXPECT_EQ(safe.Password(), "lost") << "the change of password changed nothing";
+        EXPECT_EQ(safe.Show("kept"), "kept value");
+        safe.Save();
+        EXPECT_EQ(OpenOrFail(path, key).Names(), (Strings{"kept", c.name}));
+        EXPECT_EQ(safe.Show("not listed"), "") << "a name not in the safe is still just empty";
+    }
+}
