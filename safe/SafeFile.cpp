@@ -307,6 +307,11 @@ void TSafeFile::Save(TTargetRule rule) const
     ini_.UpdateFile(rule);
 }
 
+std::string TSafeFile::Text() const
+{
+    return ini_.GetText();
+}
+
 std::string TSafeFile::Encrypt(const std::string& text) const
 {
     return encrypt_text(password_, text, method_);

@@ -87,6 +87,8 @@ public:
     // MustNotExist it writes only if no file has that name: a file that
     // appeared there meanwhile raises EFExistsError and stays untouched.
     void Save(TTargetRule rule = TTargetRule::Replace) const;
+    // The bytes Save writes.
+    std::string Text() const;
 
     // The encrypted form of a text under this safe's method and password.
     std::string Encrypt(const std::string& text) const;

@@ -6,6 +6,7 @@ add_library(sealwick_safe_page STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SafePageClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafePageFind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafePageExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafePageSaving.cpp
 )
 set_target_properties(sealwick_safe_page PROPERTIES AUTOMOC ON)
 # The dialogs and the window's controls (memo, radio group, splitter) come

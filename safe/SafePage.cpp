@@ -48,6 +48,7 @@ TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area), sa
 {
     BuildControls(area);
     WireControls();
+    WireBackgroundSave();
 }
 
 TSafePage::~TSafePage()

@@ -14,10 +14,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "safe/SafeFile.h"
+#include "safe/SharedSafe.h"
 
 class QFrame;
 class QLabel;
@@ -44,9 +46,15 @@ public:
     ~TSafePage() override;
 
     // Asked before the window closes. Saves an open safe as "Close" does.
-    // Raises the save's error when it fails, and the window must then stay
-    // open.
+    // When that fails, asks whether to try again, to close without saving
+    // (losing the changes since the last save) or to stay; staying raises
+    // EAbort, and the window must then stay open.
     void QueryClose();
+
+    // The open safe's changes are saved in the background once they pause
+    // for `pause`, and at the latest `longest` after the first of them. For
+    // tests; the defaults are 1.5 s and 5 s.
+    static void SetBackgroundSaveDelays(std::chrono::milliseconds pause, std::chrono::milliseconds longest);
 
     // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
     void btn_safeClick();
@@ -128,7 +136,11 @@ private:
     // (nothing for an empty name), cut in the middle to fit, whole in the
     // tooltip.
     void ShowFileName(const QString& prefix, const QString& fileName);
+    // Saves the open safe (see SaveSafe) and closes it; on failure the safe
+    // stays open and nothing of the page changes.
     void CloseSafe();
+    // Closes the open safe without saving it.
+    void DiscardSafe();
     void ForgetPassword();
     // Puts `text` into the memo without running safe_valueChange. `stored`
     // is the selected item's value as the safe holds it, which an edit back
@@ -137,6 +149,19 @@ private:
     void ForgetShownValue();
     // The memo takes input only while an item is selected.
     void SetValueEditable(bool editable);
+
+    // Saving while other programs share the file (SafePageSaving.cpp).
+    void WireBackgroundSave();
+    // Saves the open safe through its file's lock, merging what another
+    // program changed meanwhile; the merged items are shown at once. Returns
+    // false, writing nothing, when nothing needs saving.
+    bool SaveSafe(std::chrono::milliseconds lockWait, TSharedSaveResult& result);
+    // Says in a message box what a save merged, or where it put the copy
+    // that it could not write over `path`.
+    static void ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen);
+    void ChangeMade();
+    void SaveInBackground();
+    void ShowItemsAfterMerge(const TSafeMergeReport& merged);
 
     QLineEdit* safe_password;
     QPushButton* btn_change_safe_password = nullptr;
@@ -155,6 +180,14 @@ private:
 
     std::optional<TSafeFile> safe_file;
     std::string current_safe_password;
+    // The safe file as the page last read or wrote it.
+    TSafeFileSeen safe_seen_;
+    QTimer* save_timer_ = nullptr;
+    // When the first change not yet saved was made.
+    std::optional<std::chrono::steady_clock::time_point> unsaved_since_;
+    bool saving_ = false;
+    // A background save's error is shown once, not at every retry.
+    bool background_error_shown_ = false;
 
     // The item last selected; none after "Delete" and closing.
     QListWidgetItem* selected_item_ = nullptr;

@@ -7,13 +7,17 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "engine/Operations.h"
+#include "platform/Exception.h"
 #include "platform/TextCodec.h"
 #include "platform/Wipe.h"
 #include "safe/SafePage.h"
+#include "safe/SafeShape.h"
 #include "window/Dialogs.h"
 #include "window/ItemList.h"
+#include "window/ErrorBox.h"
 #include "window/Memo.h"
 #include "window/PasswordEdit.h"
 #include "window/RadioGroup.h"
@@ -103,7 +107,8 @@ void TSafePage::btn_safeClick()
 
     // Opened into a local first: a safe that fails in any way is never the page's.
     std::optional<TSafeFile> opened;
-    switch (TSafeFile::Open(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened)) {
+    TSafeFileSeen seen;
+    switch (OpenShared(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened, seen)) {
     case TSafeFile::OpenResult::CouldNotOpen:
         // What a wrong password gives too: the name goes only when there is
         // no such file, so that the next press asks for another.
@@ -120,6 +125,7 @@ void TSafePage::btn_safeClick()
         break;
     }
     safe_file = std::move(opened);
+    safe_seen_ = std::move(seen);
     for (const std::string& name : safe_file->Names())
         AppendName(name);
     EnterOpenState(fileName);
@@ -164,7 +170,22 @@ void TSafePage::btn_new_safeClick()
     QString fileName;
     if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
         return;
-    safe_file = TSafeFile::Create(FileNameBytes(fileName), MethodIndex(), current_safe_password);
+    const std::string path = FileNameBytes(fileName);
+    // The file the new safe is to replace, when it is there: the dialog's
+    // question does not say that it holds a safe. Its bytes are what the
+    // new safe's save may replace without merging.
+    TSafeFileSeen seen = ReadShared(path);
+    if (const auto items = seen ? SafeItemCount(*seen) : std::nullopt) {
+        const QString count = *items == 0   ? QString("no items")
+                              : *items == 1 ? QString("1 item")
+                                            : QString("%1 items").arg(*items);
+        const QString text = QString("%1 holds a safe with %2; a new, empty safe will replace it.")
+                                 .arg(QDir::toNativeSeparators(fileName), count);
+        if (AskQuestion(text, "New Safe", {"Replace", "Cancel"}, 1) != 0)
+            return;
+    }
+    safe_file = TSafeFile::Create(path, MethodIndex(), current_safe_password);
+    safe_seen_ = std::move(seen);
     EnterOpenState(fileName);
 }
 
@@ -311,8 +332,28 @@ void TSafePage::btn_change_safe_passwordClick()
 
 void TSafePage::QueryClose()
 {
-    if (safe_file)
-        CloseSafe();
+    while (safe_file) {
+        try {
+            CloseSafe();
+            return;
+        } catch (const Exception& error) {
+            // Not for the error box alone: without a way out, a safe that
+            // cannot be saved (its folder gone, say) would hold the window
+            // open for good.
+            const QString text = ErrorBoxText(QString::fromStdString(error.Message())) +
+                                 "\n\nThe safe could not be saved. If you close without saving, the changes made "
+                                 "since it was last saved are lost.";
+            switch (AskQuestion(text, "Sealwick", {"Try Again", "Close Without Saving", "Cancel"}, 0)) {
+            case 0:
+                break;
+            case 1:
+                DiscardSafe();
+                return;
+            default:
+                throw EAbort();
+            }
+        }
+    }
 }
 
 std::string TSafePage::safe_encrypt(const std::string& text) const
@@ -364,8 +405,21 @@ void TSafePage::EnterOpenState(const QString& fileName)
 
 void TSafePage::CloseSafe()
 {
-    safe_file->Save();  // on failure nothing below runs: the safe stays open
+    const std::string path = safe_file->Path();
+    TSharedSaveResult saved;
+    const bool wrote = SaveSafe(TFileLock::kDefaultTimeout, saved);  // on failure nothing below runs
+    DiscardSafe();
+    if (wrote)
+        ReportSave(saved, path, false);
+}
+
+void TSafePage::DiscardSafe()
+{
     safe_file.reset();
+    safe_seen_.reset();
+    unsaved_since_.reset();
+    background_error_shown_ = false;
+    save_timer_->stop();
     ForgetPassword();
     btn_safe->setText("Open");
     safe_method->setEnabled(true);

@@ -158,7 +158,7 @@ TEST_F(UndecryptableValue, FailedChangeOfPasswordLeavesTheOldOneInForce)
 
 namespace {
 
-enum class Closer { CloseButton, NewSafeButton, WindowClose };
+enum class Closer { CloseButton, NewSafeButton };
 
 struct FailedClose {
     const char* label;
@@ -173,7 +173,6 @@ protected:
         switch (GetParam().closer) {
         case Closer::CloseButton: page->btn_safeClick(); break;
         case Closer::NewSafeButton: page->btn_new_safeClick(); break;
-        case Closer::WindowClose: page->QueryClose(); break;
         }
     }
 };
@@ -215,8 +214,7 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
 
 INSTANTIATE_TEST_SUITE_P(Table, SafePageFailedClose,
                          ::testing::Values(FailedClose{"WriteOnClose", TFileOp::Write, Closer::CloseButton},
-                                           FailedClose{"RenameOnNewSafe", TFileOp::Rename, Closer::NewSafeButton},
-                                           FailedClose{"RenameOnWindowClose", TFileOp::Rename, Closer::WindowClose}),
+                                           FailedClose{"RenameOnNewSafe", TFileOp::Rename, Closer::NewSafeButton}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SafePageTest, FolderGoneBeforeTheCloseKeepsTheSafeOpen)

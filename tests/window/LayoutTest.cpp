@@ -350,8 +350,9 @@ TEST_F(LayoutTest, ControlTabChangesPagesFromInsideTheControls)
     TakeMessages();
 }
 
-// An open safe is saved on the way out; when that fails the error is shown
-// and the window stays open, so nothing is lost.
+// An open safe is saved on the way out; when that fails the error is told
+// and the user chooses: here Cancel, and the window stays open, so nothing
+// is lost.
 TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
 {
     const QString folder = Path(QStringLiteral("gone"));
@@ -363,9 +364,11 @@ TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
 
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    const QStringList shown = TakeMessages();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Sealwick: Cannot create file "))) << shown[0].toStdString();
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    ASSERT_EQ(DialogSeam::Questions().size(), 1u);
+    EXPECT_TRUE(DialogSeam::Questions()[0].text.startsWith(QStringLiteral("Cannot create file ")))
+        << DialogSeam::Questions()[0].text.toStdString();
+    EXPECT_EQ(DialogSeam::Questions()[0].buttons.back(), QStringLiteral("Cancel"));
 
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_TRUE(form->close());

@@ -1,0 +1,157 @@
+#include "safe/SharedSafe.h"
+
+#include "platform/Exception.h"
+
+namespace {
+
+constexpr std::string_view kSafeExtension = ".sfe";
+
+bool endsWithNoCase(std::string_view text, std::string_view tail)
+{
+    if (text.size() < tail.size())
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = text[text.size() - tail.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != tail[i])
+            return false;
+    }
+    return true;
+}
+
+// A file that cannot even be read where the safe is to be saved (a file
+// where its folder was, a folder at its name) fails the save: "Cannot
+// create file", with the reason the read gave.
+EFCreateError SaveError(const std::string& path, const EFOpenError& error)
+{
+    const std::string opening = EFOpenError(path).Message();
+    const std::string& message = error.Message();
+    if (message.size() > opening.size() + 2 && message.compare(0, opening.size(), opening) == 0)
+        return EFCreateError(path, message.substr(opening.size() + 2));
+    return EFCreateError(path);
+}
+
+// The file's content as the copy's method and password read it; none when
+// it does not open so (another password, another method, no safe at all,
+// an item name that does not decrypt).
+std::optional<TSafeFile> OpenWithKeyOf(const TSafeFile& safe, const std::string& bytes)
+{
+    std::optional<TSafeFile> opened;
+    try {
+        if (TSafeFile::OpenBytes(safe.Path(), bytes, safe.Method(), safe.Password(), opened) !=
+            TSafeFile::OpenResult::Opened)
+            return std::nullopt;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
+// The copy moves to a new file beside the one it may not replace.
+void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
+{
+    std::string text = safe.Text();
+    for (int n = 1;; ++n) {
+        std::string name = ConflictedCopyName(safe.Path(), n);
+        std::optional<TSafeFile> copy;
+        if (TSafeFile::OpenBytes(name, text, safe.Method(), safe.Password(), copy) != TSafeFile::OpenResult::Opened)
+            throw Exception("The safe cannot be copied");  // its own bytes always open again
+        try {
+            copy->Save(TTargetRule::MustNotExist);
+        } catch (const EFExistsError&) {
+            if (n < 1000)
+                continue;
+            throw;
+        }
+        safe = std::move(*copy);
+        seen = std::move(text);
+        result.outcome = TSharedSaveResult::Outcome::SavedBeside;
+        result.besidePath = std::move(name);
+        return;
+    }
+}
+
+}  // namespace
+
+TSafeFile::OpenResult OpenShared(const std::string& path, int method, const std::string& password,
+                                 std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
+                                 std::chrono::milliseconds lockWait)
+{
+    TSafeFileSeen bytes = ReadShared(path, lockWait);
+    const auto result = TSafeFile::OpenBytes(path, bytes ? *bytes : std::string(), method, password, safe);
+    if (result == TSafeFile::OpenResult::Opened)
+        seen = std::move(bytes);
+    return result;
+}
+
+TSafeFileSeen ReadShared(const std::string& path, std::chrono::milliseconds lockWait)
+{
+    const TFileLock lock(path, lockWait);
+    if (!lock.Exists())
+        return std::nullopt;
+    return lock.Read();
+}
+
+bool HasUnsavedChanges(const TSafeFile& safe, const TSafeFileSeen& seen)
+{
+    return !seen || safe.Text() != *seen;
+}
+
+TSharedSaveResult SaveShared(TSafeFile& safe, TSafeFileSeen& seen, std::chrono::milliseconds lockWait)
+{
+    // A file that appears while a new one is being named (another program
+    // creating it meanwhile) is locked and read like any other, next time
+    // round.
+    for (int attempt = 0;; ++attempt) {
+        TSharedSaveResult result;
+        std::optional<TFileLock> lock;
+        TSafeFileSeen now;
+        try {
+            lock.emplace(safe.Path(), lockWait);
+            if (lock->Exists())
+                now = lock->Read();
+        } catch (const EFOpenError& error) {
+            throw SaveError(safe.Path(), error);
+        }
+
+        if (now && now != seen) {
+            std::optional<TSafeFile> theirs = OpenWithKeyOf(safe, *now);
+            if (!theirs) {
+                SaveBeside(safe, seen, result);
+                return result;
+            }
+            // What the file held before: what this copy grew from. Without
+            // it (a new safe whose name another program took), everything
+            // counts as added on both sides.
+            std::optional<TSafeFile> base = seen ? OpenWithKeyOf(safe, *seen) : std::nullopt;
+            if (!base)
+                base = TSafeFile::Create(safe.Path(), safe.Method(), safe.Password());
+            result.merged = MergeSafes(*base, safe, *theirs);
+            if (!result.merged.Empty())
+                result.outcome = TSharedSaveResult::Outcome::Merged;
+        }
+        // The copy now holds everything the file holds: the file is its base.
+        seen = std::move(now);
+
+        std::string text = safe.Text();
+        try {
+            // A removed file is written anew, but never over one that
+            // another program made meanwhile.
+            safe.Save(lock->Exists() ? TTargetRule::Replace : TTargetRule::MustNotExist);
+        } catch (const EFExistsError&) {
+            if (attempt < 100)
+                continue;
+            throw;
+        }
+        seen = std::move(text);
+        return result;
+    }
+}
+
+std::string ConflictedCopyName(const std::string& path, int n)
+{
+    std::string stem = path;
+    if (endsWithNoCase(stem, kSafeExtension))
+        stem.resize(stem.size() - kSafeExtension.size());
+    return stem + " (conflicted copy" + (n == 1 ? std::string() : " " + std::to_string(n)) + ")" +
+           std::string(kSafeExtension);
+}
