@@ -1,0 +1,134 @@
+// Merging the open copy of a safe with its file changed by another program,
+// case by case against what both grew from.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SafeText.h"
+#include "safe/SafeMerge.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TSafeFile SafeOf(const Items& items, const SafeKey& key)
+{
+    TSafeFile safe = TSafeFile::Create("merge.sfe", key.method, key.password);
+    for (const auto& [name, value] : items)
+        safe.Store(name, value);
+    return safe;
+}
+
+Items ItemsOf(const TSafeFile& safe)
+{
+    Items items;
+    for (const std::string& name : safe.Names())
+        items.emplace_back(name, safe.Show(name));
+    return items;
+}
+
+// The report in one line, for a table to state.
+std::string Summary(const TSafeMergeReport& report)
+{
+    std::string text;
+    const auto add = [&](const char* what, const Strings& names) {
+        for (const std::string& name : names)
+            text += std::string(text.empty() ? "" : " ") + what + ":" + name;
+    };
+    add("added", report.added);
+    add("changed", report.changed);
+    add("removed", report.removed);
+    for (const auto& copy : report.bothChanged)
+        text += std::string(text.empty() ? "" : " ") + "both:" + copy.name + "->" + copy.copyName;
+    add("restored", report.restored);
+    add("kept", report.keptHere);
+    return text;
+}
+
+struct MergeCase {
+    const char* label;
+    Items base, ours, theirs;
+    Items merged;
+    std::string report;
+};
+
+const Items kBase = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+
+const MergeCase kCases[] = {
+    {"FileUnchanged", kBase, {{"a", "1"}, {"b", "new"}, {"d", "4"}}, kBase,
+     {{"a", "1"}, {"b", "new"}, {"d", "4"}}, ""},
+    {"AddedThere", kBase, kBase, {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"x", "9"}},
+     {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"x", "9"}}, "added:x"},
+    {"ChangedThere", kBase, kBase, {{"a", "1"}, {"b", "there"}, {"c", "3"}},
+     {{"a", "1"}, {"b", "there"}, {"c", "3"}}, "changed:b"},
+    {"RemovedThere", kBase, kBase, {{"a", "1"}, {"c", "3"}}, {{"a", "1"}, {"c", "3"}}, "removed:b"},
+    {"ChangesOnDifferentItems", kBase, {{"a", "here"}, {"c", "3"}}, {{"a", "1"}, {"b", "2"}, {"c", "there"}, {"y", "8"}},
+     {{"a", "here"}, {"c", "there"}, {"y", "8"}}, "added:y changed:c"},
+    {"SameChangeOnBothSides", kBase, {{"a", "1"}, {"b", "same"}, {"c", "3"}, {"z", "0"}},
+     {{"a", "1"}, {"b", "same"}, {"c", "3"}, {"z", "0"}}, {{"a", "1"}, {"b", "same"}, {"c", "3"}, {"z", "0"}}, ""},
+    {"ChangedDifferentlyOnBothSides", kBase, {{"a", "1"}, {"b", "here"}, {"c", "3"}},
+     {{"a", "1"}, {"b", "there"}, {"c", "3"}},
+     {{"a", "1"}, {"b", "here"}, {"c", "3"}, {"b (changed elsewhere)", "there"}}, "both:b->b (changed elsewhere)"},
+    {"AddedDifferentlyOnBothSides", {}, {{"n", "here"}}, {{"n", "there"}},
+     {{"n", "here"}, {"n (changed elsewhere)", "there"}}, "both:n->n (changed elsewhere)"},
+    {"MarkedNameTaken", {{"b", "2"}, {"b (changed elsewhere)", "old"}},
+     {{"b", "here"}, {"b (changed elsewhere)", "old"}}, {{"b", "there"}, {"b (changed elsewhere)", "old"}},
+     {{"b", "here"}, {"b (changed elsewhere)", "old"}, {"b (changed elsewhere 2)", "there"}},
+     "both:b->b (changed elsewhere 2)"},
+    {"RemovedHereChangedThere", kBase, {{"a", "1"}, {"c", "3"}}, {{"a", "1"}, {"b", "there"}, {"c", "3"}},
+     {{"a", "1"}, {"c", "3"}, {"b", "there"}}, "restored:b"},
+    {"RemovedThereChangedHere", kBase, {{"a", "1"}, {"b", "here"}, {"c", "3"}}, {{"a", "1"}, {"c", "3"}},
+     {{"a", "1"}, {"b", "here"}, {"c", "3"}}, "kept:b"},
+    {"RemovedOnBothSides", kBase, {{"a", "1"}, {"c", "3"}}, {{"a", "1"}, {"c", "3"}}, {{"a", "1"}, {"c", "3"}}, ""},
+    {"RemovedHereUnchangedThere", kBase, {{"a", "1"}, {"c", "3"}}, kBase, {{"a", "1"}, {"c", "3"}}, ""},
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class SafeMergeTest : public testing::TestWithParam<MergeCase> {};
+
+}  // namespace
+
+TEST_P(SafeMergeTest, EachSideKeepsItsChanges)
+{
+    const MergeCase& c = GetParam();
+    for (const SafeKey& key : {AllMethods()[0], AllMethods()[2]}) {
+        SCOPED_TRACE(key.method);
+        const TSafeFile base = SafeOf(c.base, key);
+        TSafeFile ours = SafeOf(c.ours, key);
+        const TSafeFile theirs = SafeOf(c.theirs, key);
+        const TSafeMergeReport report = MergeSafes(base, ours, theirs);
+        EXPECT_EQ(ItemsOf(ours), c.merged);
+        EXPECT_EQ(Summary(report), c.report);
+        EXPECT_EQ(report.Empty(), c.report.empty());
+
+        // Merging again with the file as the new base brings nothing more.
+        const TSafeMergeReport again = MergeSafes(theirs, ours, theirs);
+        EXPECT_TRUE(again.Empty()) << Summary(again);
+        EXPECT_EQ(ItemsOf(ours), c.merged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeMergeTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Values are compared in their encrypted form, so a value that does not
+// decrypt still merges, byte for byte.
+TEST(SafeMerge, ValuesThatDoNotDecryptMoveUnchanged)
+{
+    const SafeKey key = AllMethods()[1];
+    const TSafeFile base = SafeOf({{"a", "1"}}, key);
+    TSafeFile ours = SafeOf({{"a", "1"}}, key);
+    TSafeFile theirs = SafeOf({{"a", "1"}}, key);
+    theirs.StoreEncrypted("a", "not encrypted text!");
+    theirs.StoreEncrypted("b", "AAAA");
+    const TSafeMergeReport report = MergeSafes(base, ours, theirs);
+    EXPECT_EQ(Summary(report), "added:b changed:a");
+    EXPECT_EQ(ours.StoredValue("a"), "not encrypted text!");
+    EXPECT_EQ(ours.StoredValue("b"), "AAAA");
+}

@@ -1,0 +1,241 @@
+// The page against a safe file that another program changes while the page
+// has it open: every save merges, a file that no longer opens is kept, and
+// edits reach the file in the background.
+#include "SafePageFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+
+#include "engine/Operations.h"
+#include "safe/SafeFile.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SharedSafePage : public SafePageTest {
+protected:
+    void TearDown() override
+    {
+        SafePageTest::TearDown();
+        TSafePage::SetBackgroundSaveDelays(1500ms, 5000ms);
+    }
+
+    // Another program writes the safe file: `items` under `password`.
+    void WriteBehind(const TItems& items, const std::string& key = "pw", int method = kMethodBlowfish)
+    {
+        TSafeFile other = TSafeFile::Create(FileNameBytes(SafePath()), method, key);
+        for (const auto& [name, value] : items)
+            other.Store(name, value);
+        other.Save();
+    }
+
+    void MakeSafe(const TItems& items)
+    {
+        WriteBehind(items);
+        OpenSafe(SafePath(), "pw");
+        ASSERT_TRUE(LooksOpen());
+    }
+
+    void Delete(int row)
+    {
+        SelectItem(row);
+        MenuItem("Removesafeitem1")->trigger();
+    }
+
+    // Lets the event loop run until `done` holds, for at most 5 s.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < 5000; waited += 20) {
+            if (done())
+                return true;
+            QTest::qWait(20);
+        }
+        return done();
+    }
+
+    QString NativePath() const { return QDir::toNativeSeparators(SafePath()); }
+};
+
+}  // namespace
+
+TEST_F(SharedSafePage, CloseMergesEveryKindOfChangeAndSaysWhat)
+{
+    MakeSafe({{"keep", "1"}, {"there", "1"}, {"gone", "1"}, {"both", "1"}, {"delHere", "1"}, {"delThere", "1"},
+              {"delBoth", "1"}});
+    SelectItem(3);
+    TypeValue("-here");  // both
+    SelectItem(5);
+    TypeValue("-here");  // delThere
+    Delete(6);           // delBoth
+    Delete(4);           // delHere
+    AddItem("new here");
+    WriteBehind({{"keep", "1"}, {"there", "2"}, {"both", "1-there"}, {"delHere", "1-there"}, {"new there", "x"}});
+
+    Click("btn_safe");
+    EXPECT_FALSE(LooksOpen());
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw",
+                                 {{"keep", "1"},
+                                  {"there", "2"},
+                                  {"both", "1-here"},
+                                  {"delThere", "1-here"},
+                                  {"new here", ""},
+                                  {"delHere", "1-there"},
+                                  {"new there", "x"},
+                                  {"both (changed elsewhere)", "1-there"}}));
+    ExpectMessage(Messages(),
+                  NativePath() +
+                      " was changed by another program since this page read it. Its changes and the changes made "
+                      "here are merged item by item and saved:\n"
+                      "- added there: \"new there\"\n"
+                      "- changed there: \"there\"\n"
+                      "- deleted there: \"gone\"\n"
+                      "- deleted here but changed there, so kept with the new value: \"delHere\"\n"
+                      "- deleted there but changed here, so kept: \"delThere\"\n"
+                      "- changed on both sides: \"both\" keeps the value given here; the other program's value is "
+                      "in \"both (changed elsewhere)\"",
+                  "Information", TMsgIcon::Information);
+}
+
+TEST_F(SharedSafePage, AFileChangedOnlyInWaysThePageHoldsSaysNothing)
+{
+    MakeSafe({{"a", "1"}});
+    AddItem("b");
+    WriteBehind({{"a", "1"}, {"b", ""}});  // the same change, made elsewhere too
+    Click("btn_safe");
+    EXPECT_TRUE(Messages().empty());
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"b", ""}}));
+}
+
+TEST_F(SharedSafePage, AFileThatNoLongerOpensIsKeptAndThePageSavedBesideIt)
+{
+    MakeSafe({{"a", "1"}});
+    SelectItem(0);
+    TypeValue("-mine");
+    WriteBehind({{"a", "theirs"}}, "changed");
+    const std::string behind = ReadFile(SafePath());
+
+    // New Safe closes the open safe as Close does.
+    TypePassword("pw");
+    Click("btn_new_safe");
+    EXPECT_FALSE(LooksOpen());
+    EXPECT_EQ(ReadFile(SafePath()), behind);
+    const QString copy = dir.filePath("my (conflicted copy).sfe");
+    const std::string saved = ReadFile(copy);
+    EXPECT_EQ(saved, SafeBytes(saved, kMethodBlowfish, "pw", {{"a", "1-mine"}}));
+    ExpectMessage(Messages(),
+                  NativePath() +
+                      " was changed by another program and no longer opens with this password and method, so nothing "
+                      "was written over it. The safe as it is here was saved as " +
+                      QDir::toNativeSeparators(copy) + " instead.",
+                  "Error", TMsgIcon::Stop);
+}
+
+TEST_F(SharedSafePage, EditsReachTheFileInTheBackgroundAndMergeThere)
+{
+    TSafePage::SetBackgroundSaveDelays(50ms, 300ms);
+    NewSafe(SafePath(), "pw");
+    AddItem("a");
+    SelectItem(0);
+    TypeValue("typed");
+    EXPECT_FALSE(QFileInfo::exists(SafePath())) << "not before the event loop runs";
+    const auto fileHolds = [this](const TItems& items) {
+        return [this, items] {
+            const std::string written = ReadFile(SafePath());
+            return !written.empty() && written == SafeBytes(written, kMethodBlowfish, "pw", items);
+        };
+    };
+    EXPECT_TRUE(WaitFor(fileHolds({{"a", "typed"}})));
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_TRUE(Messages().empty());
+
+    // Another program adds an item and changes none the page changes.
+    WriteBehind({{"a", "typed"}, {"b", "there"}});
+    TypeValue("!");
+    EXPECT_TRUE(WaitFor(fileHolds({{"a", "typed!"}, {"b", "there"}})));
+    EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
+    EXPECT_EQ(Keys()->currentRow(), 0);
+    EXPECT_EQ(Value()->toPlainText(), "typed!");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].text.endsWith("- added there: \"b\"")) << Messages()[0].text.toStdString();
+
+    // Typing goes on into the same item; "Close" saves at once.
+    TypeValue("?");
+    Click("btn_safe");
+    EXPECT_TRUE(fileHolds({{"a", "typed!?"}, {"b", "there"}})());
+}
+
+// The selected item's value, changed elsewhere and not here, shows the new
+// value after a background merge; an item deleted elsewhere leaves the memo.
+TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
+{
+    TSafePage::SetBackgroundSaveDelays(50ms, 300ms);
+    MakeSafe({{"a", "1"}, {"b", "2"}});
+    SelectItem(1);
+    AddItem("c");
+    WriteBehind({{"a", "1"}, {"b", "two"}});
+    EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
+    EXPECT_EQ(ListedNames(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Keys()->currentRow(), 1);
+    EXPECT_EQ(Value()->toPlainText(), "two");
+
+    Messages().clear();
+    WriteBehind({{"a", "1"}, {"c", ""}});
+    AddItem("d");
+    EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
+    EXPECT_EQ(ListedNames(), QStringList({"a", "c", "d"}));
+    EXPECT_TRUE(Keys()->selectedItems().isEmpty());
+    EXPECT_EQ(Value()->toPlainText(), "");
+    TypeValue("goes nowhere");
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"c", ""}, {"d", ""}}));
+}
+
+// "New Safe" on a file that holds a safe says so before anything is replaced.
+TEST_F(SafePageTest, NewSafeOverASafeSaysHowManyItemsItHolds)
+{
+    const QString path = SafePath();
+    const std::string old = SafeBytes(EmptySafeBytes("my.sfe", "old"), kMethodBlowfish, "old",
+                                      {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    WriteFile(path, old);
+
+    NewSafe(path, "pw");  // Cancel: the last button
+    ASSERT_EQ(DialogSeam::Questions().size(), 1u);
+    const auto& asked = DialogSeam::Questions()[0];
+    EXPECT_EQ(asked.text,
+              QDir::toNativeSeparators(path) + " holds a safe with 3 items; a new, empty safe will replace it.");
+    EXPECT_EQ(asked.buttons, QStringList({"Replace", "Cancel"}));
+    EXPECT_EQ(asked.defaultButton, 1);
+    EXPECT_FALSE(LooksOpen());
+    EXPECT_EQ(ReadFile(path), old);
+
+    DialogSeam::QueueAnswer(0);
+    NewSafe(path, "pw");
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_EQ(ListedNames(), QStringList());
+    Click("btn_safe");
+    const std::string written = ReadFile(path);
+    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {}));
+    EXPECT_TRUE(Messages().empty()) << "replaced as confirmed, not merged";
+
+    // An empty safe says so too; a file that is no safe has the dialog's
+    // own question only.
+    DialogSeam::QueueAnswer(0);
+    NewSafe(path, "pw");
+    EXPECT_EQ(DialogSeam::Questions().back().text,
+              QDir::toNativeSeparators(path) + " holds a safe with no items; a new, empty safe will replace it.");
+    Click("btn_safe");
+    const size_t askedBefore = DialogSeam::Questions().size();
+    WriteFile(path, "notes\r\n");
+    NewSafe(path, "pw");
+    EXPECT_EQ(DialogSeam::Questions().size(), askedBefore);
+    EXPECT_TRUE(LooksOpen());
+}
