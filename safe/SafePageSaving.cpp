@@ -15,6 +15,7 @@
 #include "safe/SafePage.h"
 #include "window/Dialogs.h"
 #include "window/Dispatch.h"
+#include "window/ItemList.h"
 #include "window/Memo.h"
 #include "window/TextBytes.h"
 

@@ -2,6 +2,8 @@
 // change of password, checked in the written file's bytes.
 #include "SafePageFixture.h"
 
+#include <QFile>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -282,6 +284,7 @@ TEST_F(SafePageTest, ChangeTakesEffectOnlyWhenTheNewPasswordIsTypedTheSameTwice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        QFile::remove(SafePath());  // a new safe each time, without the question
         NewSafe(SafePath(), "old");
         AddItem("a");
         TypeValue("kept");

@@ -45,6 +45,7 @@ protected:
     void Delete(int row)
     {
         SelectItem(row);
+        DialogSeam::QueueAnswer(0);
         MenuItem("Removesafeitem1")->trigger();
     }
 
@@ -178,8 +179,8 @@ TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
 {
     TSafePage::SetBackgroundSaveDelays(50ms, 300ms);
     MakeSafe({{"a", "1"}, {"b", "2"}});
-    SelectItem(1);
     AddItem("c");
+    SelectItem(1);
     WriteBehind({{"a", "1"}, {"b", "two"}});
     EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
     EXPECT_EQ(ListedNames(), QStringList({"a", "b", "c"}));
@@ -187,8 +188,9 @@ TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
     EXPECT_EQ(Value()->toPlainText(), "two");
 
     Messages().clear();
-    WriteBehind({{"a", "1"}, {"c", ""}});
     AddItem("d");
+    SelectItem(1);
+    WriteBehind({{"a", "1"}, {"c", ""}});
     EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
     EXPECT_EQ(ListedNames(), QStringList({"a", "c", "d"}));
     EXPECT_TRUE(Keys()->selectedItems().isEmpty());
