@@ -68,9 +68,7 @@ QString PlainToolTip(const QString& text)
     return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
 }
 
-}  // namespace
-
-void TSafePage::ShowNoSafe()
+void ShowNoSafe()
 {
     MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
 }
