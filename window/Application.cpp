@@ -29,6 +29,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(ProgramArgc(),
 {
     // Only the name: a display name would be appended to every box's caption.
     setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // The desktop entry's name: desktops that match windows to entries by it
+    // show the menu's name and icon for the window.
+    setDesktopFileName(QStringLiteral(SEALWICK_APP_ID));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -36,3 +36,12 @@ SEALWICK_BUILD_PACKAGES=(
 # What only the tests need: the modern tools of the README's recipes for
 # moving safes and files out of the old formats.
 SEALWICK_TEST_PACKAGES=(keepassxc age gnupg)
+
+# What making and checking the Debian package needs (scripts/package, the
+# packaging checks of scripts/test): dpkg-shlibdeps finds the package's
+# dependencies, the others check what the desktop will read, rsvg-convert
+# draws the icon's pixel sizes, man shows the manual pages.
+SEALWICK_PACKAGE_PACKAGES=(
+    dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
+    librsvg2-bin man-db gzip
+)
