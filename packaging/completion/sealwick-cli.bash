@@ -15,7 +15,7 @@ _sealwick_cli()
         -m | --method)
             mapfile -t COMPREPLY < <(compgen -W 'blowfish des 3des rijndael' -- "$cur")
             return ;;
-        --password-file | --new-password-file)
+        --password-file | --new-password-file | -o | --output)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
@@ -29,7 +29,7 @@ _sealwick_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            -m | --method | --password-env | --password-file | --new-password-env | --new-password-file)
+            -m | --method | --password-env | --password-file | --new-password-env | --new-password-file | -o | --output)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -45,7 +45,13 @@ _sealwick_cli()
 
     if [[ $cur == -* ]]; then
         local options=$global_options
-        [[ $command == safe && $safe_command == create ]] && options+=' --force'
+        if [[ $command == safe ]]; then
+            case $safe_command in
+                create) options+=' --force' ;;
+                export) options+=' -o --output' ;;
+                import) options+=' --replace' ;;
+            esac
+        fi
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
@@ -58,10 +64,13 @@ _sealwick_cli()
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         safe)
             if [[ -z $safe_command ]]; then
-                mapfile -t COMPREPLY < <(compgen -W 'create list show set remove passwd' -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W 'create list show set remove passwd export import' -- "$cur")
             elif ((arguments == 0)); then
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.sfe' -- "$cur")
+            elif [[ $safe_command == import && arguments -eq 1 ]]; then
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             fi ;;
     esac
 }

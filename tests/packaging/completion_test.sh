@@ -50,6 +50,9 @@ expect 'FILE of unlock, begun' "$(sorted 'with space.locked')" "$(offered unlock
 expect 'SAFE' "$(sorted b.sfe sub)" "$(offered safe show '')"
 expect 'SAFE after an option with its value' "$(sorted b.sfe sub)" "$(offered --password-env X safe create --force '')"
 expect 'NAME after SAFE' '' "$(offered safe set b.sfe '')"
+expect 'FILE after SAFE, of import' "$(sorted a.txt b.sfe sub 'with space.locked')" "$(offered safe import b.sfe '')"
+expect 'the output file of export' "$(sorted a.txt b.sfe sub 'with space.locked')" "$(offered safe export -o '')"
+expect 'SAFE after an output file' "$(sorted b.sfe sub)" "$(offered safe export --output x.xml '')"
 expect 'the password file' "$(sorted a.txt b.sfe sub 'with space.locked')" "$(offered --password-file '')"
 
 [ $failures -eq 0 ] || exit 1
