@@ -22,8 +22,17 @@ TItemList::TItemList(QWidget* parent) : QListWidget(parent)
     setUniformItemSizes(true);
     setItemDelegate(new TFixedRowHeight(this));
     QAbstractItemModel* rows = model();
+    // Rows added while a filter is in force are filtered as they come.
     connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         hidden_.insert(hidden_.begin() + first, static_cast<std::size_t>(last - first + 1), 0);
+        if (filter_.isEmpty())
+            return;
+        for (int row = first; row <= last; ++row) {
+            if (!Passes(item(row)->text())) {
+                setRowHidden(row, true);
+                hidden_[static_cast<std::size_t>(row)] = 1;
+            }
+        }
     });
     connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         hidden_.erase(hidden_.begin() + first, hidden_.begin() + last + 1);

@@ -21,7 +21,8 @@ public:
     explicit TItemList(QWidget* parent);
 
     // Shows only the rows whose text contains `text`, letter case aside
-    // (every row for an empty text). Rows are hidden through here only.
+    // (every row for an empty text), also those added later. Rows are
+    // hidden through here only.
     void Filter(const QString& text);
     bool RowHidden(int row) const { return hidden_[static_cast<std::size_t>(row)] != 0; }
     const QString& FilterText() const { return filter_; }
