@@ -82,14 +82,15 @@ QString QtFilter(const QString& filter)
 
 }  // namespace
 
-void MessageBox(const QString& text, const QString& caption, TMsgIcon icon)
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon, const QString& details)
 {
     if (Seam().active) {
-        Seam().messages.push_back({text, caption, icon});
+        Seam().messages.push_back({text, caption, icon, details});
         return;
     }
     QMessageBox box(icon == TMsgIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, caption, text,
                     QMessageBox::Ok, DialogParent());
+    box.setDetailedText(details);
     // Texts carry file names, which may look like markup ("a<b>c</b>.txt").
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -131,6 +132,31 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
     if (chosen.isEmpty())
         return false;
     fileName = chosen.front();
+    return true;
+}
+
+bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title,
+                        const QString& initialDir)
+{
+    if (Seam().active) {
+        Seam().fileRequests.push_back({filter, QString(), title, false, QString(), initialDir, true});
+        QString answer;
+        if (!NextAnswer(Seam().fileNames, answer))
+            return false;
+        fileNames = answer.split(u'\n');
+        return true;
+    }
+
+    QFileDialog dialog(DialogParent(), title, initialDir, QtFilter(filter));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileNames = chosen;
     return true;
 }
 
@@ -234,6 +260,11 @@ std::vector<Question>& Questions()
 void QueueFileName(std::optional<QString> answer)
 {
     Seam().fileNames.push_back(std::move(answer));
+}
+
+void QueueFileNames(const QStringList& answer)
+{
+    Seam().fileNames.push_back(answer.join(u'\n'));
 }
 
 void QueueInput(std::optional<QString> answer)

@@ -12,7 +12,9 @@ enum class TMsgIcon { Information, Stop };
 
 // A modal box with one OK button. Every box shows its texts as they stand,
 // never as markup: a file name such as "a<b>c</b>.txt" reads as typed.
-void MessageBox(const QString& text, const QString& caption, TMsgIcon icon);
+// `details`, when given, is behind the box's "Show Details..." button, for a
+// text too long to stand in the box itself.
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon, const QString& details = QString());
 
 // The information box: caption "Information", information icon.
 void ShowInformation(const QString& text);
@@ -26,6 +28,11 @@ QString PasswordHint();
 // Returns true and sets `fileName` to the chosen full path when confirmed.
 bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,
                        const QString& initialDir, bool saveDialog);
+
+// The open dialog for one file or several (they must exist). Returns true
+// and sets `fileNames` to the chosen full paths when confirmed.
+bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title,
+                        const QString& initialDir);
 
 // A modal question with `buttons` from left to right; `defaultButton` is
 // the one Enter presses, and Esc or the close box answer with the last.
@@ -45,11 +52,13 @@ struct Message {
     QString text;
     QString caption;
     TMsgIcon icon;
+    QString details;
 };
 struct FileRequest {
     QString filter, defaultExt, title;
     bool saveDialog;
     QString fileName, initialDir;  // as passed in
+    bool several = false;          // PromptForFileNames
 };
 struct InputRequest {
     QString caption, prompt;
@@ -70,6 +79,8 @@ std::vector<FileRequest>& FileRequests();
 std::vector<InputRequest>& InputRequests();
 std::vector<Question>& Questions();
 void QueueFileName(std::optional<QString> answer);
+// Several names chosen at once (for PromptForFileNames).
+void QueueFileNames(const QStringList& answer);
 void QueueInput(std::optional<QString> answer);
 void QueueAnswer(int button);
 }  // namespace DialogSeam

@@ -8,20 +8,22 @@
 
 namespace {
 
-// The path of the first local file the drag carries, or an empty text.
-QString DroppedFile(const QMimeData* data)
+// The paths of the local files the drag carries.
+QStringList DroppedFiles(const QMimeData* data)
 {
+    QStringList files;
     if (!data || !data->hasUrls())
-        return {};
+        return files;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            return QDir::toNativeSeparators(url.toLocalFile());
-    return {};
+            files << QDir::toNativeSeparators(url.toLocalFile());
+    return files;
 }
 
 }  // namespace
 
-TFileDrop::TFileDrop(QWidget* target, QLineEdit* fileName) : QObject(target), fileName_(fileName)
+TFileDrop::TFileDrop(QWidget* target, QLineEdit* fileName, std::function<void(const QStringList&)> take)
+    : QObject(target), fileName_(fileName), take_(std::move(take))
 {
     target->setAcceptDrops(true);
     target->installEventFilter(this);
@@ -33,7 +35,7 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DroppedFile(drag->mimeData()).isEmpty())
+        if (!fileName_->isEnabled() || DroppedFiles(drag->mimeData()).isEmpty())
             break;
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
@@ -41,10 +43,10 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DroppedFile(drop->mimeData());
-        if (path.isEmpty())
+        const QStringList paths = DroppedFiles(drop->mimeData());
+        if (!fileName_->isEnabled() || paths.isEmpty())
             break;
-        fileName_->setText(path);
+        take_(paths);
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         return true;

@@ -1,20 +1,26 @@
-// Takes a file dropped from a file manager onto a page: its full path goes
-// into the page's file name edit, as a choice in the file dialog would.
+// Takes files dropped from a file manager onto a page: their full paths go
+// to the page, as a choice in the file dialog would.
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 class QLineEdit;
 
 class TFileDrop : public QObject {
     Q_OBJECT
 public:
-    // Watches `target` (and should also be installed on the edit, so that a
-    // file dropped onto the edit itself gives its path, not its URL).
-    TFileDrop(QWidget* target, QLineEdit* fileName);
+    // Watches `target` (and should also be installed on `fileName`, so that
+    // a file dropped onto the edit itself gives its path, not its URL).
+    // `take` gets the local files of a drop, in the drag's order; nothing is
+    // taken while `fileName` is disabled.
+    TFileDrop(QWidget* target, QLineEdit* fileName, std::function<void(const QStringList&)> take);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* fileName_;
+    std::function<void(const QStringList&)> take_;
 };

@@ -31,13 +31,15 @@ std::int64_t SizeOf(const std::string& fileName)
 }  // namespace
 
 // What the worker and the window share. The worker writes the progress and
-// the error; the window reads them once the worker has ended (the error) or
-// at any time (the progress).
+// the errors; the window reads them once the worker has ended (the errors)
+// or at any time (the progress: bytes done of all files, the file in work).
 struct TFileWork::TState {
     std::atomic<std::int64_t> position{0};
-    std::atomic<std::int64_t> size{0};
+    std::atomic<std::size_t> current{0};
     std::atomic<bool> cancel{false};
-    std::exception_ptr error;
+    std::int64_t total = 0;
+    std::vector<std::exception_ptr> errors;
+    std::vector<QString> captions;
     unsigned generation = 0;
 };
 
@@ -48,18 +50,29 @@ TFileWork::~TFileWork()
     Abandon();
 }
 
-void TFileWork::Start(TOperation operation, std::string&& password, std::string fileName, int method,
-                      const QString& caption, TDone done)
+void TFileWork::Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
+                      std::vector<QString> captions, TDone done)
 {
     const unsigned generation = state_ ? state_->generation + 1 : 0;
     state_ = std::make_shared<TState>();
     state_->generation = generation;
+    state_->captions = std::move(captions);
+    state_->captions.resize(fileNames.size());
     done_ = std::move(done);
 
-    if (SizeOf(fileName) > dialogThreshold) {
-        box_ = new TProgressBox(window_, caption);
+    // Where each file's bytes begin in the bytes of all files.
+    std::vector<std::int64_t> offsets;
+    for (const std::string& fileName : fileNames) {
+        offsets.push_back(state_->total);
+        state_->total += SizeOf(fileName);
+    }
+    if (state_->total > dialogThreshold && !fileNames.empty()) {
+        // Not modal: the window must still take a close request, which
+        // cancels the work (a modal box would have the window system's
+        // close dropped). The page's own controls are disabled meanwhile.
+        box_ = new TProgressBox(window_, state_->captions.front());
         connect(box_, &TProgressBox::cancelRequested, this, &TFileWork::Cancel);
-        box_->open();
+        box_->show();
         timer_ = new QTimer(this);
         connect(timer_, &QTimer::timeout, this, &TFileWork::ShowProgress);
         timer_->start(kRefreshMs);
@@ -68,19 +81,26 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::string 
     auto secret = std::make_unique<TSecretBytes>(std::move(password));
     QPointer<TFileWork> self(this);
     worker_ = std::thread([state = state_, hook = stepHook, operation, secret = std::move(secret),
-                           fileName = std::move(fileName), method, self]() mutable {
-        SwOnProgress = [&state, &hook](std::int64_t position, std::int64_t size) {
+                           fileNames = std::move(fileNames), offsets = std::move(offsets), method, self]() mutable {
+        std::int64_t offset = 0;
+        SwOnProgress = [&state, &hook, &offset](std::int64_t position, std::int64_t) {
             if (hook)
                 hook();
-            state->position = position;
-            state->size = size;
+            state->position = offset + position;
             if (state->cancel)
                 throw EAbort();
         };
-        try {
-            operation(secret->Bytes(), fileName, method);
-        } catch (...) {
-            state->error = std::current_exception();
+        for (std::size_t i = 0; i < fileNames.size() && !state->cancel; ++i) {
+            offset = offsets[i];
+            state->position = offset;
+            state->current = i;
+            std::exception_ptr error;
+            try {
+                operation(secret->Bytes(), fileNames[i], method);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            state->errors.push_back(error);
         }
         SwOnProgress = nullptr;
         secret.reset();
@@ -89,7 +109,7 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::string 
             self.data(),
             [self, generation = state->generation] {
                 if (self && self->state_ && self->state_->generation == generation)
-                    self->Finish();
+                    self->Finish(false);
             },
             Qt::QueuedConnection);
     });
@@ -113,7 +133,7 @@ void TFileWork::Stop()
     if (!Busy())
         return;
     Cancel();
-    Finish();
+    Finish(true);
 }
 
 QWidget* TFileWork::ProgressBox() const
@@ -141,19 +161,21 @@ void TFileWork::Join()
     box_ = nullptr;
 }
 
-void TFileWork::Finish()
+void TFileWork::Finish(bool stopped)
 {
     if (!Busy())
         return;
     Join();
-    const std::exception_ptr error = std::exchange(state_->error, nullptr);
+    TOutcome outcome{std::exchange(state_->errors, {}), stopped};
     TDone done = std::exchange(done_, nullptr);
     if (done)
-        Guarded([&done, error] { done(error); })();
+        Guarded([&done, &outcome] { done(outcome); })();
 }
 
 void TFileWork::ShowProgress()
 {
-    if (box_ && state_)
-        box_->SetProgress(state_->position, state_->size);
+    if (!box_ || !state_)
+        return;
+    box_->SetProgress(state_->position, state_->total);
+    box_->SetText(state_->captions[std::min<std::size_t>(state_->current, state_->captions.size() - 1)]);
 }

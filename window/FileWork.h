@@ -1,7 +1,9 @@
-// One file operation of "File Cryptography" run on a thread of its own, so
-// that the window keeps drawing and answering while a large file is read and
-// written. A file larger than DialogThreshold gets a window-modal progress
-// box with Cancel; a smaller one shows nothing while it runs.
+// The file operation of "File Cryptography" on one file or on several, one
+// after another, run on a thread of its own, so that the window keeps drawing
+// and answering while large files are read and written. A failure ends the
+// work on that file only; the next one is still done. Work on more bytes
+// than DialogThreshold in all gets the progress box with Cancel, which also
+// names the file being worked on; less shows nothing while it runs.
 #pragma once
 
 #include <QObject>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -24,9 +27,17 @@ class TFileWork : public QObject {
     Q_OBJECT
 public:
     using TOperation = void (*)(const std::string& password, const std::string& fileName, int method);
-    // Runs on the window's thread once the work has ended, with what it
-    // raised (none on success; EAbort after a Cancel).
-    using TDone = std::function<void(std::exception_ptr error)>;
+    // How the work ended.
+    struct TOutcome {
+        // One for each file begun, in order: none on success, else what the
+        // operation raised (EAbort for the file a Cancel stopped). Files
+        // after a Cancel are not begun.
+        std::vector<std::exception_ptr> errors;
+        // Stop() ended it: the window is closing, and nothing is to be shown.
+        bool stopped = false;
+    };
+    // Runs on the window's thread once the work has ended.
+    using TDone = std::function<void(const TOutcome& outcome)>;
 
     // Files of more bytes than this get the progress box.
     static constexpr std::int64_t kDialogThreshold = 4 * 1024 * 1024;
@@ -38,16 +49,18 @@ public:
 
     bool Busy() const { return worker_.joinable(); }
 
-    // Starts `operation` and returns at once; nothing may be running. The
-    // password is wiped once the operation has returned. `caption` is the
-    // progress box's text.
-    void Start(TOperation operation, std::string&& password, std::string fileName, int method, const QString& caption,
-               TDone done);
-    // Asks the work to stop at its next progress report; it then ends with
-    // EAbort, leaving no output under the final name.
+    // Starts `operation` on each of `fileNames` in turn and returns at once;
+    // nothing may be running. The password is wiped once the last operation
+    // has returned. `captions[i]` is the progress box's text while file i is
+    // worked on.
+    void Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
+               std::vector<QString> captions, TDone done);
+    // Asks the work to stop at its next progress report; the file in work
+    // then ends with EAbort, leaving no output under its final name, and no
+    // further file is begun.
     void Cancel();
     // Cancels, waits for the work to end and runs `done` at once with its
-    // outcome (EAbort unless the work was already complete).
+    // outcome, marked as stopped.
     void Stop();
 
     // The progress box of the running work, if it has one.
@@ -61,7 +74,7 @@ public:
 
 private:
     struct TState;
-    void Finish();
+    void Finish(bool stopped);
     void ShowProgress();
     void Join();
     // Cancels, waits for the work to end and drops its outcome.

@@ -142,7 +142,7 @@ void Tform_main::BuildPage3()
     file_encryption_method = NewNamedMethodGroup(lower, QStringLiteral("file_encryption_method"));
     file_encryption_method->setGeometry(0, 0, TMessagePanel::kMethodWidth, lower->height());
 
-    auto* drop = new TFileDrop(page3, file_name);
+    auto* drop = new TFileDrop(page3, file_name, [this](const QStringList& names) { SetFileNames(names); });
     file_name->installEventFilter(drop);
 }
 

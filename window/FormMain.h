@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "window/FileQueue.h"
 #include "window/FileWork.h"
 
 class QLabel;
@@ -72,6 +73,10 @@ public:
     // The page's usable area inside its margin (page 1 to 4: 0 to 3).
     QWidget* Area(int page) const;
 
+    // Page 3: the file to work on, or several to work through one after
+    // another (dropped or chosen together). Ignored while file work runs.
+    void SetFileNames(const QStringList& names);
+
 public slots:
     // Page 1: the message encrypted into basic_enc.
     void btn_basic_encryptClick();
@@ -112,10 +117,11 @@ private:
     void WireInline(Sender* sender, Signal signal, void (Tform_main::*handler)());
     void WireEvents();
     void SetFocusOrder();
-    void RunFileOperation(TFileWork::TOperation operation, const QString& caption, const QString& done);
+    void RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts);
     void SetFileButtonsEnabled(bool enabled);
     void PlaceOnDesktop();
 
     QWidget* areas_[4] = {};
     QPointer<QWidget> file_focus_;
+    TFileQueue file_queue_;
 };

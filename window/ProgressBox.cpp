@@ -21,7 +21,6 @@ TProgressBox::TProgressBox(QWidget* window, const QString& text)
 {
     setObjectName(QStringLiteral("file_progress"));
     setWindowTitle(QCoreApplication::applicationName());
-    setWindowModality(Qt::WindowModal);
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setMinimumWidth(360);
@@ -42,6 +41,12 @@ void TProgressBox::SetProgress(std::int64_t position, std::int64_t size)
         return;
     const double done = static_cast<double>(std::min(position, size)) / static_cast<double>(size);
     bar_->setValue(static_cast<int>(done * kSteps));
+}
+
+void TProgressBox::SetText(const QString& text)
+{
+    if (label_->text() != text)
+        label_->setText(text);
 }
 
 void TProgressBox::reject()

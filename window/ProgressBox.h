@@ -1,7 +1,8 @@
 // The box that shows how far a long file operation has come and offers
-// Cancel. It is window-modal: the window behind it takes no input while it
-// is open. It closes only when its owner deletes it, so that it stays until
-// the work has really stopped.
+// Cancel. It stays above the window but does not block it, so that closing
+// the window still reaches the window (and cancels the work). It closes only
+// when its owner deletes it, so that it stays until the work has really
+// stopped.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,7 @@ public:
 
     // `position` bytes of `size` done.
     void SetProgress(std::int64_t position, std::int64_t size);
+    void SetText(const QString& text);
     QPushButton* CancelButton() const { return cancel_; }
 
 signals:

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -113,10 +115,10 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
         QFile::remove(path + QStringLiteral(".locked"));
         StartHeld(form->btn_file_encrypt);
 
-        auto* box = qobject_cast<TProgressBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
         EXPECT_EQ(box != nullptr, c.box);
         if (box) {
-            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(box->isVisible());
         }
         for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt, form->btn_select_file})
             EXPECT_FALSE(button->isEnabled());
@@ -128,7 +130,7 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
         EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +
                                               QStringLiteral(" has been locked. Original file has not been overwritten")});
         EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (c.size / 8 + 1) * 8);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form->file_work->ProgressBox(), nullptr);
         EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
         // The focus is back on the button once the window is active again
         // (here no window manager activates it after the box).
@@ -156,7 +158,7 @@ TEST_F(FileWorkTest, CancelLeavesNoOutputAndAnExistingOneIntact)
         if (c.existing)
             WriteFile(output, "earlier output");
         StartHeld(form->btn_file_encrypt);
-        auto* box = qobject_cast<TProgressBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
         ASSERT_NE(box, nullptr);
         if (c.escape)
             QTest::keyClick(box, Qt::Key_Escape);
@@ -169,7 +171,7 @@ TEST_F(FileWorkTest, CancelLeavesNoOutputAndAnExistingOneIntact)
         EXPECT_TRUE(TakeMessages().isEmpty());
         EXPECT_EQ(ReadFile(output), c.existing ? "earlier output" : "<missing>");
         EXPECT_EQ(Files().size(), c.existing ? 2 : 1) << Files().join(u' ').toStdString();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form->file_work->ProgressBox(), nullptr);
         EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
     }
 }
@@ -216,4 +218,70 @@ TEST_F(FileWorkTest, ClosingTheWindowCancelsTheWork)
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
+}
+
+// While the box is up the window is not blocked: keys typed on the keyboard
+// still reach it (as a close request from the window manager does, which a
+// modal box would have dropped), and another page can be used meanwhile.
+// Only the file page's buttons, its file name and drops wait.
+TEST_F(FileWorkTest, WindowIsNotBlockedByTheProgressBox)
+{
+    const QString path = Input(QStringLiteral("big.bin"), 3 * kThreshold);
+    StartHeld(form->btn_file_encrypt);
+    ASSERT_NE(form->file_work->ProgressBox(), nullptr);
+    EXPECT_FALSE(form->file_name->isEnabled());
+
+    form->pages->SetCurrentIndex(0);
+    QApplication::setActiveWindow(form.get());
+    form->basic_password->setFocus();
+    for (const char key : {'k', 'e', 'y'})
+        QTest::keyClick(form->windowHandle(), key);
+    EXPECT_EQ(form->basic_password->text(), QStringLiteral("key"));
+
+    form->SetFileNames({Path(QStringLiteral("other"))});  // a drop, say
+    EXPECT_EQ(form->file_name->text(), path);
+    gate->Open();
+    WaitForEnd();
+    EXPECT_TRUE(form->file_name->isEnabled());
+    EXPECT_EQ(TakeMessages().size(), 1);
+}
+
+// Several files above the threshold in all share one box, which names the
+// file in work; Cancel stops the file in work (no output) and begins no
+// other, and the report says what was done before.
+TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
+{
+    QStringList paths;
+    for (const char* name : {"q1", "q2", "q3"}) {
+        paths << Path(QString::fromLatin1(name));
+        WriteFile(paths.back(), std::string(kThreshold, 'q'));
+    }
+    form->SetFileNames(paths);
+    // The gate holds the work once the first file is done.
+    const std::string firstDone = (paths[0] + QStringLiteral(".locked")).toStdString();
+    TFileWork::SetStepHook([this, firstDone] {
+        if (std::filesystem::exists(firstDone))
+            gate->Wait();
+    });
+    Click(form->btn_file_encrypt);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gate->Reached(); }, 10000));
+    auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
+    ASSERT_NE(box, nullptr);
+    const QString second = QStringLiteral("Encrypting ") + paths[1] + QStringLiteral(" (2 of 3)");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [box, &second] {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == second)
+                    return true;
+            return false;
+        },
+        2000));
+    QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+    gate->Open();
+    WaitForEnd();
+    EXPECT_EQ(TakeMessages(),
+              QStringList{QStringLiteral("Information: 1 of 3 files has been locked. Original files have not been "
+                                         "overwritten\n\nNot locked after Cancel: 2 files")});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("q1"), QStringLiteral("q1.locked"), QStringLiteral("q2"),
+                                    QStringLiteral("q3")}));
 }
