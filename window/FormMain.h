@@ -117,6 +117,8 @@ private:
     void WireInline(Sender* sender, Signal signal, void (Tform_main::*handler)());
     void WireEvents();
     void SetFocusOrder();
+    // Page 1: the grey text in the empty basic_enc (none: empty).
+    void ShowHint(const QString& hint);
     void RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts);
     void SetFileButtonsEnabled(bool enabled);
     void PlaceOnDesktop();

@@ -17,6 +17,16 @@ const QString kTextExtension = QStringLiteral(".txt");
 
 }  // namespace
 
+void Tform_main::ShowHint(const QString& hint)
+{
+    if (basic_enc->placeholderText() == hint)
+        return;
+    basic_enc->setPlaceholderText(hint);
+    // Qt 6.4 paints a placeholder that comes or goes only with the next
+    // change of the text.
+    basic_enc->viewport()->update();
+}
+
 void Tform_main::btn_basic_encryptClick()
 {
     const int method = basic_method->ItemIndex();
@@ -26,11 +36,11 @@ void Tform_main::btn_basic_encryptClick()
     // must not stand under "Encrypted Message:", ready to be copied and sent
     // as if it were encrypted. The memo stays empty and says why.
     if (password.Empty()) {
-        basic_enc->setPlaceholderText(message.Empty() ? QString() : PasswordHint());
+        ShowHint(message.Empty() ? QString() : PasswordHint());
         basic_enc->SetText(QString());
         return;
     }
-    basic_enc->setPlaceholderText(QString());
+    ShowHint(QString());
     const TSecretBytes encrypted(encrypt_text(password.Bytes(), message.Bytes(), method));
     basic_enc->SetText(FromBytes(encrypted.Bytes()));
 }
