@@ -142,11 +142,13 @@ void Tform_main::closeEvent(QCloseEvent* event)
     // open safe escapes to the error box and the window stays as it is.
     event->ignore();
     Guarded([this, event] {
+        // The safe first: a user who chooses to stay there keeps the file
+        // work going too.
+        safe_page->QueryClose();
         // Cancelled, not waited out: a large file could keep the window
         // for minutes. The output is then not put in place, and an
         // existing one stays as it was.
         file_work->Stop();
-        safe_page->QueryClose();
         event->accept();
     })();
 }

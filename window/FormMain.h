@@ -92,9 +92,9 @@ public slots:
     void btn_file_decryptClick();
 
 protected:
-    // A running file operation is cancelled and waited for first. Then the
-    // safe page is asked; the window stays open when saving the open safe
-    // fails.
+    // The safe page is asked first; the window stays open (and the file
+    // work goes on) when the open safe cannot be saved and the user chooses
+    // to stay. Then a running file operation is cancelled and waited for.
     void closeEvent(QCloseEvent* event) override;
     // Enter (also on the keypad) on a focused push button presses it, as
     // Space does. No button is a default button: Enter anywhere else (a

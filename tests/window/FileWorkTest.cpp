@@ -285,3 +285,28 @@ TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("q1"), QStringLiteral("q1.locked"), QStringLiteral("q2"),
                                     QStringLiteral("q3")}));
 }
+
+// A close that the safe page turns down (its safe cannot be saved and the
+// user stays) leaves the file work running; the next close stops it.
+TEST_F(FileWorkTest, CloseTurnedDownByTheSafePageLeavesTheWorkRunning)
+{
+    const QString folder = Path(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    Type(form->safe_password, QStringLiteral("pw"));
+    DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
+    Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    const QString path = Input(QStringLiteral("w.bin"), 3 * kThreshold);
+    StartHeld(form->btn_file_encrypt);
+    EXPECT_FALSE(form->close());  // no answer queued: the question's Cancel
+    EXPECT_EQ(DialogSeam::Questions().size(), 1u);
+    EXPECT_TRUE(form->file_work->Busy());
+    gate->Open();
+    WaitForEnd();
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +
+                                          QStringLiteral(" has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (3 * kThreshold / 8 + 1) * 8);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_TRUE(form->close());
+}
