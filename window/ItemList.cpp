@@ -41,6 +41,13 @@ TItemList::TItemList(QWidget* parent) : QListWidget(parent)
     connect(rows, &QAbstractItemModel::modelReset, this, [this] { hidden_.assign(static_cast<std::size_t>(count()), 0); });
 }
 
+// The model is deleted with the view's children and resets as it goes, when
+// this object is a list no longer: its rows are nothing to keep count of then.
+TItemList::~TItemList()
+{
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 bool TItemList::Passes(const QString& text) const
 {
     return filter_.isEmpty() || text.contains(filter_, Qt::CaseInsensitive);

@@ -19,6 +19,7 @@ public:
     static constexpr int kRowHeight = 13;
 
     explicit TItemList(QWidget* parent);
+    ~TItemList() override;
 
     // Shows only the rows whose text contains `text`, letter case aside
     // (every row for an empty text), also those added later. Rows are
