@@ -43,7 +43,7 @@ TSecret FirstLineOf(const std::string& fileName)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw EFOpenError(fileName);
+        throw EFOpenError(fileName, errno);
     TSecret head;
     head.Str().reserve(kMaxPasswordFileBytes + 1);
     std::array<char, kMaxPasswordFileBytes + 1> chunk;
@@ -54,8 +54,9 @@ TSecret FirstLineOf(const std::string& fileName)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            const int error = errno;
             ::close(fd);
-            throw EFOpenError(fileName);
+            throw EFOpenError(fileName, error);
         }
         if (got == 0)
             break;

@@ -46,7 +46,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
     // not say what is wrong, and would wait on a FIFO for a writer.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        throw EFOpenError(path);
+        throw EFOpenError(path, errno);
     if (!S_ISREG(info.st_mode))
         throw EFOpenError(path, kNotRegularFile);
     const TSecret password = CommandPassword(options, false);
@@ -58,7 +58,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
 TLockedSafe::TLockedSafe(const std::string& path, int method, const TSecret& password) : lock_(path)
 {
     if (!lock_.Exists())
-        throw EFOpenError(path);
+        throw EFOpenError(path, ENOENT);
     RequireOpened(TSafeFile::OpenBytes(path, lock_.Read(), method, password.Str(), safe_));
 }
 

@@ -66,18 +66,24 @@ std::string temporaryName(const std::string& target, const std::string& suffix)
 }
 
 // A target that exists and cannot be replaced by a written file: a folder, or
-// a file its owner made read-only. Checked before anything is written.
-bool targetRefusesReplacement(const std::string& target)
+// a file its owner made read-only. Checked before anything is written; the
+// reason (an errno value), or 0 when the target may be replaced.
+int targetRefusesReplacement(const std::string& target)
 {
 #if defined(_WIN32)
     const DWORD attributes = GetFileAttributesA(target.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EISDIR;
+    return (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
 #else
     struct stat st{};
     if (::stat(target.c_str(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0;
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return ::access(target.c_str(), W_OK) != 0 ? errno : 0;
 #endif
 }
 
@@ -114,12 +120,13 @@ std::string linkTarget(const std::string& path, const std::string& errorName)
     const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw EFCreateError(errorName);
+        throw EFCreateError(errorName, std::system_category().message(static_cast<int>(GetLastError())));
     char buffer[MAX_PATH * 4];
     const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
     CloseHandle(h);
     if (n == 0 || n >= sizeof buffer)
-        throw EFCreateError(errorName);
+        throw EFCreateError(errorName, n == 0 ? std::system_category().message(static_cast<int>(GetLastError()))
+                                              : SystemReason(ENAMETOOLONG));
     return std::string(buffer, n);
 #else
     std::string current = path;
@@ -130,12 +137,11 @@ std::string linkTarget(const std::string& path, const std::string& errorName)
         std::string link(4096, '\0');
         const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
-            throw EFCreateError(errorName);
+            throw EFCreateError(errorName, n < 0 ? errno : ENAMETOOLONG);
         link.resize(static_cast<std::size_t>(n));
         current = link.front() == '/' ? link : folderOf(current) + "/" + link;
     }
-    errno = ELOOP;
-    throw EFCreateError(errorName);
+    throw EFCreateError(errorName, ELOOP);
 #endif
 }
 
@@ -236,8 +242,8 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
             throw EFCreateError(errorName_, "it is a symbolic link");
         target_ = linkTarget(target, errorName_);
     }
-    if (targetRefusesReplacement(target_))
-        throw EFCreateError(errorName_);
+    if (const int refused = targetRefusesReplacement(target_); refused != 0)
+        throw EFCreateError(errorName_, refused);
     int fd = -1;
 #if defined(__linux__) && defined(O_TMPFILE)
     fd = createUnnamed(folderOf(target_), kWritingMode);
@@ -250,7 +256,7 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
             break;
     }
     if (fd < 0)
-        throw EFCreateError(errorName_);
+        throw EFCreateError(errorName_, errno);
     stream_ = std::make_unique<TTemporaryFileStream>(fd, tempName_);
     stream_->SetErrorName(errorName_);
     // Commit flushes the file; writing it out as it grows keeps that short.
@@ -275,7 +281,7 @@ void TAtomicFile::setPermissions()
             (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
-        throw EFCreateError(errorName_);
+        throw EFCreateError(errorName_, errno);
 #endif
 }
 
@@ -296,12 +302,12 @@ void TAtomicFile::Commit()
     if (unnamed_) {
         if (rules_.target == TTargetRule::MustNotExist) {
             // Named straight with the target's name, which fails if it is taken.
-            if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
-                throw EFCreateError(errorName_);
+            if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
+                throw EFCreateError(errorName_, fault);
             if (!nameUnnamed(static_cast<TTemporaryFileStream&>(*stream_).Descriptor(), target_)) {
                 if (errno == EEXIST)
                     throw EFExistsError(errorName_);
-                throw EFCreateError(errorName_);
+                throw EFCreateError(errorName_, errno);
             }
             committed_ = true;
             stream_.reset();
@@ -318,19 +324,19 @@ void TAtomicFile::Commit()
                 break;
         }
         if (tempName_.empty())
-            throw EFCreateError(errorName_);
+            throw EFCreateError(errorName_, errno);
     }
 #endif
     stream_.reset();  // closes the file
-    if (FileFault(TFileOp::Rename, 0, nullptr) != 0)
-        throw EFCreateError(errorName_);
+    if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
+        throw EFCreateError(errorName_, fault);
 #if defined(_WIN32)
     const DWORD replace = rules_.target == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!MoveFileExA(tempName_.c_str(), target_.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             throw EFExistsError(errorName_);
-        throw EFCreateError(errorName_);
+        throw EFCreateError(errorName_, std::system_category().message(static_cast<int>(error)));
     }
     committed_ = true;
 #else
@@ -339,13 +345,13 @@ void TAtomicFile::Commit()
         if (::link(tempName_.c_str(), target_.c_str()) != 0) {
             if (errno == EEXIST)
                 throw EFExistsError(errorName_);
-            throw EFCreateError(errorName_);
+            throw EFCreateError(errorName_, errno);
         }
         committed_ = true;
         (void)::unlink(tempName_.c_str());
     } else {
         if (::rename(tempName_.c_str(), target_.c_str()) != 0)
-            throw EFCreateError(errorName_);
+            throw EFCreateError(errorName_, errno);
         committed_ = true;
     }
     flushFolder(folderOf(target_));

@@ -2,8 +2,10 @@
 // window shows the message of whatever escapes a handler in its error box.
 #pragma once
 
+#include <cerrno>
 #include <exception>
 #include <string>
+#include <system_error>
 
 // The general error: a message and nothing else.
 class Exception : public std::exception {
@@ -15,6 +17,13 @@ public:
 private:
     std::string message_;
 };
+
+// The system's reason for the error number `error` (an errno value), as
+// the C library words it: "No space left on device", "Permission denied".
+inline std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
 
 // A malformed encrypted stream ("Invalid file format").
 class ECipherException : public Exception {
@@ -31,6 +40,11 @@ public:
         : Exception("Cannot open file " + fileName + ": " + reason)
     {
     }
+    // With the system's reason for `error` (errno); none for 0.
+    EFOpenError(const std::string& fileName, int error)
+        : Exception("Cannot open file " + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
+    {
+    }
 };
 
 // A file that cannot be created, written or put in place: "Cannot create file <name>".
@@ -42,6 +56,11 @@ public:
         : Exception("Cannot create file " + fileName + ": " + reason)
     {
     }
+    // With the system's reason for `error` (errno); none for 0.
+    EFCreateError(const std::string& fileName, int error)
+        : Exception("Cannot create file " + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
+    {
+    }
 };
 
 // A file that was to be created under a name that another program took
@@ -49,7 +68,7 @@ public:
 // untouched.
 class EFExistsError : public EFCreateError {
 public:
-    explicit EFExistsError(const std::string& fileName) : EFCreateError(fileName, "File exists") {}
+    explicit EFExistsError(const std::string& fileName) : EFCreateError(fileName, EEXIST) {}
 };
 
 // A file that another program holds locked longer than the wait allows:

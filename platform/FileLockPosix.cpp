@@ -45,14 +45,14 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
         if (fd < 0) {
             if (errno == ENOENT)
                 return;  // nothing to lock (see the header)
-            throw EFOpenError(path);
+            throw EFOpenError(path, errno);
         }
         struct stat locked{};
         if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
             const bool folder = S_ISDIR(locked.st_mode);
             closeDescriptor(fd);
             if (folder)
-                throw EFOpenError(path);
+                throw EFOpenError(path, EISDIR);
             throw EFOpenError(path, kNotRegularFile);
         }
         // Reads through this descriptor wait for the disk as usual.
@@ -74,9 +74,10 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
             closeDescriptor(fd);
             continue;
         }
+        const int error = errno;
         closeDescriptor(fd);
-        if (errno != EWOULDBLOCK && errno != EAGAIN)
-            throw EFOpenError(path);
+        if (error != EWOULDBLOCK && error != EAGAIN)
+            throw EFOpenError(path, error);
         if (std::chrono::steady_clock::now() >= deadline)
             throw EFInUseError(path);
         // Short pauses first (a save takes milliseconds), then steady ones
@@ -104,7 +105,7 @@ std::string TFileLock::Read() const
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EFOpenError(path_);
+            throw EFOpenError(path_, errno);
         if (n == 0)
             return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));

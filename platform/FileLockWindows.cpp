@@ -50,6 +50,12 @@ bool pathNames(const std::string& path, const BY_HANDLE_FILE_INFORMATION& locked
     return same;
 }
 
+// The system's words for a Windows error code.
+std::string reasonOf(DWORD error)
+{
+    return std::system_category().message(static_cast<int>(error));
+}
+
 }  // namespace
 
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout) : path_(path)
@@ -62,7 +68,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                 return;  // nothing to lock (see the header)
-            throw EFOpenError(path);
+            throw EFOpenError(path, reasonOf(error));
         }
         BY_HANDLE_FILE_INFORMATION locked{};
         if (GetFileType(h) != FILE_TYPE_DISK || !identityOf(h, locked) ||
@@ -85,7 +91,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
         const DWORD error = GetLastError();
         CloseHandle(h);
         if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
-            throw EFOpenError(path);
+            throw EFOpenError(path, reasonOf(error));
         if (std::chrono::steady_clock::now() >= deadline)
             throw EFInUseError(path);
         std::this_thread::sleep_for(pause);
@@ -115,7 +121,7 @@ std::string TFileLock::Read() const
         if (!ReadFile(h, buffer, sizeof buffer, &done, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 return bytes;
-            throw EFOpenError(path_);
+            throw EFOpenError(path_, reasonOf(GetLastError()));
         }
         if (done == 0)
             return bytes;

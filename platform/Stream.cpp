@@ -206,11 +206,11 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
         if (notRegular)
             throw EFOpenError(fileName, kNotRegularFile);
         if (fd_ < 0)
-            throw EFOpenError(fileName);
+            throw EFOpenError(fileName, errno);
     } else {
         fd_ = sysCreate(fileName);
         if (fd_ < 0)
-            throw EFCreateError(fileName);
+            throw EFCreateError(fileName, errno);
     }
 }
 
@@ -229,7 +229,7 @@ std::int64_t TFileStream::Size() const
 {
     const std::int64_t size = sysSize(fd_);
     if (size < 0)
-        throw EFOpenError(errorName_);
+        throw EFOpenError(errorName_, errno);
     return size;
 }
 
@@ -239,12 +239,12 @@ TFileInfo TFileStream::Info() const
 #if defined(_WIN32)
     struct _stat64 st{};
     if (_fstat64(fd_, &st) != 0)
-        throw EFOpenError(errorName_);
+        throw EFOpenError(errorName_, errno);
     info.modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
 #else
     struct stat st{};
     if (::fstat(fd_, &st) != 0)
-        throw EFOpenError(errorName_);
+        throw EFOpenError(errorName_, errno);
 #if defined(__APPLE__)
     info.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
 #else
@@ -259,7 +259,7 @@ TFileInfo TFileStream::Info() const
 void TFileStream::SetPosition(std::int64_t position)
 {
     if (sysSeek(fd_, position) < 0)
-        throw EFOpenError(errorName_);
+        throw EFOpenError(errorName_, errno);
     position_ = position;
 }
 
@@ -288,7 +288,7 @@ std::size_t TFileStream::readBytes(void* buffer, std::size_t count, std::int64_t
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw EFOpenError(errorName_);
+            throw EFOpenError(errorName_, errno);
         }
         if (n == 0)
             break;
@@ -323,8 +323,7 @@ void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int
     while (done < count) {
         std::size_t want = count - done;
         if (int fault = FileFault(TFileOp::Write, want, &want); fault != 0 || want == 0) {
-            errno = fault != 0 ? fault : ENOSPC;
-            throw EFCreateError(errorName_);
+            throw EFCreateError(errorName_, fault != 0 ? fault : ENOSPC);
         }
         // A fault hook may shorten a write, never lengthen it past the buffer.
         want = std::min(want, count - done);
@@ -333,7 +332,7 @@ void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw EFCreateError(errorName_);
+            throw EFCreateError(errorName_, n == 0 ? ENOSPC : errno);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -367,6 +366,8 @@ void TFileStream::Preallocate(std::int64_t offset, std::int64_t bytes)
 
 void TFileStream::FlushToDisk()
 {
-    if (FileFault(TFileOp::Flush, 0, nullptr) != 0 || sysFlush(fd_) != 0)
-        throw EFCreateError(errorName_);
+    if (const int fault = FileFault(TFileOp::Flush, 0, nullptr); fault != 0)
+        throw EFCreateError(errorName_, fault);
+    if (sysFlush(fd_) != 0)
+        throw EFCreateError(errorName_, errno);
 }

@@ -28,7 +28,7 @@ TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
     }
     const TCliResult missing = RunCli(TCliRun{{"--password-file", dir / "none", "decrypt"}, kSecretText, {}, false});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "none") + "\n");
+    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "none") + ": No such file or directory\n");
 }
 
 // A password file is read only so far as a password can reach: an endless

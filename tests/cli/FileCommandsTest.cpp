@@ -64,7 +64,7 @@ TEST(FileCommands, GoesOnAfterAFailureAndExitsOne)
     WriteFile(dir / "b", "second");
     const TCliResult locked = RunOnFiles("lock", "des", {dir / "a", dir / "missing", dir / "b"});
     EXPECT_EQ(locked.status, 1);
-    EXPECT_EQ(locked.err, "sealwick-cli: Cannot open file " + (dir / "missing") + "\n");
+    EXPECT_EQ(locked.err, "sealwick-cli: Cannot open file " + (dir / "missing") + ": No such file or directory\n");
     EXPECT_TRUE(FileExists(dir / "a.locked"));
     EXPECT_TRUE(FileExists(dir / "b.locked"));
     EXPECT_FALSE(FileExists(dir / "missing.locked"));

@@ -143,7 +143,7 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     TTempDir dir;
     const TCliResult missing = Safe("blowfish", {"list", dir / "missing.sfe"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "missing.sfe") + "\n");
+    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "missing.sfe") + ": No such file or directory\n");
     EXPECT_FALSE(FileExists(dir / "missing.sfe"));
 
     // The validation section is found, but its value is not the phrase.

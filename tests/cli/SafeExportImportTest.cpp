@@ -136,7 +136,7 @@ TEST(SafeExportImport, ImportRefusesNamesTheSafeHoldsUnlessReplaceAndChangesNoth
         {"title twice", dir / "twice.xml",
          dir / "twice.xml" + " holds two entries titled \"t\"; a safe's names are unique"},
         {"not well-formed", dir / "broken.xml", dir / "broken.xml" + ": The file ends inside <Root> (line 1)"},
-        {"missing file", dir / "missing.xml", "Cannot open file " + (dir / "missing.xml")},
+        {"missing file", dir / "missing.xml", "Cannot open file " + (dir / "missing.xml") + ": No such file or directory"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

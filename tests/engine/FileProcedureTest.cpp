@@ -58,8 +58,9 @@ TEST(FileProcedures, MissingInputNamesItAndCreatesNothing)
 {
     TestFolder dir;
     const std::string missing = dir / "missing.txt";
-    EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, 0); }), "Cannot open file " + missing);
-    EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, 3); }), "Cannot open file " + missing);
+    const std::string expected = "Cannot open file " + missing + ": No such file or directory";
+    EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, 0); }), expected);
+    EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, 3); }), expected);
     EXPECT_EQ(dir.entries(), Names{});
 }
 
@@ -69,12 +70,12 @@ TEST(FileProcedures, OutputThatCannotBeCreatedIsNamedAsGiven)
     write_file(dir / "data", "content");
     std::filesystem::create_directory(dir / "data.locked");
     EXPECT_EQ(message_of<EFCreateError>([&] { lock_file(kPassword, dir / "data", 2); }),
-              "Cannot create file " + (dir / "data.locked"));
+              "Cannot create file " + (dir / "data.locked") + ": Is a directory");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "data.locked"));
 
     const std::string underFile = dir / "data/out";  // a file stands where a folder should be
     EXPECT_EQ(message_of<EFCreateError>([&] { BFEncryptFile(dir / "data", underFile, kBFKey, true); }),
-              "Cannot create file " + underFile);
+              "Cannot create file " + underFile + ": Not a directory");
     EXPECT_EQ(dir.entries(), (Names{"data", "data.locked"}));
 }
 
@@ -88,15 +89,17 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
         std::size_t inputSize;
         bool lock;
         std::function<void()> arrange;
-        std::string expected;  // "create" stands for the error that names the output
+        std::string expected;  // "create: reason" stands for the error that names the output
     };
     const std::vector<Case> cases = {
         {"invalid file format", 5, false, [] {}, "Invalid file format"},
         {"invalid file format, empty input", 0, false, [] {}, "Invalid file format"},
-        {"disk full", 300000, true, [] { SetFileFaultHook(DiskFaults::fullAfter(100000)); }, "create"},
+        {"disk full", 300000, true, [] { SetFileFaultHook(DiskFaults::fullAfter(100000)); },
+         "create: No space left on device"},
         {"write error", 300000, false, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Write, EIO)); },
-         "create"},
-        {"flush error", 1000, true, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Flush, EIO)); }, "create"},
+         "create: Input/output error"},
+        {"flush error", 1000, true, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Flush, EIO)); },
+         "create: Input/output error"},
         {"cancelled", 300000, true, [] { SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); }; },
          "Operation aborted"},
     };
@@ -122,7 +125,9 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
             SetFileFaultHook({});
             SwOnProgress = nullptr;
 
-            EXPECT_EQ(message, c.expected == "create" ? "Cannot create file " + output : c.expected);
+            EXPECT_EQ(message, c.expected.starts_with("create: ")
+                                   ? "Cannot create file " + output + ": " + c.expected.substr(8)
+                                   : c.expected);
             EXPECT_EQ(dir.entries(), before) << "no output and no temporary file left behind";
             if (outputExists) {
                 EXPECT_EQ(read_file(output), "precious");

@@ -113,13 +113,17 @@ TEST(LargeFiles, AWriteErrorNamesTheOutputAndLeavesNothing)
 {
     TestFolder dir;
     write_file(dir / "big", random_string(12 * kMiB, 51));
-    for (const auto& fault : {DiskFaults::failing(TFileOp::Write, EIO), DiskFaults::fullAfter(5 * kMiB)}) {
+    const std::pair<TFileFaultHook, const char*> faults[] = {
+        {DiskFaults::failing(TFileOp::Write, EIO), "Input/output error"},
+        {DiskFaults::fullAfter(5 * kMiB), "No space left on device"},
+    };
+    for (const auto& [fault, reason] : faults) {
         DiskFaults disk(fault);
         try {
             encrypt_file(kMethods[3], dir / "big", dir / "big.locked", true);
             FAIL() << "nothing raised";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file " + (dir / "big.locked"));
+            EXPECT_EQ(e.Message(), "Cannot create file " + (dir / "big.locked") + ": " + reason);
         }
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"big"});
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,13 @@ inline std::vector<TFault> EveryFault(int writes, int flushes, int renames)
     for (int n = 1; n <= renames; ++n)
         faults.push_back({TFileOp::Rename, n, false, EACCES});
     return faults;
+}
+
+// The error a save or an output hit by `fault` raises: the name, then the
+// system's reason (a write cut short ends on a full disk).
+inline std::string CreateErrorOf(const std::string& name, const TFault& fault)
+{
+    return "Cannot create file " + name + ": " + std::strerror(fault.shortWrite ? ENOSPC : fault.error);
 }
 
 inline std::string Describe(const TFault& fault)

@@ -122,7 +122,7 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
             else
                 std::filesystem::remove(output_);
             TDiskFaults faults(fault);
-            EXPECT_EQ(Outcome([&] { Run(); }), "Cannot create file " + output_);
+            EXPECT_EQ(Outcome([&] { Run(); }), CreateErrorOf(output_, fault));
             EXPECT_TRUE(faults.Struck());
             ExpectNothingChanged(hadOutput);
         }
@@ -187,7 +187,8 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     write_file(plain, plainBytes);
     write_file(plain + ".locked", kOldOutput);
 
-    EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }), "Cannot create file " + plain + ".locked");
+    EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }),
+              "Cannot create file " + plain + ".locked: No space left on device");
     EXPECT_EQ(read_file(plain), plainBytes);
     EXPECT_EQ(read_file(plain + ".locked"), kOldOutput);
     EXPECT_EQ(disk->Entries(), (std::vector<std::string>{"report.bin", "report.bin.locked"}));
@@ -198,7 +199,7 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     const std::string lockedBytes = Noise(28 * 1024, 3);
     write_file(locked, lockedBytes);
     EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, kMethodBlowfish); }),
-              "Cannot create file " + locked + ".unlocked");
+              "Cannot create file " + locked + ".unlocked: No space left on device");
     EXPECT_EQ(read_file(locked), lockedBytes);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"report.bin.locked"});
 }

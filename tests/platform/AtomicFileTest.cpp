@@ -110,12 +110,13 @@ TEST(AtomicFile, DiskFailuresNameTheTargetAndKeepTheOldFile)
     struct Case {
         const char* what;
         TFileFaultHook hook;
+        const char* reason;  // the system's, after the name
     };
     const std::vector<Case> cases = {
-        {"write error", DiskFaults::failing(TFileOp::Write, EIO)},
-        {"disk full in the middle of a write", DiskFaults::fullAfter(4)},
-        {"flush error", DiskFaults::failing(TFileOp::Flush, EIO)},
-        {"rename error", DiskFaults::failing(TFileOp::Rename, EXDEV)},
+        {"write error", DiskFaults::failing(TFileOp::Write, EIO), "Input/output error"},
+        {"disk full in the middle of a write", DiskFaults::fullAfter(4), "No space left on device"},
+        {"flush error", DiskFaults::failing(TFileOp::Flush, EIO), "Input/output error"},
+        {"rename error", DiskFaults::failing(TFileOp::Rename, EXDEV), "Invalid cross-device link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +129,7 @@ TEST(AtomicFile, DiskFailuresNameTheTargetAndKeepTheOldFile)
             file.Stream().Write("new content", 11);
             file.Commit();
         });
-        EXPECT_EQ(message, "Cannot create file shown name");
+        EXPECT_EQ(message, std::string("Cannot create file shown name: ") + c.reason);
         EXPECT_EQ(read_file(target), "old");
         EXPECT_EQ(dir.entries(), Names{"out.unlocked"});
     }
@@ -139,9 +140,15 @@ TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
     TestFolder dir;
     write_file(dir / "plain", "x");
     std::filesystem::create_directory(dir / "folder");
-    for (const std::string& target : {dir / "plain/out", dir / "missing/out", dir / "folder"}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {dir / "plain/out", "Not a directory"},
+        {dir / "missing/out", "No such file or directory"},
+        {dir / "folder", "Is a directory"},
+    };
+    for (const auto& [target, reason] : cases) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }), "Cannot create file " + target);
+        EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }),
+                  "Cannot create file " + target + ": " + reason);
     }
     EXPECT_EQ(dir.entries(), (Names{"folder", "plain"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));

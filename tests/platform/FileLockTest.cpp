@@ -125,7 +125,7 @@ TEST(FileLock, WhatIsNoRegularFileIsRefusedAtOnce)
     } cases[] = {
         {fifo, "Cannot open file " + fifo + ": not a regular file"},
         {"/dev/null", "Cannot open file /dev/null: not a regular file"},
-        {dir / "folder", "Cannot open file " + (dir / "folder")},
+        {dir / "folder", "Cannot open file " + (dir / "folder") + ": Is a directory"},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();

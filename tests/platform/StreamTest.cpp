@@ -110,9 +110,9 @@ TEST(FileStream, OpenErrorsNameTheFileAsGiven)
     write_file(dir / "plain", "x");
     const std::string missing = dir / "sub/../missing.txt";
     EXPECT_EQ(messageOf<EFOpenError>([&] { TFileStream s(missing, TFileMode::OpenRead); }),
-              "Cannot open file " + missing);
+              "Cannot open file " + missing + ": No such file or directory");
     EXPECT_EQ(messageOf<EFOpenError>([&] { TFileStream s(dir.path().string(), TFileMode::OpenRead); }),
-              "Cannot open file " + dir.path().string())
+              "Cannot open file " + dir.path().string() + ": Is a directory")
         << "a folder is not a readable file";
 }
 
@@ -122,9 +122,14 @@ TEST(FileStream, CreateErrorsNameTheFileAsGiven)
     write_file(dir / "plain", "x");
     const std::string underFile = dir / "plain/out";  // a file stands where a folder should be
     const std::string missingFolder = dir / "nowhere/out";
-    for (const std::string& name : {underFile, missingFolder, dir.path().string()}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {underFile, "Not a directory"},
+        {missingFolder, "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+    };
+    for (const auto& [name, reason] : cases) {
         EXPECT_EQ(messageOf<EFCreateError>([&] { TFileStream s(name, TFileMode::Create); }),
-                  "Cannot create file " + name);
+                  "Cannot create file " + name + ": " + reason);
     }
 }
 
@@ -135,14 +140,16 @@ TEST(FileStream, FailedAndShortWritesRaiseWithTheErrorName)
     {
         TFileStream out(name, TFileMode::Create);
         DiskFaults faults(DiskFaults::failing(TFileOp::Write, EIO));
-        EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("abc", 3); }), "Cannot create file " + name);
+        EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("abc", 3); }),
+                  "Cannot create file " + name + ": Input/output error");
     }
     {
         TFileStream out(name, TFileMode::Create);
         out.SetErrorName("shown.txt");
         DiskFaults faults(DiskFaults::fullAfter(5));
         out.Write("12345", 5);
-        EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("678", 3); }), "Cannot create file shown.txt");
+        EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("678", 3); }),
+                  "Cannot create file shown.txt: No space left on device");
     }
     EXPECT_EQ(read_file(name), "12345");
 }
@@ -160,5 +167,9 @@ TEST(Exceptions, CarryTheSystemsMessages)
 {
     EXPECT_EQ(EFOpenError("a b.txt").Message(), "Cannot open file a b.txt");
     EXPECT_EQ(EFCreateError("c").Message(), "Cannot create file c");
+    // The system's reason follows the name where there is one.
+    EXPECT_EQ(EFCreateError("c", ENOSPC).Message(), "Cannot create file c: No space left on device");
+    EXPECT_EQ(EFOpenError("a b.txt", EACCES).Message(), "Cannot open file a b.txt: Permission denied");
+    EXPECT_EQ(EFOpenError("d", 0).Message(), "Cannot open file d");
     EXPECT_STREQ(ECipherException("Invalid file format").what(), "Invalid file format");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -166,7 +168,7 @@ TEST_F(IniFiles, AnUnreadablePathRaisesCannotOpen)
         TMemIniFile ini(path);
         FAIL() << "a folder loaded as a file";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        EXPECT_EQ(e.Message(), "Cannot open file " + path + ": Is a directory");
     }
 }
 
@@ -189,19 +191,23 @@ TEST_F(IniFiles, NewFilesAreOwnerOnlyAndExistingOnesKeepTheirMode)
 struct SaveFault {
     const char* what;
     TFileFaultHook hook;
+    const char* reason;  // the system's, in the message
 };
 
 TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
 {
     const std::vector<SaveFault> faults = {
-        {"write fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Write ? 5 : 0; }},
+        {"write fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Write ? EIO : 0; },
+         "Input/output error"},
         {"disk takes half", [](TFileOp op, std::size_t n, std::size_t* allowed) {
              if (op == TFileOp::Write)
                  *allowed = n / 2;
              return 0;
-         }},
-        {"flush fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Flush ? 5 : 0; }},
-        {"rename fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? 18 : 0; }},
+         }, "No space left on device"},
+        {"flush fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Flush ? EIO : 0; },
+         "Input/output error"},
+        {"rename fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? EXDEV : 0; },
+         "Invalid cross-device link"},
     };
     const std::string path = folder / "safe.sfe";
     const std::string old = "[old]\r\nvalue=kept\r\n\r\n";
@@ -217,7 +223,7 @@ TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
             ini.UpdateFile();
             ADD_FAILURE() << "the save reported success";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file " + path);
+            EXPECT_EQ(e.Message(), "Cannot create file " + path + ": " + fault.reason);
         }
         SetFileFaultHook({});
 
@@ -239,7 +245,7 @@ TEST_F(IniFiles, AFileStandingForTheFolderFailsTheSave)
         ini.UpdateFile();
         FAIL() << "saved below a file";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path);
+        EXPECT_EQ(e.Message(), "Cannot create file " + path + ": Not a directory");
     }
     EXPECT_EQ(read_file(folder / "plain"), "x");
 }

@@ -289,7 +289,7 @@ TEST_F(SafeFileTest, AFailedSaveKeepsTheOldFileAndTheSafe)
         safe.Save();
         FAIL() << "a short write reported as saved";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path);
+        EXPECT_EQ(e.Message(), "Cannot create file " + path + ": No space left on device");
     }
     SetFileFaultHook({});
     EXPECT_EQ(read_file(path), old);
@@ -308,7 +308,7 @@ TEST_F(SafeFileTest, ASaveBelowAFileFails)
         safe.Save();
         FAIL() << "saved below a file";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + below);
+        EXPECT_EQ(e.Message(), "Cannot create file " + below + ": Not a directory");
     }
 }
 

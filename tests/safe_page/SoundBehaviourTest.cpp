@@ -196,7 +196,7 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
         CloseSafe();
         ADD_FAILURE() << "the close did not fail";
     } catch (const EFCreateError& error) {
-        EXPECT_EQ(error.Message(), "Cannot create file " + PathOf(SafePath()));
+        EXPECT_EQ(error.Message(), "Cannot create file " + PathOf(SafePath()) + ": Input/output error");
     }
     EXPECT_EQ(ReadFile(SafePath()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"my.sfe"})) << "no temporary file left";

@@ -52,7 +52,7 @@ TEST_F(SafePageInWindow, AFailedSaveAsksAndCancelKeepsTheWindowAndTheSafe)
     const auto& asked = DialogSeam::Questions();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].text, "Cannot create file " + QString::fromStdString(FileNameBytes(SafePath())) +
-                                 ".\n\nThe safe could not be saved. If you close without saving, the changes "
+                                 ": Input/output error.\n\nThe safe could not be saved. If you close without saving, the changes "
                                  "made since it was last saved are lost.");
     EXPECT_EQ(asked[0].buttons, kCloseChoices);
     EXPECT_EQ(asked[0].defaultButton, 0);

@@ -100,9 +100,11 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
         QPushButton* button;
         QString shown;
     } cases[] = {
-        {missing, form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'},
-        {missing, form->btn_file_decrypt, QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'},
-        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file ")},
+        {missing, form->btn_file_encrypt,
+         QStringLiteral("Sealwick: Cannot open file ") + missing + QStringLiteral(": No such file or directory.")},
+        {missing, form->btn_file_decrypt,
+         QStringLiteral("Sealwick: Cannot open file ") + missing + QStringLiteral(": No such file or directory.")},
+        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file : No such file or directory.")},
         {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: Invalid file format.")},
     };
     for (const auto& c : cases) {

@@ -186,13 +186,15 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     Click(form->btn_file_encrypt);
     WaitForEnd();
     EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Sealwick: Cannot create file ") + path + QStringLiteral(".locked.")});
+              QStringList{QStringLiteral("Sealwick: Cannot create file ") + path +
+                          QStringLiteral(".locked: Is a directory.")});
 
     const QString wrong = Path(QStringLiteral("big.bin.locked"));
     form->file_name->setText(wrong);
     Click(form->btn_file_decrypt);
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: Cannot open file ") + wrong + u'.'});
+    EXPECT_EQ(TakeMessages(),
+              QStringList{QStringLiteral("Sealwick: Cannot open file ") + wrong + QStringLiteral(": Is a directory.")});
     EXPECT_TRUE(form->btn_file_decrypt->isEnabled());
 }
 

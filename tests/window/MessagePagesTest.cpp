@@ -244,13 +244,15 @@ TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
 {
     const QString missing = Path(QStringLiteral("missing.txt"));
     Type(form->basic2_enc, QStringLiteral("kept"));
-    EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: Cannot open file ") + missing + u'.'});
+    EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: Cannot open file ") + missing +
+                                         QStringLiteral(": No such file or directory.")});
     EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
 
     Type(form->basic_password, QStringLiteral("k"));
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    EXPECT_EQ(Save(folder), QStringList{QStringLiteral("Sealwick: Cannot create file ") + folder + u'.'});
+    EXPECT_EQ(Save(folder),
+              QStringList{QStringLiteral("Sealwick: Cannot create file ") + folder + QStringLiteral(": Is a directory.")});
 
     DialogSeam::QueueFileName(std::nullopt);
     Click(form->btn_save_basic_enc_message);
