@@ -1,10 +1,18 @@
-// lock and unlock: each FILE gives FILE.locked (FILE.unlocked) beside it.
+// lock and unlock: each FILE gives FILE.locked (FILE.unlocked) beside it;
+// one input ("-" for standard input) may go to -o FILE or to standard
+// output ("-", the default for standard input), streamed through a pipe in
+// constant memory.
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Progress.h"
+#include "cli/StdIo.h"
 #include "engine/Operations.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -20,6 +28,13 @@ struct TFileCommand {
 
 constexpr TFileCommand kLock{"lock", "locking", true, lock_file};
 constexpr TFileCommand kUnlock{"unlock", "unlocking", false, unlock_file};
+
+constexpr const char* kStandardStream = "-";
+
+struct TFileArguments {
+    std::vector<std::string> files;
+    std::string output;  // empty: beside each file
+};
 
 // Every file is tried; each failure is reported as it happens.
 int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const std::vector<std::string>& files)
@@ -42,13 +57,108 @@ int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const st
     return status;
 }
 
+void Transform(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out)
+{
+    if (encrypts)
+        cipher.EncryptStream(in, out);
+    else
+        cipher.DecryptStream(in, out);
+}
+
+// Streams `in` to standard output. Bytes already gone into the pipe cannot be
+// taken back: after a failure the reader is told that what it got is
+// incomplete.
+void ToStandardOutput(TSwCipher& cipher, bool encrypts, TStream& in)
+{
+    TStandardStream out(TStandardStream::TDirection::Output);
+    try {
+        Transform(cipher, encrypts, in, out);
+    } catch (const Exception& e) {
+        if (out.Position() > 0) {
+            if (dynamic_cast<const EAbort*>(&e) == nullptr)
+                ReportError(e.Message());
+            throw Exception("The " + std::to_string(out.Position()) +
+                            " bytes written to standard output are incomplete: discard them");
+        }
+        throw;
+    }
+}
+
+// Streams `in` to a file that appears only when complete. A decrypted file
+// is readable by its owner only: no input file tells how widely it may be.
+void ToFile(TSwCipher& cipher, bool encrypts, TStream& in, const std::string& output)
+{
+    TSaveRules rules;
+    rules.followLinks = false;
+    rules.mode = encrypts ? 0666 : 0600;
+    rules.keepExisting = false;
+    TAtomicFile out(output, output, rules);
+    Transform(cipher, encrypts, in, out.Stream());
+    out.Commit();
+}
+
+int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std::string& input, std::string output)
+{
+    const bool fromStandardInput = input == kStandardStream;
+    if (output.empty())
+        output = kStandardStream;
+    const bool toStandardOutput = output == kStandardStream;
+    if (toStandardOutput && command.encrypts && ::isatty(STDOUT_FILENO) == 1)
+        throw Exception("Encrypted data is not written to a terminal: use -o FILE, or a pipe");
+    const int method = MethodIndex(options.method);
+    const TSecret password = CommandPassword(options, command.encrypts, fromStandardInput);
+    if (command.encrypts)
+        WarnIfPasswordUnused(method);
+    const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.Str());
+
+    const int status = RunReportingErrors([&] {
+        std::unique_ptr<TStream> in;
+        std::unique_ptr<TFileStream> file;
+        std::int64_t size = -1;
+        if (fromStandardInput) {
+            in = std::make_unique<TStandardStream>(TStandardStream::TDirection::Input);
+        } else if (toStandardOutput) {
+            // Read like a pipe, so that a cut-short locked file fails as
+            // one from standard input does.
+            file = std::make_unique<TFileStream>(input, TFileMode::OpenRead);
+            size = file->Size();
+            in = std::make_unique<TUnsizedReader>(*file);
+        }
+        const std::string label = std::string(command.verb) + " " + (fromStandardInput ? "standard input" : input);
+        TFileProgress progress(label, WantsProgressBar(options.quiet, input), size);
+        if (!in && command.encrypts)
+            cipher->EncryptFile(input, output);
+        else if (!in)
+            cipher->DecryptFile(input, output);
+        else if (toStandardOutput)
+            ToStandardOutput(*cipher, command.encrypts, *in);
+        else
+            ToFile(*cipher, command.encrypts, *in, output);
+        return kExitSuccess;
+    });
+    TFileProgress::ReraiseInterrupt();
+    return status;
+}
+
 void AddFileCommand(TCli& cli, const TFileCommand& command, const char* description)
 {
     CLI::App* sub = cli.app.add_subcommand(command.name, description);
-    auto files = std::make_shared<std::vector<std::string>>();
-    sub->add_option("FILE", *files, "The files to work on")->required();
-    sub->callback([&cli, &command, files] {
-        cli.run = [&cli, &command, files] { return RunOnFiles(command, cli.options, *files); };
+    auto arguments = std::make_shared<TFileArguments>();
+    sub->add_option("FILE", arguments->files, "The files to work on; - is standard input")->required();
+    sub->add_option("-o,--output", arguments->output,
+                    "With one FILE: write to this file instead, or to standard output (-); "
+                    "standard input goes to standard output unless told otherwise")
+        ->type_name("FILE");
+    sub->callback([&cli, &command, arguments] {
+        const auto& files = arguments->files;
+        const bool oneStream = !arguments->output.empty() ||
+                               std::find(files.begin(), files.end(), kStandardStream) != files.end();
+        if (oneStream && files.size() != 1)
+            throw CLI::ValidationError(std::string(command.name) + ": -o and - take exactly one FILE");
+        cli.run = [&cli, &command, arguments, oneStream] {
+            return oneStream ? RunOnOne(command, cli.options, arguments->files.front(), arguments->output)
+                             : RunOnFiles(command, cli.options, arguments->files);
+        };
     });
 }
 
@@ -56,6 +166,6 @@ void AddFileCommand(TCli& cli, const TFileCommand& command, const char* descript
 
 void AddFileCommands(TCli& cli)
 {
-    AddFileCommand(cli, kLock, "Encrypt each FILE into FILE.locked");
-    AddFileCommand(cli, kUnlock, "Decrypt each FILE into FILE.unlocked");
+    AddFileCommand(cli, kLock, "Encrypt each FILE into FILE.locked (or one into -o FILE, - for a pipe)");
+    AddFileCommand(cli, kUnlock, "Decrypt each FILE into FILE.unlocked (or one into -o FILE, - for a pipe)");
 }

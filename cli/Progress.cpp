@@ -32,7 +32,8 @@ void WriteQuietly(const std::string& text)
 
 }  // namespace
 
-TFileProgress::TFileProgress(std::string label, bool showBar) : label_(std::move(label)), showBar_(showBar)
+TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t knownSize)
+    : label_(std::move(label)), showBar_(showBar), knownSize_(knownSize)
 {
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;
@@ -69,6 +70,16 @@ void TFileProgress::ReraiseInterrupt()
 
 void TFileProgress::Draw(std::int64_t position, std::int64_t size)
 {
+    if (size < 0)
+        size = knownSize_;
+    if (size < 0) {
+        const auto mebibytes = static_cast<int>(position >> 20);
+        if (position < kProgressMinimumSize || mebibytes == shownPercent_)
+            return;
+        shownPercent_ = mebibytes;
+        WriteQuietly("\r" + label_ + " " + std::to_string(mebibytes) + " MiB");
+        return;
+    }
     const int percent = size > 0 ? static_cast<int>(position * 100 / size) : 100;
     if (percent == shownPercent_)
         return;
@@ -82,6 +93,7 @@ void TFileProgress::Draw(std::int64_t position, std::int64_t size)
 bool WantsProgressBar(bool quiet, const std::string& fileName)
 {
     struct stat info {};
-    return !quiet && ::isatty(STDERR_FILENO) == 1 && ::stat(fileName.c_str(), &info) == 0 &&
-           info.st_size >= kProgressMinimumSize;
+    if (quiet || ::isatty(STDERR_FILENO) != 1)
+        return false;
+    return fileName == "-" || (::stat(fileName.c_str(), &info) == 0 && info.st_size >= kProgressMinimumSize);
 }

@@ -39,7 +39,7 @@ struct TItem {
 int Import(const TCliOptions& options, const TSafeArguments& arguments, const TImportArguments& import)
 {
     const int method = MethodIndex(options.method);
-    const TSecret password = CommandPassword(options, false);
+    const TSecret password = CommandPassword(options, false, import.file == "-");
     WarnIfPasswordUnused(method);
 
     TKeePassContents contents;

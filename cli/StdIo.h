@@ -1,9 +1,11 @@
 // Whole-stream reading and writing of the standard streams.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Secret.h"
+#include "platform/Stream.h"
 
 // Everything on standard input, as bytes. Raises Exception when the read fails.
 TSecret ReadStandardInput();
@@ -11,3 +13,38 @@ TSecret ReadStandardInput();
 // Writes every byte to standard output (standard error), or raises Exception.
 void WriteStandardOutput(std::string_view bytes);
 void WriteStandardError(std::string_view bytes);
+
+// Standard input or standard output as a stream for the engine. It does not
+// tell its size (Size() is -1), so the engine reads it to its end in
+// constant memory; Position() counts the bytes read or written so far. An
+// input stream cannot be written, an output one cannot be read, neither can
+// be positioned. Failures raise Exception as the functions above do.
+class TStandardStream : public TStream {
+public:
+    enum class TDirection { Input, Output };
+    explicit TStandardStream(TDirection direction) : direction_(direction) {}
+    std::int64_t Size() const override { return -1; }
+    std::int64_t Position() const override { return position_; }
+    void SetPosition(std::int64_t position) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void* buffer, std::size_t count) override;
+
+private:
+    TDirection direction_;
+    std::int64_t position_ = 0;
+};
+
+// Another stream read from its position to its end like a pipe: its size
+// is hidden, so the engine treats it as it treats standard input.
+class TUnsizedReader : public TStream {
+public:
+    explicit TUnsizedReader(TStream& inner) : inner_(inner) {}
+    std::int64_t Size() const override { return -1; }
+    std::int64_t Position() const override { return inner_.Position(); }
+    void SetPosition(std::int64_t position) override { inner_.SetPosition(position); }
+    std::size_t Read(void* buffer, std::size_t count) override { return inner_.Read(buffer, count); }
+    void Write(const void* buffer, std::size_t count) override { inner_.Write(buffer, count); }
+
+private:
+    TStream& inner_;
+};

@@ -8,6 +8,7 @@
 #include "ciphers/BlockBatch.h"
 #include "engine/ChunkBuffer.h"
 #include "engine/SwprocFiles.h"
+#include "engine/SwprocUnsized.h"
 #include "platform/AtomicFile.h"
 #include "platform/Wipe.h"
 
@@ -46,7 +47,11 @@ template <class Transform>
 void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, bool nearMemorySpeed,
                     Transform transform)
 {
-    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, in.Size()));
+    if (in.Size() < 0) {
+        unsized_block_stream(in, out, block, encrypt, transform);
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(in.Size());
     // Encrypting writes every whole block and a final one; decrypting reads
     // the whole blocks, the last of them being the final one.
     const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);

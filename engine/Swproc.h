@@ -26,7 +26,9 @@ extern thread_local TProgressProc SwOnProgress;
 // ECipherException "Invalid file format"; blocks already transformed before a
 // short read have been written. A final block whose count byte exceeds the
 // block size yields the whole block, without an error. Sizes and block counts
-// are 64-bit: any input size gives the same layout.
+// are 64-bit: any input size gives the same layout. An input that does not
+// tell its size (Size() < 0: a pipe) is read to its end in constant memory
+// and, decrypting, must be whole blocks (engine/SwprocUnsized.h).
 void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
 void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt);
 void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);

@@ -136,6 +136,10 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     std::size_t searchFrom = 0;
     if (input.empty())
         CloseFd(in.write);
+    else
+        // A blocking write of the whole input would wait for a child that
+        // waits in turn for its output to be read.
+        ::fcntl(in.write, F_SETFL, O_NONBLOCK);
     // Standard error is read from its pipe or from the terminal it is on; a
     // controlling terminal is read apart.
     int errFd = err.read;
@@ -168,7 +172,7 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
                 const ssize_t n = ::write(in.write, input.data() + written, input.size() - written);
                 if (n > 0)
                     written += static_cast<std::size_t>(n);
-                if (n < 0 || written == input.size())
+                if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
                     CloseFd(in.write);
             } else if (p.fd == out.read) {
                 if (!Drain(out.read, result.out))

@@ -1,0 +1,156 @@
+// A stream that does not tell its size (a pipe) gives exactly the block
+// stream of the same bytes with a size, in both directions, for reads of
+// any length, in memory that does not grow with the input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <malloc.h>
+
+#include "EngineSupport.h"
+#include "platform/Exception.h"
+
+namespace {
+
+// Bytes that arrive like a pipe's: no size, at most `piece` bytes a read.
+class TPipeLike : public TStream {
+public:
+    TPipeLike(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+    std::int64_t Size() const override { return -1; }
+    std::int64_t Position() const override { return static_cast<std::int64_t>(at_); }
+    void SetPosition(std::int64_t) override { ADD_FAILURE() << "a pipe has no position to set"; }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        const std::size_t n = std::min({count, piece_, bytes_.size() - at_});
+        std::copy_n(bytes_.data() + at_, n, static_cast<char*>(buffer));
+        at_ += n;
+        return n;
+    }
+    void Write(const void*, std::size_t) override { ADD_FAILURE() << "input only"; }
+
+private:
+    std::string bytes_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
+std::string RunUnsized(int method, const std::string& input, bool encrypt, std::size_t piece)
+{
+    TPipeLike in(input, piece);
+    TMemoryStream out;
+    run_stream(method, in, out, encrypt);
+    return out.ToString();
+}
+
+TEST(UnsizedStream, GivesTheSizedStreamsBytesForEveryLengthAndReadSize)
+{
+    // Around the block edges, and around the chunk the pipe is read in.
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 40; ++n)
+        lengths.push_back(n);
+    for (std::size_t edge : {std::size_t{128} << 10, std::size_t{256} << 10})
+        for (std::size_t n = edge - 17; n <= edge + 17; ++n)
+            lengths.push_back(n);
+    for (const TestMethod& m : kTestMethods) {
+        SCOPED_TRACE(m.name);
+        for (std::size_t length : lengths) {
+            SCOPED_TRACE(length);
+            const std::string plain = counting_bytes(length);
+            const std::string locked = run_stream(m.index, plain, true);
+            for (std::size_t piece : {std::size_t{1} << 20, std::size_t{7}}) {
+                if (piece == 7 && length > 4096)
+                    continue;  // small reads only where they are quick
+                ASSERT_EQ(RunUnsized(m.index, plain, true, piece), locked) << "piece " << piece;
+                ASSERT_EQ(RunUnsized(m.index, locked, false, piece), plain) << "piece " << piece;
+            }
+        }
+    }
+}
+
+TEST(UnsizedStream, DecryptingRefusesWhatIsNoWholeNumberOfBlocks)
+{
+    for (const TestMethod& m : kTestMethods) {
+        SCOPED_TRACE(m.name);
+        const std::string locked = run_stream(m.index, counting_bytes(3 * m.block + 2), true);
+        for (const std::string& input :
+             {std::string(), locked.substr(0, m.block - 1), locked + "abc", locked.substr(0, locked.size() - 1)}) {
+            SCOPED_TRACE(input.size());
+            TPipeLike in(input, 1 << 20);
+            TMemoryStream out;
+            try {
+                run_stream(m.index, in, out, false);
+                ADD_FAILURE() << "no error";
+            } catch (const ECipherException& e) {
+                EXPECT_EQ(e.Message(), "Invalid file format");
+            }
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SEALWICK_HEAP_COUNTS 0  // the sanitizer's heap is not malloc's
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEALWICK_HEAP_COUNTS 0
+#endif
+#endif
+#ifndef SEALWICK_HEAP_COUNTS
+#define SEALWICK_HEAP_COUNTS 1
+#endif
+
+#if SEALWICK_HEAP_COUNTS
+// An output that keeps nothing and notes the heap in use at every write.
+class THeapWatchingSink : public TStream {
+public:
+    std::int64_t Size() const override { return written_; }
+    std::int64_t Position() const override { return written_; }
+    void SetPosition(std::int64_t) override {}
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    void Write(const void*, std::size_t count) override
+    {
+        written_ += static_cast<std::int64_t>(count);
+        peak_ = std::max(peak_, mallinfo2().uordblks);
+    }
+    std::size_t peak_ = 0;
+
+private:
+    std::int64_t written_ = 0;
+};
+
+TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
+{
+    // 64 MiB through each direction; the heap may hold the chunk, not the data.
+    class TEndless : public TStream {
+    public:
+        explicit TEndless(std::int64_t length) : left_(length) {}
+        std::int64_t Size() const override { return -1; }
+        std::int64_t Position() const override { return at_; }
+        void SetPosition(std::int64_t) override {}
+        std::size_t Read(void* buffer, std::size_t count) override
+        {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left_));
+            std::fill_n(static_cast<char*>(buffer), n, '\x5a');
+            left_ -= static_cast<std::int64_t>(n);
+            at_ += static_cast<std::int64_t>(n);
+            return n;
+        }
+        void Write(const void*, std::size_t) override {}
+
+    private:
+        std::int64_t left_;
+        std::int64_t at_ = 0;
+    };
+    const std::size_t before = mallinfo2().uordblks;
+    for (bool encrypt : {true, false}) {
+        TEndless in(64 << 20);
+        THeapWatchingSink out;
+        DESEncryptStream(in, out, kDESKey, encrypt);
+        if (encrypt)
+            EXPECT_EQ(out.Position(), (64 << 20) + 8);
+        else
+            EXPECT_GE(out.Position(), (64 << 20) - 8);
+        EXPECT_LT(out.peak_ - std::min(out.peak_, before), std::size_t{1} << 20);
+    }
+}
+#endif
+
+}  // namespace
