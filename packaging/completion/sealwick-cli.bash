@@ -45,6 +45,7 @@ _sealwick_cli()
 
     if [[ $cur == -* ]]; then
         local options=$global_options
+        [[ $command == lock || $command == unlock ]] && options+=' -o --output'
         if [[ $command == safe ]]; then
             case $safe_command in
                 create) options+=' --force' ;;
