@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/Escaped.h"
 #include "cli/Password.h"
 #include "cli/StdIo.h"
 #include "engine/Operations.h"
@@ -48,7 +49,8 @@ void WarnIfPasswordUnused(int method)
 void ReportError(const std::string& message)
 {
     try {
-        WriteStandardError("sealwick-cli: " + message + "\n");
+        // A message may repeat a name, which may hold anything.
+        WriteStandardError("sealwick-cli: " + Escaped(message) + "\n");
     } catch (const Exception&) {
         // Standard error is gone; there is nowhere left to say it.
     }

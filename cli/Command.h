@@ -50,7 +50,7 @@ TSecret CommandNewPassword(const TCliOptions& options);
 // password because no Rijndael key is set.
 void WarnIfPasswordUnused(int method);
 
-// "sealwick-cli: MESSAGE" on standard error.
+// "sealwick-cli: MESSAGE" on standard error, control characters escaped.
 void ReportError(const std::string& message);
 
 // Runs a command's work: its status, or kExitFailure after reporting what

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/Escaped.h"
 #include "cli/StdIo.h"
 #include "engine/Swproc.h"
 #include "platform/Exception.h"
@@ -32,8 +33,9 @@ void WriteQuietly(const std::string& text)
 
 }  // namespace
 
+// The label names a file, shown on a terminal: escaped.
 TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t knownSize)
-    : label_(std::move(label)), showBar_(showBar), knownSize_(knownSize)
+    : label_(Escaped(label)), showBar_(showBar), knownSize_(knownSize)
 {
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;

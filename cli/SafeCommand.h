@@ -14,6 +14,7 @@ struct TSafeArguments {
     std::string path;
     std::string name;  // UTF-8 text, for the commands that take NAME
     bool force = false;
+    bool zeroEnds = false;  // safe list -0
 };
 
 // Puts "safe NAME" on the command line with the argument SAFE, and NAME when

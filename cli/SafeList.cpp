@@ -1,5 +1,11 @@
-// safe list: the item names, one a line, in file order.
+// safe list: the item names, one a line, in file order; on a terminal with
+// control characters escaped; with -0 each ended by a zero byte instead.
+#include <unistd.h>
+
+#include <string_view>
+
 #include "cli/Commands.h"
+#include "cli/Escaped.h"
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
 #include "platform/TextCodec.h"
@@ -9,11 +15,19 @@ namespace {
 int List(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const TSafeFile safe = OpenSafe(arguments.path, options);
+    // A script reads the names as they are; a person sees every line break
+    // or escape sequence in a name written out.
+    const bool escape = !arguments.zeroEnds && ::isatty(STDOUT_FILENO) == 1;
     TSecret listing;
     for (const std::string& name : safe.Names()) {
         const TSecret text(bytes_to_text(name));
-        listing.Append(text.View());
-        listing.Append("\n");
+        if (escape) {
+            const TSecret shown(Escaped(text.View()));
+            listing.Append(shown.View());
+        } else {
+            listing.Append(text.View());
+        }
+        listing.Append(arguments.zeroEnds ? std::string_view("\0", 1) : std::string_view("\n"));
     }
     WriteStandardOutput(listing.View());
     return kExitSuccess;
@@ -23,5 +37,7 @@ int List(const TCliOptions& options, const TSafeArguments& arguments)
 
 void AddSafeListCommand(TCli& cli, CLI::App& safe)
 {
-    AddSafeSubcommand(cli, safe, "list", "List the item names, one a line", false, List);
+    const TSafeSubcommand sub = AddSafeSubcommand(cli, safe, "list", "List the item names, one a line", false, List);
+    sub.command->add_flag("-0,--null", sub.arguments->zeroEnds,
+                          "End each name with a zero byte instead of a line end, for scripts");
 }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Escaped.h"
 #include "platform/CoreDumps.h"
 
 namespace {
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
     cli.app.require_subcommand(1);
     cli.app.fallthrough();
     cli.app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "sealwick-cli: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+        return "sealwick-cli: " + Escaped(e.what()) + "\nRun with --help for more information.\n";
     });
     AddGlobalOptions(cli);
     AddCommands(cli);

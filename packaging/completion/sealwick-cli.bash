@@ -49,6 +49,7 @@ _sealwick_cli()
         if [[ $command == safe ]]; then
             case $safe_command in
                 create) options+=' --force' ;;
+                list) options+=' -0 --null' ;;
                 export) options+=' -o --output' ;;
                 import) options+=' --replace' ;;
             esac

@@ -18,7 +18,7 @@ namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 
-enum class TTerminalUse { None, StandardError, Controlling };
+enum class TTerminalUse { None, StandardError, StandardOutput, Controlling };
 
 struct TPipe {
     int read = -1;
@@ -94,15 +94,16 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             throw std::runtime_error("no pseudo-terminal");
         slaveName = ::ptsname(master);
-        if (terminalUse == TTerminalUse::StandardError)
+        if (terminalUse == TTerminalUse::StandardError || terminalUse == TTerminalUse::StandardOutput)
             slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, slave >= 0 ? slave : err.write, STDERR_FILENO);
+    const bool outOnTerminal = terminalUse == TTerminalUse::StandardOutput;
+    posix_spawn_file_actions_adddup2(&actions, outOnTerminal ? slave : out.write, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, slave >= 0 && !outOnTerminal ? slave : err.write, STDERR_FILENO);
     if (terminalUse == TTerminalUse::Controlling) {
         // Opened by the new session's leader, the terminal becomes its
         // controlling terminal. Descriptor 3 stays open: were the terminal
@@ -148,6 +149,9 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     if (terminalUse == TTerminalUse::StandardError) {
         std::swap(errFd, master);
         CloseFd(master);
+    } else if (terminalUse == TTerminalUse::StandardOutput) {
+        CloseFd(out.read);
+        std::swap(out.read, master);
     } else if (terminalUse == TTerminalUse::Controlling) {
         std::swap(termFd, master);
     }
@@ -215,8 +219,10 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
 
 TCliResult RunCli(const TCliRun& run)
 {
-    return Run(run.args, run.input, run.env,
-               run.stderrTerminal ? TTerminalUse::StandardError : TTerminalUse::None, {}, nullptr);
+    const TTerminalUse use = run.stderrTerminal   ? TTerminalUse::StandardError
+                             : run.stdoutTerminal ? TTerminalUse::StandardOutput
+                                                  : TTerminalUse::None;
+    return Run(run.args, run.input, run.env, use, {}, nullptr);
 }
 
 TCliResult RunCli(std::vector<std::string> args, std::string input)

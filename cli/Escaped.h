@@ -1,0 +1,13 @@
+// Text shown to a person: nothing in a name may move the cursor, clear the
+// screen or retitle the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `text` with every control character written out as an escape: "\n", "\r",
+// "\t" and the like for the usual ones, "\x1b" for the other C0 controls and
+// DEL, "\u009b" for the C1 controls, "\xff" for a byte that is no part of
+// UTF-8; a backslash is doubled, so what is shown tells the text exactly.
+// Printable text, UTF-8 letters beyond ASCII included, stays as it is.
+std::string Escaped(std::string_view text);
