@@ -2,6 +2,8 @@
 #   help_commands BIN [COMMAND...]   every command path, one a line ("" first,
 #                                    then "encrypt", ..., "safe create", ...)
 #   help_options BIN [COMMAND...]    the options that path's --help lists
+#   help_option_entries BIN [COMMAND...] the same, one entry a line, its
+#                                    names joined by commas ("-o,--output")
 #   help_subcommands BIN [COMMAND...] the commands listed under it
 #   help_methods BIN                 the names --method takes
 
@@ -10,10 +12,13 @@ _help_section() {
     awk -v want="$1" '/^[^ ].*:$/ { section = $0; next } section == want && /^  [^ ]/' 
 }
 
-help_options() {
+help_option_entries() {
     local bin=$1; shift
-    "$bin" "$@" --help | _help_section Options: |
-        awk '{ n = split($1, names, ","); for (i = 1; i <= n; i++) if (names[i] ~ /^-/) print names[i] }'
+    "$bin" "$@" --help | _help_section Options: | awk '$1 ~ /^-/ { print $1 }'
+}
+
+help_options() {
+    help_option_entries "$@" | tr ',' '\n'
 }
 
 help_subcommands() {

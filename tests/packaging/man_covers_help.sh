@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The manual page of sealwick-cli, as `man` shows it, names every command and
 # every option that --help prints (for every command), the methods, the exit
-# statuses and the environment. Prints everything that is missing.
+# statuses and the environment; every command that takes no further command
+# has its line in the SYNOPSIS, which shows the options of its own (besides
+# -h). Prints everything that is missing.
 # Usage: man_covers_help.sh SEALWICK_CLI PAGE
 set -euo pipefail
 bin=$1 page=$2
@@ -12,10 +14,41 @@ missing=()
 # Standing as a word of its own: "-m" is not found in "--method".
 has() { grep -qE -- "(^|[^-[:alnum:]])$1([^-[:alnum:]]|$)" <<<"$text"; }
 
+# The SYNOPSIS lines of a command: "sealwick-cli [OPTIONS] safe show|set|remove
+# SAFE NAME" is a line of "safe set".
+synopsis=$(awk '/^SYNOPSIS/ { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$text")
+synopsis_of() {
+    awk -v path="$*" '
+        BEGIN { n = split(path, word, " ") }
+        $1 == "sealwick-cli" && $2 == "[OPTIONS]" {
+            for (i = 1; i <= n; i++) {
+                m = split($(i + 2), alternative, "|")
+                found = 0
+                for (j = 1; j <= m; j++) if (alternative[j] == word[i]) found = 1
+                if (!found) next
+            }
+            print
+        }' <<<"$synopsis"
+}
+
 while read -r command; do
     [ -n "$command" ] && ! has "$command" && missing+=("command '$command'")
     for option in $(help_options "$bin" $command); do
         has "$option" || missing+=("option $option${command:+ of '$command'}")
+    done
+    [ -n "$command" ] && [ -z "$(help_subcommands "$bin" $command)" ] || continue
+    line=$(synopsis_of $command)
+    if [ -z "$line" ]; then
+        missing+=("a SYNOPSIS line of '$command'")
+        continue
+    fi
+    for entry in $(help_option_entries "$bin" $command); do
+        [ "$entry" = -h,--help ] && continue
+        shown=
+        for option in ${entry//,/ }; do
+            grep -qE -- "(^|[^-[:alnum:]])$option([^-[:alnum:]]|$)" <<<"$line" && shown=yes
+        done
+        [ -n "$shown" ] || missing+=("$entry in the SYNOPSIS line of '$command'")
     done
 done < <(help_commands "$bin")
 for method in $(help_methods "$bin"); do
