@@ -462,6 +462,9 @@ void TSafePage::SetValueEditable(bool editable)
 {
     safe_value->setReadOnly(!editable);
     safe_value->setPlaceholderText(editable || !safe_file ? QString() : "Select an item to see or change its value");
+    // Qt 6.4 paints a placeholder that comes or goes only with the next
+    // change of the text.
+    safe_value->viewport()->update();
 }
 
 void TSafePage::ForgetPassword()
