@@ -32,6 +32,17 @@ void writeFile(const std::string& path, const std::string& bytes)
     FUZZ_REQUIRE(file.good());
 }
 
+// The refusals of a file that opening or reading would lose something of:
+// text after a zero byte, an item whose value is not under its encrypted name.
+bool is_refusal_to_lose(const Exception& e)
+{
+    const std::string& message = e.Message();
+    return typeid(e) == typeid(Exception) &&
+           ((message.rfind("The safe file ", 0) == 0 &&
+             message.find(" holds a zero byte before its end: it is not opened") != std::string::npos) ||
+            message == "The safe file holds no value for this item under its encrypted name");
+}
+
 // The values of all items, or nothing when one of them does not decrypt.
 std::optional<std::vector<std::string>> values(const TSafeFile& safe)
 {
@@ -40,7 +51,7 @@ std::optional<std::vector<std::string>> values(const TSafeFile& safe)
         for (const std::string& name : safe.Names())
             all.push_back(safe.Show(name));
     } catch (const Exception& e) {
-        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e));
+        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_refusal_to_lose(e));
         return std::nullopt;
     }
     return all;
@@ -73,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
     } catch (const Exception& e) {
-        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e));
+        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_refusal_to_lose(e));
         FUZZ_REQUIRE(!safe);
         return 0;
     }
