@@ -292,12 +292,7 @@ TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
 // user stays) leaves the file work running; the next close stops it.
 TEST_F(FileWorkTest, CloseTurnedDownByTheSafePageLeavesTheWorkRunning)
 {
-    const QString folder = Path(QStringLiteral("gone"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    Type(form->safe_password, QStringLiteral("pw"));
-    DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
-    Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString folder = OpenSafeThatCannotBeSaved();
 
     const QString path = Input(QStringLiteral("w.bin"), 3 * kThreshold);
     StartHeld(form->btn_file_encrypt);

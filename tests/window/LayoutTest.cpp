@@ -355,12 +355,7 @@ TEST_F(LayoutTest, ControlTabChangesPagesFromInsideTheControls)
 // is lost.
 TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
 {
-    const QString folder = Path(QStringLiteral("gone"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    Type(form->safe_password, QStringLiteral("pw"));
-    DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
-    Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString folder = OpenSafeThatCannotBeSaved();
 
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());

@@ -1,7 +1,10 @@
 #include "WindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include "window/PasswordEdit.h"
 
 void WindowTest::SetUp()
 {
@@ -42,6 +45,17 @@ void WindowTest::Click(QWidget* widget)
 {
     ShowPageOf(widget);
     QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+QString WindowTest::OpenSafeThatCannotBeSaved()
+{
+    const QString folder = Path(QStringLiteral("gone"));
+    EXPECT_TRUE(QDir().mkdir(folder));
+    Type(form->safe_password, QStringLiteral("pw"));
+    DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
+    Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
+    EXPECT_TRUE(QDir(folder).removeRecursively());
+    return folder;
 }
 
 QStringList WindowTest::TakeMessages()

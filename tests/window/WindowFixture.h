@@ -29,6 +29,10 @@ protected:
     void Click(QWidget* widget);
     void ShowPageOf(QWidget* widget);
 
+    // Makes a new safe in a folder of its own and removes the folder, so
+    // that the open safe cannot be saved; returns the folder's path.
+    QString OpenSafeThatCannotBeSaved();
+
     // The messages shown since the last call, as "caption: text".
     QStringList TakeMessages();
     QString Path(const QString& name) const;
