@@ -271,3 +271,11 @@ bool FileExists(const std::string& path)
 {
     return std::filesystem::exists(path);
 }
+
+std::string SampleBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + 7) % 251);
+    return bytes;
+}

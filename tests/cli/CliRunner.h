@@ -48,6 +48,9 @@ private:
     std::filesystem::path path_;
 };
 
+// `size` bytes of every value, in a pattern that no block repeats soon.
+std::string SampleBytes(std::size_t size);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

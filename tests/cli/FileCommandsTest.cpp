@@ -14,14 +14,6 @@ struct TMethod {
 constexpr TMethod kMethods[] = {
     {"blowfish", kMethodBlowfish}, {"des", kMethodDES}, {"3des", kMethodTripleDES}, {"rijndael", kMethodRijndael}};
 
-std::string SampleBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 131 + 7) % 251);
-    return bytes;
-}
-
 TCliResult RunOnFiles(const char* command, const char* method, const std::vector<std::string>& files)
 {
     std::vector<std::string> args{"--password-env", "SW_PASSWORD", "-m", method, command};

@@ -15,14 +15,6 @@ namespace {
 constexpr std::pair<const char*, int> kMethods[] = {
     {"blowfish", kMethodBlowfish}, {"des", kMethodDES}, {"3des", kMethodTripleDES}, {"rijndael", kMethodRijndael}};
 
-std::string SampleBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 131 + 7) % 251);
-    return bytes;
-}
-
 TCliResult Cli(const char* method, std::vector<std::string> args, std::string input = {}, bool stderrTerminal = false)
 {
     args.insert(args.begin(), {"--password-env", "SW_PASSWORD", "-m", method});
