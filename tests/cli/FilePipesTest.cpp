@@ -88,6 +88,12 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     }
     EXPECT_EQ(FilesIn(dir), 3u) << "no output file, no temporary file";
 
+    const TCliResult toTerminal = RunCli(
+        TCliRun{{"--password-env", "SW_PASSWORD", "lock", "-"}, "plain", {{"SW_PASSWORD", "secret"}}, false, true});
+    EXPECT_EQ(toTerminal.status, 1);
+    EXPECT_EQ(toTerminal.err, "sealwick-cli: Encrypted data is not written to a terminal: use -o FILE, or a pipe\n");
+    EXPECT_EQ(toTerminal.out, "");
+
     const TCliResult two = Cli("des", {"lock", "-o", dir / "out", dir / "data", dir / "data.locked"});
     EXPECT_EQ(two.status, 2);
     EXPECT_NE(two.err.find("lock: -o and - take exactly one FILE"), std::string::npos) << two.err;
