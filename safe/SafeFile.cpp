@@ -131,7 +131,7 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std
 {
     // What follows a zero byte is not read; saving would drop it for good.
     if (file.LostTextAfterZero())
-        throw Exception("The safe file " + file.FileName() +
+        throw ESafeFileDamaged("The safe file " + file.FileName() +
                         " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
@@ -223,7 +223,7 @@ std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) c
     if (section && ini_.ValueExists(*section, kValueKey))
         return ini_.ReadString(*section, kValueKey);
     if (std::find(names_.begin(), names_.end(), name) != names_.end())
-        throw Exception(kValueNotFound);
+        throw ESafeFileDamaged(kValueNotFound);
     return std::nullopt;
 }
 

@@ -13,7 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
+
+// A safe file that holds more than can be read from it, so that a save
+// would lose it: text after a zero byte, or a listed item whose value the
+// file lacks under the item's encrypted name.
+class ESafeFileDamaged : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TSafeFile {
 public:
@@ -24,7 +33,7 @@ public:
     // be read raises EFOpenError; a validation value or item name that cannot
     // be decrypted raises that error and no safe is opened. A file with
     // anything after a zero byte (which ends the text that is read) raises
-    // Exception: saving it would drop what follows.
+    // ESafeFileDamaged: saving it would drop what follows.
     //
     // Without a section named by our encrypted validation label, the file's
     // first section is taken as the validation section of a legacy safe when
@@ -59,7 +68,8 @@ public:
     // The item's value, decrypted; the empty text for a name not in the safe.
     // A listed item whose value the file does not hold under the item's
     // encrypted name (a section name in another Base64 spelling, a section
-    // without a value line) raises Exception rather than give the empty text.
+    // without a value line) raises ESafeFileDamaged rather than give the
+    // empty text.
     std::string Show(const std::string& name) const;
     // Stores a new value for the item (adds the item when missing). A name
     // whose encrypted form is the validation section's raises Exception and

@@ -32,15 +32,10 @@ void writeFile(const std::string& path, const std::string& bytes)
     FUZZ_REQUIRE(file.good());
 }
 
-// The refusals of a file that opening or reading would lose something of:
-// text after a zero byte, an item whose value is not under its encrypted name.
-bool is_refusal_to_lose(const Exception& e)
+// A safe file refused because a save would lose part of it.
+bool is_damaged_safe_error(const Exception& e)
 {
-    const std::string& message = e.Message();
-    return typeid(e) == typeid(Exception) &&
-           ((message.rfind("The safe file ", 0) == 0 &&
-             message.find(" holds a zero byte before its end: it is not opened") != std::string::npos) ||
-            message == "The safe file holds no value for this item under its encrypted name");
+    return dynamic_cast<const ESafeFileDamaged*>(&e) != nullptr;
 }
 
 // The values of all items, or nothing when one of them does not decrypt.
@@ -51,7 +46,7 @@ std::optional<std::vector<std::string>> values(const TSafeFile& safe)
         for (const std::string& name : safe.Names())
             all.push_back(safe.Show(name));
     } catch (const Exception& e) {
-        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_refusal_to_lose(e));
+        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_damaged_safe_error(e));
         return std::nullopt;
     }
     return all;
@@ -84,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
     } catch (const Exception& e) {
-        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_refusal_to_lose(e));
+        FUZZ_REQUIRE(is_base64_error(e) || is_format_error(e) || is_damaged_safe_error(e));
         FUZZ_REQUIRE(!safe);
         return 0;
     }
