@@ -99,6 +99,11 @@ public:
     void Save(TTargetRule rule = TTargetRule::Replace) const;
     // The bytes Save writes.
     std::string Text() const;
+    // True when `other` opened with the same method and password and the
+    // same validation texts: the same safe's key. (With a wrong key, a file
+    // without our validation section can still pass for a legacy safe, its
+    // texts then being other printable ones.)
+    bool SameKey(const TSafeFile& other) const;
 
     // The encrypted form of a text under this safe's method and password.
     std::string Encrypt(const std::string& text) const;

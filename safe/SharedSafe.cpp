@@ -32,14 +32,18 @@ EFCreateError SaveError(const std::string& path, const EFOpenError& error)
 
 // The file's content as the copy's method and password read it; none when
 // it does not open so (another password, another method, no safe at all,
-// an item name that does not decrypt).
+// an item name that does not decrypt), or when an item of it cannot be
+// merged (its value not under its encrypted name).
 std::optional<TSafeFile> OpenWithKeyOf(const TSafeFile& safe, const std::string& bytes)
 {
     std::optional<TSafeFile> opened;
     try {
         if (TSafeFile::OpenBytes(safe.Path(), bytes, safe.Method(), safe.Password(), opened) !=
-            TSafeFile::OpenResult::Opened)
+                TSafeFile::OpenResult::Opened ||
+            !opened->SameKey(safe))
             return std::nullopt;
+        for (const std::string& name : opened->Names())
+            (void)opened->StoredValue(name);
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -152,6 +152,27 @@ TEST_F(SharedSafeTest, OnlyASafeUnderTheSameKeyIsMergedInto)
     }
 }
 
+// Blowfish here spreads a key byte's change little: a file under "pw2"
+// passes for a legacy safe under "pw1", with other validation texts and item
+// names that are garbage. It is no file to merge into.
+TEST_F(SharedSafeTest, AFileThatOnlyPassesForALegacySafeIsNotMergedInto)
+{
+    const SafeKey mine{kMethodBlowfish, "pw1"}, near{kMethodBlowfish, "pw2"};
+    const std::string other = SafeText(near, {{"mail", "1"}});
+    std::optional<TSafeFile> garbled;
+    ASSERT_EQ(TSafeFile::OpenBytes(path, other, mine.method, mine.password, garbled), TSafeFile::OpenResult::Opened)
+        << "the premise: the near key opens it";
+
+    write_file(path, SafeText(mine, {{"mail", "1"}}));
+    TSafeFile safe = Open(mine);
+    safe.Store("mail", "2");
+    write_file(path, other);
+    const TSharedSaveResult result = SaveShared(safe, seen);
+    EXPECT_EQ(result.outcome, Outcome::SavedBeside);
+    EXPECT_EQ(read_file(path), other);
+    EXPECT_EQ(read_file(result.besidePath), SafeText(mine, {{"mail", "2"}}));
+}
+
 TEST_F(SharedSafeTest, ARemovedFileIsWrittenAnew)
 {
     write_file(path, SafeText(key, {{"a", "1"}}));
