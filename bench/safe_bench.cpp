@@ -1,5 +1,7 @@
 // Opening, changing the password of and saving safes of 10,000 to 100,000
-// items: each should grow linearly with the number of items. One section's
+// items: each should grow linearly with the number of items. The window's
+// save (through the lock, merging when the file changed) against the plain
+// save. One section's
 // lookup, write and erase should cost the same in any size of safe.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "engine/Operations.h"
 #include "platform/IniFile.h"
 #include "safe/SafeFile.h"
+#include "safe/SharedSafe.h"
 
 namespace {
 
@@ -92,6 +95,47 @@ void BM_Save(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// A save as the window makes it: the file's lock, a read to see whether
+// another program changed it, then the save itself (to compare with BM_Save).
+void BM_SaveShared(benchmark::State& state)
+{
+    std::optional<TSafeFile> safe;
+    TSafeFileSeen seen;
+    if (OpenShared(safeOf(state.range(0)), kMethod, kPassword, safe, seen) != TSafeFile::OpenResult::Opened)
+        throw std::runtime_error("bench safe does not open");
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        safe->Store(itemName(0), std::to_string(++n));
+        SaveShared(*safe, seen);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The same save after another program changed one item behind it: both
+// copies are read again and merged.
+void BM_SaveSharedMerging(benchmark::State& state)
+{
+    const std::string& path = safeOf(state.range(0));
+    std::optional<TSafeFile> safe;
+    TSafeFileSeen seen;
+    if (OpenShared(path, kMethod, kPassword, safe, seen) != TSafeFile::OpenResult::Opened)
+        throw std::runtime_error("bench safe does not open");
+    static std::int64_t n = 0;  // never a value the file held before, in any run
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TSafeFile other = openSafe(state.range(0));
+            other.Store(itemName(1), std::to_string(++n));
+            other.Save();
+        }
+        safe->Store(itemName(0), std::to_string(n));
+        state.ResumeTiming();
+        if (SaveShared(*safe, seen).outcome != TSharedSaveResult::Outcome::Merged)
+            throw std::runtime_error("nothing was merged");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // Read, write, erase and append one section of a copy of `range(0)` sections.
 void BM_IniOneSection(benchmark::State& state)
 {
@@ -112,7 +156,9 @@ void BM_IniOneSection(benchmark::State& state)
 BENCHMARK(BM_Open)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadIni)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangePassword)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_Save)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveSharedMerging)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_IniOneSection)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 int main(int argc, char** argv)

@@ -312,12 +312,6 @@ std::string TSafeFile::Text() const
     return ini_.GetText();
 }
 
-bool TSafeFile::SameKey(const TSafeFile& other) const
-{
-    return method_ == other.method_ && password_ == other.password_ && label_ == other.label_ &&
-           phrase_ == other.phrase_;
-}
-
 std::string TSafeFile::Encrypt(const std::string& text) const
 {
     return encrypt_text(password_, text, method_);

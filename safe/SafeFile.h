@@ -99,11 +99,9 @@ public:
     void Save(TTargetRule rule = TTargetRule::Replace) const;
     // The bytes Save writes.
     std::string Text() const;
-    // True when `other` opened with the same method and password and the
-    // same validation texts: the same safe's key. (With a wrong key, a file
-    // without our validation section can still pass for a legacy safe, its
-    // texts then being other printable ones.)
-    bool SameKey(const TSafeFile& other) const;
+    // The validation section's name: the encrypted validation label under
+    // this safe's method and password.
+    std::string ValidationSection() const;
 
     // The encrypted form of a text under this safe's method and password.
     std::string Encrypt(const std::string& text) const;
@@ -121,8 +119,6 @@ private:
     // The item's stored value; none for a name not in the safe; raises as
     // Show for a listed item without one.
     std::optional<std::string> FindStoredValue(const std::string& name) const;
-    // The validation section's name under the current password.
-    std::string ValidationSection() const;
     // The encrypted section name of an item, or none for a name that would
     // hit the validation section.
     std::optional<std::string> ItemSection(const std::string& name) const;

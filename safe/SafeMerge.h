@@ -11,7 +11,9 @@
 // elsewhere)", numbered (" 2)", " 3)", ...) when that one is taken.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "safe/SafeFile.h"
@@ -32,13 +34,20 @@ struct TSafeMergeReport {
     bool Empty() const;
 };
 
-// Brings the changes of `theirs` since `base` into `ours`. The three are
-// under the same method and password, so that equal values have equal
-// encrypted forms: values are compared and moved encrypted, never
-// decrypted. Items keep the order of `ours`; items that come from `theirs`
-// follow in its order, then the marked copies.
+// Brings the changes that the safe file text `theirs` holds since `base`
+// (the file's text as `ours` last saw it; none for a new safe) into `ours`.
 //
-// All decisions are made before `ours` changes; applying them fails only
-// for lack of memory, or for an item of `theirs` whose name is this safe's
-// validation label (StoreEncrypted's Exception).
-TSafeMergeReport MergeSafes(const TSafeFile& base, TSafeFile& ours, const TSafeFile& theirs);
+// Names and values are compared and moved in their encrypted form: under
+// one method and password, equal texts have equal encrypted forms, so the
+// merge decrypts only the names it reports and encrypts only the marked
+// names, whatever the size of the safe.
+//
+// Returns none, changing nothing, when `theirs` is no safe under `ours`'s
+// key: its validation section is not `ours`'s with the same value (another
+// password or method; with a wrong key a file may still pass for a legacy
+// safe, its validation texts then being other ones), one of its changed
+// item names does not decrypt, or it holds something after a zero byte. A
+// base that is no safe under that key counts as empty. All decisions are
+// made before `ours` changes; applying them fails only for lack of memory.
+std::optional<TSafeMergeReport> MergeSafes(const std::optional<std::string>& base, TSafeFile& ours,
+                                           std::string_view theirs);

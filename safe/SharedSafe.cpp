@@ -30,26 +30,6 @@ EFCreateError SaveError(const std::string& path, const EFOpenError& error)
     return EFCreateError(path);
 }
 
-// The file's content as the copy's method and password read it; none when
-// it does not open so (another password, another method, no safe at all,
-// an item name that does not decrypt), or when an item of it cannot be
-// merged (its value not under its encrypted name).
-std::optional<TSafeFile> OpenWithKeyOf(const TSafeFile& safe, const std::string& bytes)
-{
-    std::optional<TSafeFile> opened;
-    try {
-        if (TSafeFile::OpenBytes(safe.Path(), bytes, safe.Method(), safe.Password(), opened) !=
-                TSafeFile::OpenResult::Opened ||
-            !opened->SameKey(safe))
-            return std::nullopt;
-        for (const std::string& name : opened->Names())
-            (void)opened->StoredValue(name);
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-    return opened;
-}
-
 // The copy moves to a new file beside the one it may not replace.
 void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
 {
@@ -118,18 +98,12 @@ TSharedSaveResult SaveShared(TSafeFile& safe, TSafeFileSeen& seen, std::chrono::
         }
 
         if (now && now != seen) {
-            std::optional<TSafeFile> theirs = OpenWithKeyOf(safe, *now);
-            if (!theirs) {
+            std::optional<TSafeMergeReport> merged = MergeSafes(seen, safe, *now);
+            if (!merged) {
                 SaveBeside(safe, seen, result);
                 return result;
             }
-            // What the file held before: what this copy grew from. Without
-            // it (a new safe whose name another program took), everything
-            // counts as added on both sides.
-            std::optional<TSafeFile> base = seen ? OpenWithKeyOf(safe, *seen) : std::nullopt;
-            if (!base)
-                base = TSafeFile::Create(safe.Path(), safe.Method(), safe.Password());
-            result.merged = MergeSafes(*base, safe, *theirs);
+            result.merged = std::move(*merged);
             if (!result.merged.Empty())
                 result.outcome = TSharedSaveResult::Outcome::Merged;
         }

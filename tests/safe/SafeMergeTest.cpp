@@ -99,17 +99,19 @@ TEST_P(SafeMergeTest, EachSideKeepsItsChanges)
     const MergeCase& c = GetParam();
     for (const SafeKey& key : {AllMethods()[0], AllMethods()[2]}) {
         SCOPED_TRACE(key.method);
-        const TSafeFile base = SafeOf(c.base, key);
+        const std::string base = SafeOf(c.base, key).Text();
         TSafeFile ours = SafeOf(c.ours, key);
-        const TSafeFile theirs = SafeOf(c.theirs, key);
-        const TSafeMergeReport report = MergeSafes(base, ours, theirs);
+        const std::string theirs = SafeOf(c.theirs, key).Text();
+        const auto report = MergeSafes(base, ours, theirs);
+        ASSERT_TRUE(report);
         EXPECT_EQ(ItemsOf(ours), c.merged);
-        EXPECT_EQ(Summary(report), c.report);
-        EXPECT_EQ(report.Empty(), c.report.empty());
+        EXPECT_EQ(Summary(*report), c.report);
+        EXPECT_EQ(report->Empty(), c.report.empty());
 
         // Merging again with the file as the new base brings nothing more.
-        const TSafeMergeReport again = MergeSafes(theirs, ours, theirs);
-        EXPECT_TRUE(again.Empty()) << Summary(again);
+        const auto again = MergeSafes(theirs, ours, theirs);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->Empty()) << Summary(*again);
         EXPECT_EQ(ItemsOf(ours), c.merged);
     }
 }
@@ -122,13 +124,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeMergeTest, testing::ValuesIn(kCases),
 TEST(SafeMerge, ValuesThatDoNotDecryptMoveUnchanged)
 {
     const SafeKey key = AllMethods()[1];
-    const TSafeFile base = SafeOf({{"a", "1"}}, key);
+    const std::string base = SafeOf({{"a", "1"}}, key).Text();
     TSafeFile ours = SafeOf({{"a", "1"}}, key);
     TSafeFile theirs = SafeOf({{"a", "1"}}, key);
     theirs.StoreEncrypted("a", "not encrypted text!");
     theirs.StoreEncrypted("b", "AAAA");
-    const TSafeMergeReport report = MergeSafes(base, ours, theirs);
-    EXPECT_EQ(Summary(report), "added:b changed:a");
+    const auto report = MergeSafes(base, ours, theirs.Text());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(Summary(*report), "added:b changed:a");
     EXPECT_EQ(ours.StoredValue("a"), "not encrypted text!");
     EXPECT_EQ(ours.StoredValue("b"), "AAAA");
+}
+
+// Only a safe under the same key is merged into; a base under another key
+// (a new safe over another one) counts as empty.
+TEST(SafeMerge, AnotherKeyIsNoSafeToMergeInto)
+{
+    const SafeKey key = AllMethods()[0], other{kMethodBlowfish, "other"};
+    TSafeFile ours = SafeOf({{"a", "1"}}, key);
+    const std::string before = ours.Text();
+    EXPECT_FALSE(MergeSafes(std::nullopt, ours, SafeOf({{"a", "2"}}, other).Text()));
+    EXPECT_FALSE(MergeSafes(std::nullopt, ours, SafeOf({{"a", "2"}}, AllMethods()[2]).Text()));
+    EXPECT_FALSE(MergeSafes(std::nullopt, ours, "[x]\r\nvalue=y\r\n"));
+    EXPECT_FALSE(MergeSafes(std::nullopt, ours, SafeOf({{"a", "2"}}, key).Text() + std::string(1, '\0') + "more"));
+    EXPECT_EQ(ours.Text(), before);
+
+    const auto report = MergeSafes(SafeOf({{"a", "1"}}, other).Text(), ours, SafeOf({{"a", "2"}}, key).Text());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(Summary(*report), "both:a->a (changed elsewhere)");
 }
