@@ -106,9 +106,12 @@ TSharedSaveResult SaveShared(TSafeFile& safe, TSafeFileSeen& seen, std::chrono::
             result.merged = std::move(*merged);
             if (!result.merged.Empty())
                 result.outcome = TSharedSaveResult::Outcome::Merged;
+            // The copy now holds everything the file holds: the file is its base.
+            seen = std::move(now);
         }
-        // The copy now holds everything the file holds: the file is its base.
-        seen = std::move(now);
+        // A file removed meanwhile leaves the base as it was: should the
+        // write fail and the file come back (a folder put back, a sync tool
+        // restoring it), what it holds is merged against what it held.
 
         std::string text = safe.Text();
         try {

@@ -181,6 +181,18 @@ TEST_F(SharedSafeTest, ARemovedFileIsWrittenAnew)
     std::filesystem::remove(path);
     EXPECT_EQ(SaveShared(safe, seen).outcome, Outcome::Saved);
     EXPECT_EQ(read_file(path), SafeText(key, {{"a", "2"}}));
+
+    // Written anew but failing, then back as it was: nothing to merge.
+    safe.Store("a", "3");
+    const std::string before = read_file(path);
+    std::filesystem::remove(path);
+    {
+        const DiskFaults faults(DiskFaults::failing(TFileOp::Rename, EIO));
+        EXPECT_THROW(SaveShared(safe, seen), EFCreateError);
+    }
+    write_file(path, before);
+    EXPECT_EQ(SaveShared(safe, seen).outcome, Outcome::Saved);
+    EXPECT_EQ(read_file(path), SafeText(key, {{"a", "3"}}));
 }
 
 // A new safe whose name another program took before the first save: the
