@@ -259,13 +259,13 @@ bool TMemIniFile::LostTextAfterZero() const
     return impl_->lostAfterZero;
 }
 
-bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const
+const std::string* TMemIniFile::FindValue(std::string_view section, std::string_view key) const
 {
     if (const Section* s = impl_->find(section))
         for (const Line& l : s->lines)
             if (l.hasEquals && equalNoCase(l.key, key))
-                return true;
-    return false;
+                return &l.value;
+    return nullptr;
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const
@@ -276,11 +276,8 @@ bool TMemIniFile::SectionExists(std::string_view section) const
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    if (const Section* s = impl_->find(section))
-        for (const Line& l : s->lines)
-            if (l.hasEquals && equalNoCase(l.key, key))
-                return l.value;
-    return std::string(defaultValue);
+    const std::string* value = FindValue(section, key);
+    return value ? *value : std::string(defaultValue);
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)

@@ -220,8 +220,8 @@ bool TSafeFile::Add(const std::string& name)
 std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) const
 {
     const auto section = ItemSection(name);
-    if (section && ini_.ValueExists(*section, kValueKey))
-        return ini_.ReadString(*section, kValueKey);
+    if (const std::string* value = section ? ini_.FindValue(*section, kValueKey) : nullptr)
+        return *value;
     if (std::find(names_.begin(), names_.end(), name) != names_.end())
         throw ESafeFileDamaged(kValueNotFound);
     return std::nullopt;
