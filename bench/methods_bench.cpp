@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ciphers/BlockBatch.h"
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 
 namespace {
 

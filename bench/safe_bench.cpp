@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Operations.h"
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
 

@@ -25,7 +25,7 @@
 
 #include "engine/Operations.h"
 #include "safe/SafeFile.h"
-#include "safe/SafePage.h"
+#include "window/pages/SafePage.h"
 #include "window/Application.h"
 #include "window/Dialogs.h"
 

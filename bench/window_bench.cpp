@@ -31,10 +31,10 @@
 #include "window/Application.h"
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
-#include "window/Memo.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
 #include "window/TextBytes.h"
 
 namespace {

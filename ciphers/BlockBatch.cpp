@@ -10,7 +10,7 @@
 #include "ciphers/fast/PortableBlocks.h"
 #include "ciphers/fast/RijndaelNi.h"
 #include "ciphers/fast/RijndaelVaes.h"
-#include "ciphers/fast/ThreadPool.h"
+#include "platform/ThreadPool.h"
 #include "platform/Wipe.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 
 void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
 void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);

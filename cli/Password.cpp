@@ -10,7 +10,7 @@
 
 #include "cli/Terminal.h"
 #include "platform/Exception.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "platform/Wipe.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/Escaped.h"
 #include "cli/StdIo.h"
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 #include "platform/Exception.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/Exception.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 
 TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, const char* description,
                             bool takesItemName,

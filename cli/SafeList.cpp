@@ -8,7 +8,7 @@
 #include "cli/Escaped.h"
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 
 namespace {
 

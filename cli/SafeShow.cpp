@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 
 namespace {
 

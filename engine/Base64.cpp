@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "platform/Wipe.h"
 

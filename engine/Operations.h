@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Swclass.h"
+#include "engine/Components.h"
 
 // Method indexes: the items of every page's method group.
 enum : int { kMethodBlowfish = 0, kMethodDES = 1, kMethodTripleDES = 2, kMethodRijndael = 3 };

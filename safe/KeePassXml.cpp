@@ -5,7 +5,7 @@
 #include <optional>
 #include <random>
 
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "safe/XmlReader.h"

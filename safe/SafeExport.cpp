@@ -4,7 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "safe/KeePassXml.h"
 
 TSecret ExportSafe(const TSafeFile& safe)

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 
 // A safe file that holds more than can be read from it, so that a save
 // would lose it: text after a zero byte, or a listed item whose value the

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 
 namespace {
 

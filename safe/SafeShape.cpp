@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/Exception.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "safe/XmlText.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 
 bool IsXmlCharacter(char32_t c)
 {

@@ -1,6 +1,6 @@
 #include "window/Dialogs.h"
 
-#include "window/PasswordEdit.h"
+#include "window/widgets/PasswordEdit.h"
 
 #include <QApplication>
 #include <QDialog>

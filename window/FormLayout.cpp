@@ -5,13 +5,13 @@
 
 #include "window/FileDrop.h"
 #include "window/FormMain.h"
-#include "window/HeaderPanel.h"
-#include "window/Memo.h"
-#include "window/MessagePanel.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
-#include "window/Splitter.h"
+#include "window/widgets/HeaderPanel.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
+#include "window/widgets/Splitter.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 
 #include <vector>
 
-#include "safe/SafePage.h"
+#include "window/pages/SafePage.h"
 #include "window/Application.h"
 #include "window/Dispatch.h"
-#include "window/Memo.h"
-#include "window/MessagePanel.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
 #include "window/Pictures.h"
-#include "window/RadioGroup.h"
+#include "window/widgets/RadioGroup.h"
 
 namespace {
 

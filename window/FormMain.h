@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "window/FileQueue.h"
-#include "window/FileWork.h"
+#include "window/pages/FileQueue.h"
+#include "window/pages/FileWork.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,9 +8,9 @@
 
 #include "window/Application.h"
 #include "window/FormMain.h"
-#include "window/Memo.h"
-#include "window/PasswordEdit.h"
-#include "window/PageControl.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/PageControl.h"
 
 int main(int argc, char** argv)
 {

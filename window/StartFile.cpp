@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "safe/SafePage.h"
+#include "window/pages/SafePage.h"
 #include "window/FormMain.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
 
 std::optional<QString> StartFile(int argc, const char* const* argv)
 {

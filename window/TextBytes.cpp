@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "platform/Wipe.h"
 
 namespace {

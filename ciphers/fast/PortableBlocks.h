@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 
 void BFEncryptBlocksPortable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
 void DESEncryptBlocksPortable(const TDESContext& context, std::uint8_t* data, std::size_t blocks);

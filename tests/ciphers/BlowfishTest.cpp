@@ -8,7 +8,7 @@
 #include "Hex.h"
 #include "Sha256.h"
 #include "ciphers/BlowfishTables.h"
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 
 namespace {
 

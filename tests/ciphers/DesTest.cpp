@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Hex.h"
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Hex.h"
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 
 namespace {
 

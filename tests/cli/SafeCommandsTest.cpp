@@ -9,7 +9,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "safe/SafeFile.h"
 
 namespace {

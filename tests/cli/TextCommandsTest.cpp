@@ -4,7 +4,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 
 namespace {
 

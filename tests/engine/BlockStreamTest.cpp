@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 

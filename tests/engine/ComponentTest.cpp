@@ -5,8 +5,8 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/Swclass.h"
-#include "engine/Swstring.h"
+#include "engine/Components.h"
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 

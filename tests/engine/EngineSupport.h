@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ciphers/Swcipher.h"
-#include "engine/Swproc.h"
+#include "ciphers/Ciphers.h"
+#include "engine/BlockStream.h"
 #include "platform/Stream.h"
 
 inline std::string from_hex(const std::string& hex)

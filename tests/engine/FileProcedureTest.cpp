@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Operations.h"
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "FastSupport.h"
-#include "ciphers/fast/ThreadPool.h"
+#include "platform/ThreadPool.h"
 
 TEST(LargeBatches, SplitAcrossCoresEqualPortable)
 {

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "ciphers/Swcipher.h"
+#include "ciphers/Ciphers.h"
 #include "ciphers/fast/BlowfishXor.h"
 #include "ciphers/fast/Cpu.h"
 #include "ciphers/fast/DesSlice.h"
 #include "ciphers/fast/RijndaelNi.h"
 #include "ciphers/fast/RijndaelVaes.h"
-#include "ciphers/fast/ThreadPool.h"
+#include "platform/ThreadPool.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "ciphers/BlockBatch.h"
 #include "ciphers/fast/PortableBlocks.h"
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 
 inline std::string random_string(std::size_t n, std::uint32_t seed)
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FastSupport.h"
-#include "engine/SwprocFiles.h"
+#include "engine/FileBlocks.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "tests/support/TestFolder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Operations.h"
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 #include "tests/faults/FaultKit.h"
 #include "tests/faults/TinyDisk.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Swproc.h"
+#include "engine/BlockStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Operations.h"
-#include "engine/Swstring.h"
+#include "engine/EncryptedText.h"
 #include "platform/Stream.h"
-#include "platform/TextCodec.h"
+#include "engine/TextCodec.h"
 #include "safe/SafeFile.h"
 #include "tests/ciphers/Sha256.h"
 #include "tests/interop/Vector.h"

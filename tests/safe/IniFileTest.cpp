@@ -10,7 +10,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
-#include "platform/IniFile.h"
+#include "safe/IniFile.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
 #include "window/FormMain.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
 
 void SafePageTest::SetUp()
 {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "safe/SafePage.h"
+#include "window/pages/SafePage.h"
 #include "window/Dialogs.h"
 
 #include <ostream>

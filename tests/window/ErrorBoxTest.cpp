@@ -11,9 +11,9 @@
 #include "WindowFixture.h"
 #include "platform/Exception.h"
 #include "window/ErrorBox.h"
-#include "window/Memo.h"
-#include "window/MessagePanel.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PasswordEdit.h"
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
 {

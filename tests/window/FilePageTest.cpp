@@ -9,9 +9,9 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
-#include "window/Memo.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
 
 namespace {
 

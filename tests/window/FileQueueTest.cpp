@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/PasswordEdit.h"
 
 class FileQueueTest : public WindowTest {
 protected:

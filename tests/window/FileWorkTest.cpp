@@ -16,8 +16,8 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
-#include "window/FileWork.h"
-#include "window/PasswordEdit.h"
+#include "window/pages/FileWork.h"
+#include "window/widgets/PasswordEdit.h"
 #include "window/ProgressBox.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "window/ItemList.h"
+#include "window/widgets/ItemList.h"
 
 namespace {
 

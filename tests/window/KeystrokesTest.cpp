@@ -10,9 +10,9 @@
 
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
-#include "window/Memo.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
-#include "window/Memo.h"
-#include "window/MessagePanel.h"
-#include "window/PageControl.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
-#include "window/Splitter.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
+#include "window/widgets/Splitter.h"
 
 class LayoutTest : public WindowTest {
 protected:

@@ -20,10 +20,10 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
-#include "platform/TextCodec.h"
-#include "window/Memo.h"
-#include "window/MemoLines.h"
-#include "window/PasswordEdit.h"
+#include "engine/TextCodec.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MemoLines.h"
+#include "window/widgets/PasswordEdit.h"
 
 namespace {
 

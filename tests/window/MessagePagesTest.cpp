@@ -10,11 +10,11 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
-#include "platform/TextCodec.h"
-#include "window/Memo.h"
-#include "window/MessagePanel.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
+#include "engine/TextCodec.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "WindowFixture.h"
 #include "safe/SafeFile.h"
-#include "safe/SafePage.h"
-#include "window/PasswordEdit.h"
+#include "window/pages/SafePage.h"
+#include "window/widgets/PasswordEdit.h"
 #include "window/StartFile.h"
 #include "window/TextBytes.h"
 

@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "WindowFixture.h"
-#include "window/MessagePanel.h"
-#include "window/PasswordEdit.h"
-#include "window/RadioGroup.h"
-#include "window/Splitter.h"
+#include "window/widgets/MessagePanel.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
+#include "window/widgets/Splitter.h"
 
 class TextsTest : public WindowTest {
 protected:

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "window/PasswordEdit.h"
+#include "window/widgets/PasswordEdit.h"
 
 void WindowTest::SetUp()
 {

@@ -15,7 +15,7 @@
 
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
-#include "window/PageControl.h"
+#include "window/widgets/PageControl.h"
 
 class WindowTest : public testing::Test {
 protected:

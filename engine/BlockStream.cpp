@@ -1,0 +1,224 @@
+// The ECB block stream. One loop serves the four ciphers: read a chunk of
+// whole blocks, transform them with the cipher's batch routine, write them.
+#include "engine/BlockStream.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ciphers/BlockBatch.h"
+#include "engine/ChunkBuffer.h"
+#include "engine/FileBlocks.h"
+#include "engine/UnsizedStream.h"
+#include "platform/AtomicFile.h"
+#include "platform/Wipe.h"
+
+thread_local TProgressProc SwOnProgress;
+
+namespace {
+
+// Chunk sizes, multiples of both block sizes: small inputs (texts, safe
+// values) in small chunks; larger ones in chunks that stay in the core's
+// cache between reading, transforming and writing; very large streams into
+// memory, for a slow cipher, in chunks the batch routines spread over the
+// cores (a fast one loses more in moving the data between cores than it
+// gains).
+// Between two files a large run goes to several threads at once instead.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kLargeChunkBytes = 128 * 1024;
+constexpr std::size_t kHugeChunkBytes = 4 * 1024 * 1024;
+constexpr std::uint64_t kLargeInput = 1 << 20;
+constexpr std::uint64_t kHugeInput = 8 << 20;
+
+[[noreturn]] void invalidFormat()
+{
+    throw ECipherException("Invalid file format");
+}
+
+void reportProgress(const TStream& in, std::int64_t size)
+{
+    if (SwOnProgress)
+        SwOnProgress(in.Position(), size);
+}
+
+// `transform(data, n)` transforms n whole blocks in place; it may be called
+// from several threads at once. `nearMemorySpeed`: the cipher runs about as
+// fast as memory on one core.
+template <class Transform>
+void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, bool nearMemorySpeed,
+                    Transform transform)
+{
+    if (in.Size() < 0) {
+        unsized_block_stream(in, out, block, encrypt, transform);
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(in.Size());
+    // Encrypting writes every whole block and a final one; decrypting reads
+    // the whole blocks, the last of them being the final one.
+    const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);
+    std::uint64_t wholeBlocks = blocks == 0 ? 0 : blocks - 1;
+
+    auto* inFile = dynamic_cast<TFileStream*>(&in);
+    auto* outFile = dynamic_cast<TFileStream*>(&out);
+    // A file set aside whole in one step costs the system far less than one
+    // that grows with every write. Decrypting, only the whole blocks are
+    // sure to be written.
+    if (outFile && size >= kLargeInput)
+        outFile->Preallocate(out.Position(), static_cast<std::int64_t>((wholeBlocks + (encrypt ? 1 : 0)) * block));
+    if (inFile && outFile && parallel_files_pay(wholeBlocks * block)) {
+        parallel_file_blocks(*inFile, *outFile, block, wholeBlocks, file_threads(nearMemorySpeed), transform,
+                             [&](std::int64_t position) {
+                                 if (SwOnProgress)
+                                     SwOnProgress(position, static_cast<std::int64_t>(size));
+                             });
+        wholeBlocks = 0;
+    }
+
+    const std::uint64_t needed = (wholeBlocks + 1) * block;
+    // Large writes to a file are throttled by the system's dirty-page limits
+    // far more than small ones, so huge chunks are only for memory.
+    const std::size_t chunk = size >= kHugeInput && !outFile && !nearMemorySpeed ? kHugeChunkBytes
+                              : size >= kLargeInput          ? kLargeChunkBytes
+                                                             : kChunkBytes;
+    TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
+    const std::size_t chunkBlocks = buffer.size() / block;
+
+    while (wholeBlocks > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wholeBlocks, chunkBlocks));
+        const std::size_t got = ReadFully(in, buffer.data(), want * block);
+        // Blocks that arrived before a short read are written before the error.
+        const std::size_t complete = got / block;
+        transform(buffer.data(), complete);
+        out.Write(buffer.data(), complete * block);
+        if (complete < want)
+            invalidFormat();
+        wholeBlocks -= want;
+        reportProgress(in, static_cast<std::int64_t>(size));
+    }
+
+    std::uint8_t* last = buffer.data();
+    if (encrypt) {
+        const std::size_t tail = static_cast<std::size_t>(size % block);
+        std::fill(last, last + block, std::uint8_t{0});
+        if (ReadFully(in, last, tail) < tail)
+            invalidFormat();
+        last[block - 1] = static_cast<std::uint8_t>(tail);
+        transform(last, 1);
+        out.Write(last, block);
+    } else {
+        if (ReadFully(in, last, block) < block)
+            invalidFormat();
+        transform(last, 1);
+        // A count larger than the block comes from a wrong key or damaged
+        // data; the whole block is then the best there is to give.
+        out.Write(last, std::min<std::size_t>(last[block - 1], block));
+    }
+    reportProgress(in, static_cast<std::int64_t>(size));
+}
+
+// Whether the input holds bytes past `size`: a file whose size says nothing
+// of its length (those of /proc give 0), or one that grew.
+bool bytesPast(TFileStream& in, std::int64_t size)
+{
+    char probe;
+    return in.ReadAt(size, &probe, 1) != 0;
+}
+
+template <class StreamProc>
+void runFile(const std::string& inName, const std::string& outName, std::size_t block, bool encrypt,
+             StreamProc streamProc)
+{
+    TFileStream in(inName, TFileMode::OpenRead);
+    const TFileInfo before = in.Info();
+    if (bytesPast(in, before.size))
+        throw EFOpenError(inName, "its size does not tell its length");
+    // Every locked file is whole blocks; anything else was cut short or is
+    // no locked file, and its last block would give a wrong tail.
+    if (!encrypt && before.size % static_cast<std::int64_t>(block) != 0)
+        invalidFormat();
+    // The output is never readable by more users than the input, whatever
+    // had its name before; a symbolic link there is not written through.
+    TSaveRules rules;
+    rules.followLinks = false;
+    rules.mode = before.permissions & 0777;
+    rules.keepExisting = false;
+    TAtomicFile out(outName, outName, rules);
+    // Nothing keeps another program from writing the input meanwhile (on
+    // POSIX); an output of a changing input would be neither version. An
+    // input cut short shows first as a short read: the change is the cause.
+    const auto requireUnchanged = [&] {
+        if (!in.Info().SameContentStamp(before) || bytesPast(in, before.size))
+            throw Exception("File " + inName + " changed while it was read");
+    };
+    try {
+        streamProc(in, out.Stream());
+    } catch (const ECipherException&) {
+        requireUnchanged();
+        throw;
+    }
+    requireUnchanged();
+    out.Commit();
+}
+
+}  // namespace
+
+void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
+{
+    TBFContext context;
+    WipeOnExit wipe(context);
+    InitEncryptBF(key, context);
+    runBlockStream(in, out, sizeof(TBFBlock), encrypt, true, [&](std::uint8_t* data, std::size_t n) {
+        BFEncryptBlocks(context, data, n, encrypt);
+    });
+}
+
+void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt)
+{
+    TDESContext context;
+    WipeOnExit wipe(context);
+    InitEncryptDES(key, context, encrypt);
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
+                   [&](std::uint8_t* data, std::size_t n) { DESEncryptBlocks(context, data, n); });
+}
+
+void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
+{
+    TTripleDESContext context;
+    WipeOnExit wipe(context);
+    InitEncryptTripleDES(key, context, encrypt);
+    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
+                   [&](std::uint8_t* data, std::size_t n) { TripleDESEncryptBlocks(context, data, n); });
+}
+
+void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt)
+{
+    TRDLContext context;
+    WipeOnExit wipe(context);
+    InitEncryptRDL(key, keySize, context, encrypt);
+    runBlockStream(in, out, sizeof(TRDLBlock), encrypt, RDLBlocksAccelerated(),
+                   [&](std::uint8_t* data, std::size_t n) { RDLEncryptBlocks(context, data, n); });
+}
+
+void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
+{
+    runFile(inName, outName, sizeof(TBFBlock), encrypt,
+            [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+}
+
+void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt)
+{
+    runFile(inName, outName, sizeof(TDESBlock), encrypt,
+            [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+}
+
+void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
+{
+    runFile(inName, outName, sizeof(TDESBlock), encrypt,
+            [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+}
+
+void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
+                    bool encrypt)
+{
+    runFile(inName, outName, sizeof(TRDLBlock), encrypt,
+            [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
+}

@@ -1,0 +1,26 @@
+// Encrypted text: the Base64 form of an ECB block stream, one line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ciphers/Ciphers.h"
+#include "platform/Stream.h"
+
+// Appends the Base64 (standard alphabet, "=" padding, no line breaks) of
+// every byte from `in`'s position to its end to `out`.
+void SwEncodeBase64(TStream& in, TStream& out);
+
+// Decodes every character from `in`'s position to its end and appends the
+// bytes to `out`. "=" may end any group of four. Anything else outside the
+// alphabet (line breaks, blanks, "-", "_") and an incomplete final group raise
+// Exception "Invalid Base64 Character".
+void SwDecodeBase64(TStream& in, TStream& out);
+
+// Encrypt (true) a text of any bytes into encrypted text, or decrypt (false)
+// encrypted text back. Decrypting raises "Invalid Base64 Character" or
+// ECipherException "Invalid file format".
+std::string BFEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt);
+std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool encrypt);
+std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt);
+std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt);

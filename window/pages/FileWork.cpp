@@ -1,0 +1,181 @@
+#include "window/pages/FileWork.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/BlockStream.h"
+#include "platform/Exception.h"
+#include "window/Dispatch.h"
+#include "window/ProgressBox.h"
+#include "window/SecretBytes.h"
+
+namespace {
+
+constexpr int kRefreshMs = 50;
+
+std::int64_t dialogThreshold = TFileWork::kDialogThreshold;
+std::function<void()> stepHook;
+
+// The size the engine will see, or 0 when the file cannot be looked at
+// (the engine then raises its own error at once).
+std::int64_t SizeOf(const std::string& fileName)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fileName, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+// What the worker and the window share. The worker writes the progress and
+// the errors; the window reads them once the worker has ended (the errors)
+// or at any time (the progress: bytes done of all files, the file in work).
+struct TFileWork::TState {
+    std::atomic<std::int64_t> position{0};
+    std::atomic<std::size_t> current{0};
+    std::atomic<bool> cancel{false};
+    std::int64_t total = 0;
+    std::vector<std::exception_ptr> errors;
+    std::vector<QString> captions;
+    unsigned generation = 0;
+};
+
+TFileWork::TFileWork(QWidget* window) : window_(window) {}
+
+TFileWork::~TFileWork()
+{
+    Abandon();
+}
+
+void TFileWork::Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
+                      std::vector<QString> captions, TDone done)
+{
+    const unsigned generation = state_ ? state_->generation + 1 : 0;
+    state_ = std::make_shared<TState>();
+    state_->generation = generation;
+    state_->captions = std::move(captions);
+    state_->captions.resize(fileNames.size());
+    done_ = std::move(done);
+
+    // Where each file's bytes begin in the bytes of all files.
+    std::vector<std::int64_t> offsets;
+    for (const std::string& fileName : fileNames) {
+        offsets.push_back(state_->total);
+        state_->total += SizeOf(fileName);
+    }
+    if (state_->total > dialogThreshold && !fileNames.empty()) {
+        // Not modal: the window must still take a close request, which
+        // cancels the work (a modal box would have the window system's
+        // close dropped). The page's own controls are disabled meanwhile.
+        box_ = new TProgressBox(window_, state_->captions.front());
+        connect(box_, &TProgressBox::cancelRequested, this, &TFileWork::Cancel);
+        box_->show();
+        timer_ = new QTimer(this);
+        connect(timer_, &QTimer::timeout, this, &TFileWork::ShowProgress);
+        timer_->start(kRefreshMs);
+    }
+
+    auto secret = std::make_unique<TSecretBytes>(std::move(password));
+    QPointer<TFileWork> self(this);
+    worker_ = std::thread([state = state_, hook = stepHook, operation, secret = std::move(secret),
+                           fileNames = std::move(fileNames), offsets = std::move(offsets), method, self]() mutable {
+        std::int64_t offset = 0;
+        SwOnProgress = [&state, &hook, &offset](std::int64_t position, std::int64_t) {
+            if (hook)
+                hook();
+            state->position = offset + position;
+            if (state->cancel)
+                throw EAbort();
+        };
+        for (std::size_t i = 0; i < fileNames.size() && !state->cancel; ++i) {
+            offset = offsets[i];
+            state->position = offset;
+            state->current = i;
+            std::exception_ptr error;
+            try {
+                operation(secret->Bytes(), fileNames[i], method);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            state->errors.push_back(error);
+        }
+        SwOnProgress = nullptr;
+        secret.reset();
+        // Queued to the window's thread; dropped if the object is gone.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation = state->generation] {
+                if (self && self->state_ && self->state_->generation == generation)
+                    self->Finish(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFileWork::Cancel()
+{
+    if (state_)
+        state_->cancel = true;
+}
+
+void TFileWork::Abandon()
+{
+    Cancel();
+    Join();
+    done_ = nullptr;
+}
+
+void TFileWork::Stop()
+{
+    if (!Busy())
+        return;
+    Cancel();
+    Finish(true);
+}
+
+QWidget* TFileWork::ProgressBox() const
+{
+    return box_;
+}
+
+void TFileWork::SetDialogThreshold(std::int64_t bytes)
+{
+    dialogThreshold = bytes;
+}
+
+void TFileWork::SetStepHook(std::function<void()> hook)
+{
+    stepHook = std::move(hook);
+}
+
+void TFileWork::Join()
+{
+    if (worker_.joinable())
+        worker_.join();
+    delete timer_;
+    timer_ = nullptr;
+    delete box_;
+    box_ = nullptr;
+}
+
+void TFileWork::Finish(bool stopped)
+{
+    if (!Busy())
+        return;
+    Join();
+    TOutcome outcome{std::exchange(state_->errors, {}), stopped};
+    TDone done = std::exchange(done_, nullptr);
+    if (done)
+        Guarded([&done, &outcome] { done(outcome); })();
+}
+
+void TFileWork::ShowProgress()
+{
+    if (!box_ || !state_)
+        return;
+    box_->SetProgress(state_->position, state_->total);
+    box_->SetText(state_->captions[std::min<std::size_t>(state_->current, state_->captions.size() - 1)]);
+}

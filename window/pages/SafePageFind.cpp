@@ -1,0 +1,42 @@
+// Finding items: the filter that narrows the list (Ctrl+F), and its keys.
+#include <QLineEdit>
+#include <QListWidgetItem>
+
+#include "window/pages/SafePage.h"
+#include "window/Dispatch.h"
+#include "window/widgets/ItemList.h"
+
+void TSafePage::FilterChanged()
+{
+    safe_keys->Filter(safe_filter->text());
+    if (selected_item_ && selected_item_->isHidden())
+        Deselect();
+}
+
+bool TSafePage::FilterKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        if (!safe_filter->text().isEmpty())
+            safe_filter->clear();
+        else
+            safe_keys->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        safe_keys->setFocus(Qt::OtherFocusReason);
+        if (SelectedRow() < 0) {
+            // The first name shown, with its value.
+            for (int row = 0; row < safe_keys->count(); ++row) {
+                if (!safe_keys->item(row)->isHidden()) {
+                    Guarded([this, row] { SelectRow(row); })();
+                    break;
+                }
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}

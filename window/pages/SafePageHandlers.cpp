@@ -1,0 +1,492 @@
+// The page's handlers: opening, creating and closing a safe, its items and
+// its password.
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "engine/Operations.h"
+#include "platform/Exception.h"
+#include "engine/TextCodec.h"
+#include "platform/Wipe.h"
+#include "window/pages/SafePage.h"
+#include "safe/SafeShape.h"
+#include "window/Dialogs.h"
+#include "window/widgets/ItemList.h"
+#include "window/ErrorBox.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+const QString kFilter = "Safe contents (*.sfe)|*.sfe";
+const QString kDefaultExt = ".sfe";
+const QString kDialogTitle = "Load a safe file";
+
+void Wipe(std::string& secret) noexcept
+{
+    secure_wipe(secret.data(), secret.size());
+    secret.clear();
+}
+
+// Wipes a password copy when the handler ends, also by an exception.
+class TWipedString {
+public:
+    explicit TWipedString(std::string value) : value_(std::move(value)) {}
+    ~TWipedString() { Wipe(value_); }
+    TWipedString(const TWipedString&) = delete;
+    TWipedString& operator=(const TWipedString&) = delete;
+    const std::string& operator*() const { return value_; }
+
+private:
+    std::string value_;
+};
+
+template <class F>
+class TOnExit {
+public:
+    explicit TOnExit(F action) : action_(std::move(action)) {}
+    ~TOnExit() { action_(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    F action_;
+};
+
+// A tooltip that shows `text` literally, also when it looks like markup.
+QString PlainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+}
+
+void ShowNoSafe()
+{
+    MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
+}
+
+void ShowNameTaken()
+{
+    MessageBox("An item with this name already exists", "Error", TMsgIcon::Stop);
+}
+
+}  // namespace
+
+void TSafePage::btn_safeClick()
+{
+    if (safe_file) {
+        CloseSafe();
+        return;
+    }
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide the password", "Information", TMsgIcon::Information);
+        return;
+    }
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    // The password is kept only while its safe is open.
+    const TOnExit forget([this] {
+        if (!safe_file)
+            ForgetPassword();
+    });
+
+    QString fileName = pending_safe_;
+    if (fileName.isEmpty() && !PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), false))
+        return;
+
+    // Opened into a local first: a safe that fails in any way is never the page's.
+    std::optional<TSafeFile> opened;
+    TSafeFileSeen seen;
+    switch (OpenShared(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened, seen)) {
+    case TSafeFile::OpenResult::CouldNotOpen:
+        // What a wrong password gives too: the name goes only when there is
+        // no such file, so that the next press asks for another.
+        if (!QFileInfo::exists(fileName))
+            SetPendingSafe(QString());
+        // Nearly always a wrong password or method: the file does not say.
+        MessageBox("Could not open safe\nCheck that the password and the method are the ones the safe was made with.",
+                   "Information", TMsgIcon::Information);
+        return;
+    case TSafeFile::OpenResult::InvalidPassword:
+        MessageBox("Invalid password for this safe", "Error", TMsgIcon::Stop);
+        return;
+    case TSafeFile::OpenResult::Opened:
+        break;
+    }
+    safe_file = std::move(opened);
+    safe_seen_ = std::move(seen);
+    for (const std::string& name : safe_file->Names())
+        AppendName(name);
+    EnterOpenState(fileName);
+}
+
+void TSafePage::SetPendingSafe(const QString& fileName)
+{
+    pending_safe_ = fileName;
+    if (!safe_file)
+        ShowFileName(QString(), fileName);
+}
+
+void TSafePage::ShowFileName(const QString& prefix, const QString& fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    safe_file_name->setText(
+        shown.isEmpty() ? QString()
+                        : safe_file_name->fontMetrics().elidedText(prefix + shown, Qt::ElideMiddle, safe_file_name->width()));
+    safe_file_name->setToolTip(PlainToolTip(shown));
+}
+
+void TSafePage::btn_new_safeClick()
+{
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        return;
+    }
+    if (safe_file) {
+        // Closed under the password it was opened with: a failed save leaves
+        // it open and still readable.
+        CloseSafe();
+        return;
+    }
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    const TOnExit forget([this] {
+        if (!safe_file)
+            ForgetPassword();
+    });
+
+    QString fileName;
+    if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
+        return;
+    const std::string path = FileNameBytes(fileName);
+    // The file the new safe is to replace, when it is there: the dialog's
+    // question does not say that it holds a safe. Its bytes are what the
+    // new safe's save may replace without merging.
+    TSafeFileSeen seen = ReadShared(path);
+    if (const auto items = seen ? SafeItemCount(*seen) : std::nullopt) {
+        const QString count = *items == 0   ? QString("no items")
+                              : *items == 1 ? QString("1 item")
+                                            : QString("%1 items").arg(*items);
+        const QString text = QString("%1 holds a safe with %2; a new, empty safe will replace it.")
+                                 .arg(QDir::toNativeSeparators(fileName), count);
+        if (AskQuestion(text, "New Safe", {"Replace", "Cancel"}, 1) != 0)
+            return;
+    }
+    safe_file = TSafeFile::Create(path, MethodIndex(), current_safe_password);
+    safe_seen_ = std::move(seen);
+    EnterOpenState(fileName);
+}
+
+void TSafePage::safe_keysClick()
+{
+    const int row = SelectedRow();
+    if (!safe_file || row < 0)
+        return;
+    QListWidgetItem* item = safe_keys->item(row);
+    selected_item_ = item;
+    safe_keys->setToolTip(PlainToolTip(item->text()));
+    // Emptied first, so that a failure below never leaves another item's
+    // value in the memo under this item's name.
+    ShowValue(std::string(), std::nullopt);
+    SetValueEditable(true);
+    const std::string stored = safe_file->StoredValue(NameOf(item));
+    const TWipedString value([&] {
+        try {
+            return safe_decrypt(stored);
+        } catch (...) {
+            // The user sees what is there; it stays stored as it was.
+            ShowValue(stored, stored);
+            throw;
+        }
+    }());
+    ShowValue(*value, stored);
+}
+
+void TSafePage::safe_valueChange()
+{
+    const int row = SelectedRow();
+    if (!safe_file || row < 0)
+        return;
+    const std::string name = NameOf(safe_keys->item(row));
+    const QString text = safe_value->Text();
+    if (shown_stored_ && text == shown_text_) {
+        // Edited back to what was shown: the value as it was stored.
+        safe_file->StoreEncrypted(name, *shown_stored_);
+        return;
+    }
+    const TWipedString value(ToBytes(text));
+    safe_file->StoreEncrypted(name, safe_encrypt(*value));
+}
+
+void TSafePage::Newsafeitem1Click()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    QString name;
+    if (!InputQuery("Item name", "Enter the name of the item", name, 255))
+        return;
+    const std::string bytes = ToBytes(name);
+    if (!safe_file->Add(bytes)) {
+        ShowNameTaken();
+        return;
+    }
+    AppendName(bytes);
+    // Selected at once, so that what is typed next goes to it.
+    if (!safe_keys->Passes(FromBytes(bytes)))
+        safe_filter->clear();
+    SelectRow(safe_keys->count() - 1);
+    safe_value->setFocus(Qt::OtherFocusReason);
+}
+
+void TSafePage::Removesafeitem1Click()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    QListWidgetItem* item = safe_keys->item(row);
+    if (AskQuestion("Delete the item \"" + item->text() + "\"?", "Delete", {"Delete", "Cancel"}, 1) != 0)
+        return;
+    safe_file->Remove(NameOf(item));
+    Deselect();
+    const QSignalBlocker blocker(safe_keys);
+    delete safe_keys->takeItem(row);
+}
+
+void TSafePage::Renamesafeitem1Click()
+{
+    if (!SafeIsOpen())
+        return;
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    QListWidgetItem* item = safe_keys->item(row);
+    QString name = item->text();
+    if (!InputQuery("Item name", "Enter the new name of the item", name, 255) || name == item->text())
+        return;
+    const std::string oldName = NameOf(item);
+    const std::string newName = ToBytes(name);
+    if (!safe_file->Add(newName)) {
+        ShowNameTaken();
+        return;
+    }
+    // The value moves as it is stored, never decrypted and encrypted again.
+    safe_file->StoreEncrypted(newName, safe_file->StoredValue(oldName));
+    safe_file->Remove(oldName);
+    // The new section comes last in the file, and so does the name.
+    Deselect();
+    {
+        const QSignalBlocker blocker(safe_keys);
+        delete safe_keys->takeItem(row);
+    }
+    AppendName(newName);
+    if (!safe_keys->Passes(FromBytes(newName)))
+        safe_filter->clear();
+    SelectRow(safe_keys->count() - 1);
+}
+
+void TSafePage::btn_change_safe_passwordClick()
+{
+    if (!safe_file) {
+        ShowNoSafe();
+        return;
+    }
+    const TWipedString password(ToBytes(safe_password->text()));
+    if ((*password).empty()) {
+        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        return;
+    }
+    // One typo would lock the safe for good: the new password is typed twice.
+    QString again;
+    const bool confirmed = InputQuery("Change", "Type the new password again", again, TPasswordEdit::kMaxLength, true);
+    const TWipedString repeated(ToBytes(again));
+    WipeText(again);
+    if (!confirmed)
+        return;
+    if (*repeated != *password) {
+        MessageBox("The passwords differ; the safe password has not been changed", "Error", TMsgIcon::Stop);
+        return;
+    }
+    safe_file->ChangePassword(*password);
+    Wipe(current_safe_password);
+    current_safe_password = *password;
+    MessageBox("Safe password has been changed", "Information", TMsgIcon::Information);
+}
+
+void TSafePage::QueryClose()
+{
+    while (safe_file) {
+        try {
+            CloseSafe();
+            return;
+        } catch (const Exception& error) {
+            // Not for the error box alone: without a way out, a safe that
+            // cannot be saved (its folder gone, say) would hold the window
+            // open for good.
+            const QString text = ErrorBoxText(QString::fromStdString(error.Message())) +
+                                 "\n\nThe safe could not be saved. If you close without saving, the changes made "
+                                 "since it was last saved are lost.";
+            switch (AskQuestion(text, "Sealwick", {"Try Again", "Close Without Saving", "Cancel"}, 0)) {
+            case 0:
+                break;
+            case 1:
+                DiscardSafe();
+                return;
+            default:
+                throw EAbort();
+            }
+        }
+    }
+}
+
+std::string TSafePage::safe_encrypt(const std::string& text) const
+{
+    return encrypt_text(current_safe_password, text, MethodIndex());
+}
+
+std::string TSafePage::safe_decrypt(const std::string& text) const
+{
+    return decrypt_text(current_safe_password, text, MethodIndex());
+}
+
+bool TSafePage::SafeIsOpen() const
+{
+    if (!safe_file)
+        ShowNoSafe();
+    return safe_file.has_value();
+}
+
+int TSafePage::SelectedRow() const
+{
+    const auto selected = safe_keys->selectedItems();
+    return selected.isEmpty() ? -1 : safe_keys->row(selected.first());
+}
+
+std::string TSafePage::NameOf(const QListWidgetItem* item)
+{
+    // The name's own bytes: its shown text need not give them back.
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+void TSafePage::AppendName(const std::string& name)
+{
+    auto* item = new QListWidgetItem(FromBytes(name));
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    const QSignalBlocker blocker(safe_keys);
+    safe_keys->addItem(item);
+}
+
+void TSafePage::EnterOpenState(const QString& fileName)
+{
+    pending_safe_.clear();
+    btn_safe->setText("Close");
+    safe_method->setEnabled(false);
+    ShowFileName("Safe file: ", fileName);
+    safe_filter->setEnabled(true);
+    SetValueEditable(false);
+}
+
+void TSafePage::CloseSafe()
+{
+    const std::string path = safe_file->Path();
+    TSharedSaveResult saved;
+    const bool wrote = SaveSafe(TFileLock::kDefaultTimeout, saved);  // on failure nothing below runs
+    DiscardSafe();
+    if (wrote)
+        ReportSave(saved, path, false);
+}
+
+void TSafePage::DiscardSafe()
+{
+    safe_file.reset();
+    safe_seen_.reset();
+    unsaved_since_.reset();
+    background_error_shown_ = false;
+    save_timer_->stop();
+    ForgetPassword();
+    btn_safe->setText("Open");
+    safe_method->setEnabled(true);
+    ShowFileName(QString(), QString());
+    Deselect();
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->clear();
+        safe_keys->Filter(QString());
+    }
+    {
+        const QSignalBlocker blocker(safe_filter);
+        safe_filter->clear();
+        safe_filter->setEnabled(false);
+    }
+}
+
+void TSafePage::SelectRow(int row)
+{
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    safe_keys->scrollToItem(safe_keys->item(row));
+    safe_keysClick();
+}
+
+void TSafePage::Deselect()
+{
+    selected_item_ = nullptr;
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->clearSelection();
+        safe_keys->setCurrentRow(-1);
+        safe_keys->setToolTip(QString());
+    }
+    ShowValue(std::string(), std::nullopt);
+    SetValueEditable(false);
+}
+
+void TSafePage::SetValueEditable(bool editable)
+{
+    safe_value->setReadOnly(!editable);
+    safe_value->setPlaceholderText(editable || !safe_file ? QString() : "Select an item to see or change its value");
+    // Qt 6.4 paints a placeholder that comes or goes only with the next
+    // change of the text.
+    safe_value->viewport()->update();
+}
+
+void TSafePage::ForgetPassword()
+{
+    Wipe(current_safe_password);
+}
+
+void TSafePage::ShowValue(const std::string& text, const std::optional<std::string>& stored)
+{
+    ForgetShownValue();
+    {
+        const QSignalBlocker blocker(safe_value);
+        safe_value->SetText(FromBytes(text));
+    }
+    if (stored) {
+        shown_stored_ = *stored;
+        shown_text_ = safe_value->Text();
+    }
+}
+
+void TSafePage::ForgetShownValue()
+{
+    shown_stored_.reset();
+    shown_text_.clear();
+}

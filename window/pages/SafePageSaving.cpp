@@ -1,0 +1,219 @@
+// Saving the open safe while other programs may change its file: through
+// the file's lock, merging their changes, and in the background soon after
+// every change, so that a crash loses seconds of work, not a session's.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "platform/Exception.h"
+#include "window/pages/SafePage.h"
+#include "window/Dialogs.h"
+#include "window/Dispatch.h"
+#include "window/widgets/ItemList.h"
+#include "window/widgets/Memo.h"
+#include "window/TextBytes.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+milliseconds pauseBeforeSave{1500};
+milliseconds longestUnsaved{5000};
+// The window waits no longer than this for another program's lock; a
+// program that holds it longer is waited for by the next try.
+constexpr milliseconds kBackgroundLockWait{200};
+constexpr milliseconds kRetryAfterFailure{5000};
+// A message lists no more names than this of one kind.
+constexpr std::size_t kNamesShown = 10;
+
+QString Quoted(const std::string& name)
+{
+    return "\"" + FromBytes(name) + "\"";
+}
+
+QString NameList(const std::vector<std::string>& names)
+{
+    QStringList shown;
+    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+        shown << Quoted(names[i]);
+    QString list = shown.join(", ");
+    if (names.size() > kNamesShown)
+        list += QString(" and %1 more").arg(names.size() - kNamesShown);
+    return list;
+}
+
+QString PathText(const std::string& path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(path.c_str()));
+}
+
+QString MergeText(const TSafeMergeReport& merged, const std::string& path)
+{
+    QStringList lines;
+    lines << PathText(path) + " was changed by another program since this page read it. Its changes and the "
+                              "changes made here are merged item by item and saved:";
+    const auto add = [&](const std::vector<std::string>& names, const char* what) {
+        if (!names.empty())
+            lines << QString("- %1: %2").arg(what, NameList(names));
+    };
+    add(merged.added, "added there");
+    add(merged.changed, "changed there");
+    add(merged.removed, "deleted there");
+    add(merged.restored, "deleted here but changed there, so kept with the new value");
+    add(merged.keptHere, "deleted there but changed here, so kept");
+    for (std::size_t i = 0; i < merged.bothChanged.size() && i < kNamesShown; ++i) {
+        const auto& copy = merged.bothChanged[i];
+        lines << QString("- changed on both sides: %1 keeps the value given here; the other program's value is in %2")
+                     .arg(Quoted(copy.name), Quoted(copy.copyName));
+    }
+    if (merged.bothChanged.size() > kNamesShown)
+        lines << QString("- changed on both sides: %1 more, each with an item \"... (changed elsewhere)\"")
+                     .arg(merged.bothChanged.size() - kNamesShown);
+    return lines.join("\n");
+}
+
+}  // namespace
+
+void TSafePage::SetBackgroundSaveDelays(milliseconds pause, milliseconds longest)
+{
+    pauseBeforeSave = pause;
+    longestUnsaved = longest;
+}
+
+void TSafePage::WireBackgroundSave()
+{
+    save_timer_ = new QTimer(this);
+    save_timer_->setSingleShot(true);
+    connect(save_timer_, &QTimer::timeout, this, Guarded([this] { SaveInBackground(); }));
+    // Every change of the safe shows in the memo, the list or the password.
+    connect(safe_value, &QPlainTextEdit::textChanged, this, [this] { ChangeMade(); });
+    QAbstractItemModel* names = safe_keys->model();
+    connect(names, &QAbstractItemModel::rowsInserted, this, [this] { ChangeMade(); });
+    connect(names, &QAbstractItemModel::rowsRemoved, this, [this] { ChangeMade(); });
+    connect(names, &QAbstractItemModel::dataChanged, this, [this] { ChangeMade(); });
+    connect(btn_change_safe_password, &QPushButton::clicked, this, [this] { ChangeMade(); });
+}
+
+void TSafePage::ChangeMade()
+{
+    if (!safe_file)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!unsaved_since_)
+        unsaved_since_ = now;
+    const auto due = std::min(now + pauseBeforeSave, *unsaved_since_ + longestUnsaved);
+    save_timer_->start(std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(due - now)));
+}
+
+bool TSafePage::SaveSafe(milliseconds lockWait, TSharedSaveResult& result)
+{
+    if (!HasUnsavedChanges(*safe_file, safe_seen_))
+        return false;
+    result = SaveShared(*safe_file, safe_seen_, lockWait);
+    unsaved_since_.reset();
+    save_timer_->stop();
+    if (result.outcome == TSharedSaveResult::Outcome::Merged)
+        ShowItemsAfterMerge(result.merged);
+    return true;
+}
+
+void TSafePage::SaveInBackground()
+{
+    if (!safe_file || saving_)
+        return;
+    // Never under a dialog: the handler that opened it goes on afterwards
+    // with the list as it left it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        save_timer_->start(pauseBeforeSave);
+        return;
+    }
+    saving_ = true;
+    struct TDone {
+        bool& saving;
+        ~TDone() { saving = false; }
+    } done{saving_};
+
+    const std::string path = safe_file->Path();
+    TSharedSaveResult saved;
+    try {
+        if (!SaveSafe(kBackgroundLockWait, saved)) {
+            unsaved_since_.reset();
+            return;
+        }
+    } catch (const EFInUseError&) {
+        save_timer_->start(pauseBeforeSave);  // another program is saving: soon again
+        return;
+    } catch (const Exception&) {
+        save_timer_->start(kRetryAfterFailure);
+        if (std::exchange(background_error_shown_, true))
+            return;  // told already; "Close" tells again
+        throw;
+    }
+    background_error_shown_ = false;
+    if (saved.outcome == TSharedSaveResult::Outcome::SavedBeside)
+        ShowFileName("Safe file: ", QFile::decodeName(saved.besidePath.c_str()));
+    ReportSave(saved, path, true);
+}
+
+void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
+{
+    const std::optional<std::string> selected =
+        selected_item_ ? std::optional<std::string>(NameOf(selected_item_)) : std::nullopt;
+    const QString toolTip = safe_keys->toolTip();
+    selected_item_ = nullptr;
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->clear();
+    }
+    for (const std::string& name : safe_file->Names())
+        AppendName(name);
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->Filter(safe_keys->FilterText());
+    }
+    if (!selected)
+        return;
+    const auto& names = safe_file->Names();
+    const auto at = std::find(names.begin(), names.end(), *selected);
+    if (at == names.end()) {
+        Deselect();  // deleted by the other program: the memo's text belongs to no item
+        return;
+    }
+    const int row = static_cast<int>(at - names.begin());
+    if (std::find(merged.changed.begin(), merged.changed.end(), *selected) != merged.changed.end()) {
+        SelectRow(row);  // shows the value the other program gave it
+        return;
+    }
+    // The memo is left alone, its cursor and its undo with it.
+    {
+        const QSignalBlocker blocker(safe_keys);
+        safe_keys->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    selected_item_ = safe_keys->item(row);
+    safe_keys->setToolTip(toolTip);
+}
+
+void TSafePage::ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen)
+{
+    switch (result.outcome) {
+    case TSharedSaveResult::Outcome::Saved:
+        return;
+    case TSharedSaveResult::Outcome::Merged:
+        MessageBox(MergeText(result.merged, path), "Information", TMsgIcon::Information);
+        return;
+    case TSharedSaveResult::Outcome::SavedBeside:
+        MessageBox(PathText(path) +
+                       " was changed by another program and no longer opens with this password and method, so "
+                       "nothing was written over it. The safe as it is here was saved as " +
+                       PathText(result.besidePath) + " instead." +
+                       (stillOpen ? " The page goes on with that file." : ""),
+                   "Error", TMsgIcon::Stop);
+        return;
+    }
+}

@@ -1,0 +1,111 @@
+#include "window/widgets/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+#include "engine/Operations.h"
+#include "engine/RijndaelKey.h"
+
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), columns_(std::max(1, columns))
+{
+    for (const QString& text : items) {
+        auto* item = new QRadioButton(text, this);
+        group_->addButton(item, static_cast<int>(items_.size()));
+        items_.push_back(item);
+    }
+    if (!items_.empty())
+        items_.front()->setChecked(true);
+    // Qt makes an exclusive group one tab stop (its chosen item) by itself.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            if (note_)
+                note_->setVisible(id == noteFor_);
+            emit selectionChanged(id);
+        }
+    });
+}
+
+void TRadioGroup::SetNote(const QString& name, const QString& text, int shownFor)
+{
+    if (!note_) {
+        note_ = new QLabel(this);
+        note_->setTextFormat(Qt::PlainText);
+        note_->setWordWrap(true);
+        note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette palette = note_->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+        note_->setPalette(palette);
+    }
+    note_->setObjectName(name);
+    note_->setText(text);
+    noteFor_ = shownFor;
+    note_->setVisible(ItemIndex() == shownFor);
+    Arrange();
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return group_->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index >= 0 && index < Count())
+        items_[static_cast<std::size_t>(index)]->setChecked(true);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    Arrange();
+}
+
+// Items share the room below the caption (and above the note) evenly,
+// column by column.
+void TRadioGroup::Arrange()
+{
+    if (items_.empty())
+        return;
+    const int top = fontMetrics().height() + 2;
+    const int rows = (Count() + columns_ - 1) / columns_;
+    const int roomWidth = std::max(0, width() - 16);
+    int bottom = height() - 4;
+    if (note_) {
+        const int noteHeight = note_->heightForWidth(roomWidth);
+        bottom = std::max(top, bottom - noteHeight);
+        note_->setGeometry(8, bottom, roomWidth, noteHeight);
+    }
+    const int roomHeight = std::max(0, bottom - top);
+    const int columnWidth = roomWidth / columns_;
+    for (int i = 0; i < Count(); ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        const int y0 = top + roomHeight * row / rows;
+        const int y1 = top + roomHeight * (row + 1) / rows;
+        items_[static_cast<std::size_t>(i)]->setGeometry(8 + column * columnWidth, y0, columnWidth, y1 - y0);
+    }
+}
+
+TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
+{
+    auto* group = new TRadioGroup(parent, QStringLiteral("  Method  "),
+                                  {QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"),
+                                   QStringLiteral("Rijndael")},
+                                  columns);
+    if (!rijndael_key_is_set()) {
+        group->Item(kMethodRijndael)
+            ->setToolTip(QStringLiteral("This method does not use the password: it encrypts under one fixed key "
+                                        "unless the setting %1 gives another")
+                             .arg(QString::fromLatin1(kRijndaelKeyVariable)));
+        // Named once the group has its own name.
+        QObject::connect(group, &QObject::objectNameChanged, group, [group](const QString& name) {
+            if (group->Note())
+                group->Note()->setObjectName(name + QStringLiteral("_warning"));
+        });
+        group->SetNote(QString(), QStringLiteral("Rijndael does not use the password: anyone can decrypt"), kMethodRijndael);
+    }
+    return group;
+}
