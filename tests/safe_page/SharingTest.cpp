@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "engine/Operations.h"
+#include "platform/FileFaults.h"
+#include "platform/FileLock.h"
 #include "safe/SafeFile.h"
 #include "window/TextBytes.h"
 
@@ -199,6 +201,45 @@ TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
     EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"c", ""}, {"d", ""}}));
+}
+
+// Another program holding the file's lock delays a background save without
+// a word; a save that fails says so once, then tries again quietly until
+// it succeeds.
+TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
+{
+    TSafePage::SetBackgroundSaveDelays(50ms, 300ms);
+    MakeSafe({{"a", "1"}});
+    const std::string before = ReadFile(SafePath());
+    AddItem("b");
+    {
+        const TFileLock other(FileNameBytes(SafePath()));
+        QTest::qWait(600);
+        EXPECT_EQ(ReadFile(SafePath()), before);
+    }
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(SafePath()) != before; }));
+    EXPECT_TRUE(Messages().empty());
+
+    int failures = 0;
+    SetFileFaultHook([&failures](TFileOp op, std::size_t, std::size_t*) {
+        return op == TFileOp::Rename ? (++failures, EIO) : 0;
+    });
+    AddItem("c");
+    EXPECT_TRUE(WaitFor([&] { return failures >= 1; }));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].text.startsWith("Cannot create file ")) << Messages()[0].text.toStdString();
+    AddItem("d");  // tried again at once: fails again, told no more
+    EXPECT_TRUE(WaitFor([&] { return failures >= 2; }));
+    EXPECT_EQ(Messages().size(), 1u);
+
+    SetFileFaultHook({});
+    AddItem("e");
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string now = ReadFile(SafePath());
+        return now == SafeBytes(now, kMethodBlowfish, "pw", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
+    }));
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(LooksOpen());
 }
 
 // "New Safe" on a file that holds a safe says so before anything is replaced.
