@@ -48,6 +48,7 @@ public:
     void Plan();
     void Apply(TSafeFile& ours) const;
     TSafeMergeReport report;
+    bool mergeable = true;
 
 private:
     bool IsItem(const std::string& section) const { return section != validation_; }
@@ -119,6 +120,13 @@ void TMerge::PlanTheirs(const std::string& section)
     if (before == other)
         return;  // removed here, unchanged there: the removal stands
     const std::string name = ours_.Decrypt(section);
+    // Only what this key writes: another spelling of a name (another
+    // Base64 form, bytes after its last block) would stand beside the
+    // name's own section, or over the validation section.
+    if (ours_.Encrypt(name) != section) {
+        mergeable = false;
+        return;
+    }
     steps_.push_back({TStep::Kind::Store, name, *other});
     (before ? report.restored : report.added).push_back(name);
 }
@@ -171,6 +179,8 @@ std::optional<TSafeMergeReport> MergeSafes(const std::optional<std::string>& bas
     } catch (const Exception&) {
         return std::nullopt;  // a name that does not decrypt: no file to merge into
     }
+    if (!merge.mergeable)
+        return std::nullopt;
     merge.Apply(ours);
     return std::move(merge.report);
 }

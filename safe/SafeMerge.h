@@ -46,7 +46,8 @@ struct TSafeMergeReport {
 // key: its validation section is not `ours`'s with the same value (another
 // password or method; with a wrong key a file may still pass for a legacy
 // safe, its validation texts then being other ones), one of its changed
-// item names does not decrypt, or it holds something after a zero byte. A
+// item names does not decrypt or is not spelled as this key spells it, or
+// it holds something after a zero byte. A
 // base that is no safe under that key counts as empty. All decisions are
 // made before `ours` changes; applying them fails only for lack of memory.
 std::optional<TSafeMergeReport> MergeSafes(const std::optional<std::string>& base, TSafeFile& ours,

@@ -153,3 +153,19 @@ TEST(SafeMerge, AnotherKeyIsNoSafeToMergeInto)
     ASSERT_TRUE(report);
     EXPECT_EQ(Summary(*report), "both:a->a (changed elsewhere)");
 }
+
+// Another spelling of a name's encrypted form (here a final block with other
+// padding bytes) is not what this key writes: taken in, it would stand
+// beside the name's own section. Such a file is not merged into.
+TEST(SafeMerge, AnotherSpellingOfANameIsNoSafeToMergeInto)
+{
+    const SafeKey key{kMethodBlowfish, "fuzz"};
+    const std::string spelling = "ZQTApRy5D48=";
+    ASSERT_EQ(decrypt_text(key.password, spelling, key.method), "b");
+    ASSERT_NE(key.Enc("b"), spelling);
+    const Items items = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+    TSafeFile ours = SafeOf({{"a", "1"}, {"b", "here"}}, key);
+    const std::string before = ours.Text();
+    EXPECT_FALSE(MergeSafes(SafeText(key, items), ours, SafeText(key, items) + SectionText(spelling, key.Enc("x"))));
+    EXPECT_EQ(ours.Text(), before);
+}
