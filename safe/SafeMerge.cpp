@@ -21,9 +21,10 @@ TMemIniFile IniOf(std::string_view text)
 // The encrypted value of the item in `section`, or none when there is none.
 std::optional<std::string> ValueIn(const TMemIniFile& ini, const std::string& section)
 {
-    if (!ini.ValueExists(section, kValueKey))
+    const std::string* value = ini.FindValue(section, kValueKey);
+    if (!value)
         return std::nullopt;
-    return ini.ReadString(section, kValueKey);
+    return *value;
 }
 
 bool SameKey(const TMemIniFile& ini, const std::string& validation, const std::string& proof)
