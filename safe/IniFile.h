@@ -40,8 +40,6 @@ public:
     // The value of `key` in `section`, or none when either is missing (the
     // pointer lasts until the copy changes).
     const std::string* FindValue(std::string_view section, std::string_view key) const;
-    // Whether `section` exists and holds a line "key=...".
-    bool ValueExists(std::string_view section, std::string_view key) const { return FindValue(section, key) != nullptr; }
     // The value of `key` in `section`, or `defaultValue` when either is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // Sets the key's line in place; a missing section is appended at the end.
