@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Hex.h"
+#include "tests/support/Hex.h"
 #include "ciphers/BlockBatch.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Hex.h"
-#include "Sha256.h"
+#include "tests/support/Hex.h"
+#include "tests/support/Sha256.h"
 #include "ciphers/BlowfishTables.h"
 #include "ciphers/Ciphers.h"
 

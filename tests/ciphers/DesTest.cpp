@@ -1,7 +1,7 @@
 // DES and two-key Triple DES against FIPS 46-3 and SP 800-67 known answers.
 #include <gtest/gtest.h>
 
-#include "Hex.h"
+#include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "Hex.h"
+#include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/Stream.h"
 #include "engine/TextCodec.h"
 #include "safe/SafeFile.h"
-#include "tests/ciphers/Sha256.h"
+#include "tests/support/Sha256.h"
 #include "tests/interop/Vector.h"
 #include "tests/support/TestFolder.h"
 

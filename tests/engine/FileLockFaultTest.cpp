@@ -11,8 +11,8 @@
 
 #include "engine/Operations.h"
 #include "engine/BlockStream.h"
-#include "tests/faults/FaultKit.h"
-#include "tests/faults/TinyDisk.h"
+#include "tests/support/FaultKit.h"
+#include "tests/support/TinyDisk.h"
 
 namespace {
 

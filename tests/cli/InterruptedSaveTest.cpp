@@ -13,8 +13,8 @@
 
 #include "engine/Operations.h"
 #include "safe/SafeFile.h"
-#include "tests/faults/FaultKit.h"
-#include "tests/faults/ProcessKit.h"
+#include "tests/support/FaultKit.h"
+#include "tests/support/ProcessKit.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
         safe.Save();
     }
     const std::size_t items = 201;
-    const std::vector<std::string> argv = {SEALWICK_CLI, "--password-env", kPasswordVariable, "-q",
+    const std::vector<std::string> argv = {SEALWICK_CLI_PATH, "--password-env", kPasswordVariable, "-q",
                                            "safe",       "set",            path,              "target"};
     const std::vector<std::string> env = {kPasswordVariable + "=" + kPassword};
 

@@ -12,8 +12,8 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "safe/SafeFile.h"
-#include "tests/faults/FaultKit.h"
-#include "tests/faults/TinyDisk.h"
+#include "tests/support/FaultKit.h"
+#include "tests/support/TinyDisk.h"
 
 namespace {
 

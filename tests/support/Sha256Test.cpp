@@ -1,8 +1,8 @@
 // The test helper itself, against the FIPS 180-4 examples.
 #include <gtest/gtest.h>
 
-#include "Hex.h"
-#include "Sha256.h"
+#include "tests/support/Hex.h"
+#include "tests/support/Sha256.h"
 
 TEST(Sha256, MatchesTheFipsExamples)
 {

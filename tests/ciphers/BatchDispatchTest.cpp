@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "FastSupport.h"
+#include "tests/support/FastSupport.h"
 #include "platform/ThreadPool.h"
 
 TEST(LargeBatches, SplitAcrossCoresEqualPortable)

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "FastSupport.h"
+#include "tests/support/FastSupport.h"
 #include "engine/FileBlocks.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"

@@ -16,8 +16,8 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "safe/SafeFile.h"
-#include "tests/faults/FaultKit.h"
-#include "tests/faults/ProcessKit.h"
+#include "tests/support/FaultKit.h"
+#include "tests/support/ProcessKit.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(ReadOnlyFolder, TheProgramSaysWhichFileAndNothingSecret)
 {
     // A copy that the ordinary user can run wherever the build lives.
     const std::string program = folder_ / "sealwick-cli";
-    std::filesystem::copy_file(SEALWICK_CLI, program);
+    std::filesystem::copy_file(SEALWICK_CLI_PATH, program);
     std::filesystem::permissions(program, std::filesystem::perms(0755));
 
     TProgram run({program, "--password-env", "SEALWICK_FAULTS_PASSWORD", "-m", "des", "safe", "set", safe_, "new item"},

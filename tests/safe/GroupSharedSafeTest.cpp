@@ -17,8 +17,8 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "safe/SafeFile.h"
-#include "tests/faults/FaultKit.h"
-#include "tests/faults/ProcessKit.h"
+#include "tests/support/FaultKit.h"
+#include "tests/support/ProcessKit.h"
 
 TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
 {
