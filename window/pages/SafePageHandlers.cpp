@@ -281,12 +281,15 @@ void TSafePage::Renamesafeitem1Click()
         return;
     const std::string oldName = NameOf(item);
     const std::string newName = ToBytes(name);
+    // The value moves as it is stored, never decrypted and encrypted again.
+    // Read first: an item whose value the file lacks raises here, before
+    // anything has changed.
+    const std::string stored = safe_file->StoredValue(oldName);
     if (!safe_file->Add(newName)) {
         ShowNameTaken();
         return;
     }
-    // The value moves as it is stored, never decrypted and encrypted again.
-    safe_file->StoreEncrypted(newName, safe_file->StoredValue(oldName));
+    safe_file->StoreEncrypted(newName, stored);
     safe_file->Remove(oldName);
     // The new section comes last in the file, and so does the name.
     Deselect();

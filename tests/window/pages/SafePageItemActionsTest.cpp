@@ -146,6 +146,41 @@ TEST_F(SafePageTest, RenameKeepsTheValueAsStoredAndRefusesATakenName)
     EXPECT_EQ(std::count(written.begin(), written.end(), '['), 4);
 }
 
+// An item that the file lists without its value (changed by hand or by
+// another program): showing it is an error, and so is renaming it, which
+// then adds no item of the new name.
+TEST_F(SafePageTest, AnItemWhoseValueTheFileLacksIsAnErrorAndRenamesToNothing)
+{
+    const std::string path = QFile::encodeName(SafePath()).toStdString();
+    TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, "pw");
+    safe.Store("kept", "value");
+    safe.Save();
+    WriteFile(SafePath(), ReadFile(SafePath()) + "[" + encrypt_text("pw", "lost", kMethodBlowfish) +
+                              "]\r\nnot a value line\r\n\r\n");
+    const std::string error = "The safe file holds no value for this item under its encrypted name.";
+
+    OpenSafe(SafePath(), "pw");
+    EXPECT_EQ(ListedNames(), QStringList({"kept", "lost"}));
+    Messages().clear();
+    SelectItem(1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text.toStdString(), error);
+    EXPECT_EQ(Value()->toPlainText(), "") << "no empty value passed off as the item's";
+
+    Messages().clear();
+    Keys()->setFocus();
+    DialogSeam::QueueInput("renamed");
+    QTest::keyClick(Keys(), Qt::Key_F2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text.toStdString(), error);
+    EXPECT_EQ(ListedNames(), QStringList({"kept", "lost"}));
+
+    Click("btn_safe");
+    std::optional<TSafeFile> saved;
+    ASSERT_EQ(TSafeFile::Open(path, kMethodBlowfish, "pw", saved), TSafeFile::OpenResult::Opened);
+    EXPECT_EQ(saved->Names(), (std::vector<std::string>{"kept", "lost"})) << "no item of the new name";
+}
+
 TEST_F(SafePageTest, TheMenuOffersRenameAndCopyWithTheirKeys)
 {
     EXPECT_EQ(MenuItem("Renamesafeitem1")->text(), "Rename...");
