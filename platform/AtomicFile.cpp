@@ -210,19 +210,6 @@ bool nameUnnamed(int fd, const std::string& name)
 }
 #endif
 
-#if !defined(_WIN32)
-// Flushes the folder after a rename, so that the new name survives a power
-// cut. A failure here cannot undo the rename, so it is not reported.
-void flushFolder(const std::string& folder)
-{
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-}
-#endif
-
 }  // namespace
 
 // The stream's adopting constructor is protected; this gives the atomic file access.
@@ -298,27 +285,63 @@ void TAtomicFile::Commit()
 {
     setPermissions();
     stream_->FlushToDisk();
+    place(false);
+    flushFolder(folder());
+}
+
+void TAtomicFile::flushFolder(const std::string& folder)
+{
+#if defined(_WIN32)
+    // The move was written through; Windows has no flush of a folder.
+    (void)folder;
+#else
+    // So that the new name survives a power cut. A failure here cannot undo
+    // the rename, so it is not reported.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+#endif
+}
+
+int TAtomicFile::descriptor() const
+{
+    return static_cast<TTemporaryFileStream&>(*stream_).Descriptor();
+}
+
+std::string TAtomicFile::folder() const
+{
+    return folderOf(target_);
+}
+
+void TAtomicFile::place(bool nameDirectly)
+{
+    bool asked = false;  // whether the test seam was asked about this step
 #if defined(__linux__) && defined(O_TMPFILE)
     if (unnamed_) {
-        if (rules_.target == TTargetRule::MustNotExist) {
-            // Named straight with the target's name, which fails if it is taken.
+        if (rules_.target == TTargetRule::MustNotExist || nameDirectly) {
+            // Named straight with the target's name, which fails if it is
+            // taken: a new file then never has a name of its own.
             if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
                 throw EFCreateError(errorName_, fault);
-            if (!nameUnnamed(static_cast<TTemporaryFileStream&>(*stream_).Descriptor(), target_)) {
-                if (errno == EEXIST)
-                    throw EFExistsError(errorName_);
-                throw EFCreateError(errorName_, errno);
+            asked = true;
+            if (nameUnnamed(descriptor(), target_)) {
+                committed_ = true;
+                stream_.reset();
+                return;
             }
-            committed_ = true;
-            stream_.reset();
-            flushFolder(folderOf(target_));
-            return;
+            if (errno == EEXIST && rules_.target == TTargetRule::MustNotExist)
+                throw EFExistsError(errorName_);
+            if (errno != EEXIST)
+                throw EFCreateError(errorName_, errno);
+            // A file to replace: through a temporary name, as below.
         }
         // Named only now, when it is complete, and beside the target, so the
         // rename stays on one disk.
         for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
             const std::string name = temporaryName(target_, "." + randomSuffix() + ".tmp");
-            if (nameUnnamed(static_cast<TTemporaryFileStream&>(*stream_).Descriptor(), name))
+            if (nameUnnamed(descriptor(), name))
                 tempName_ = name;
             else if (errno != EEXIST)
                 break;
@@ -328,8 +351,9 @@ void TAtomicFile::Commit()
     }
 #endif
     stream_.reset();  // closes the file
-    if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
-        throw EFCreateError(errorName_, fault);
+    if (!asked)
+        if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
+            throw EFCreateError(errorName_, fault);
 #if defined(_WIN32)
     const DWORD replace = rules_.target == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!MoveFileExA(tempName_.c_str(), target_.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
@@ -354,6 +378,5 @@ void TAtomicFile::Commit()
             throw EFCreateError(errorName_, errno);
         committed_ = true;
     }
-    flushFolder(folderOf(target_));
 #endif
 }

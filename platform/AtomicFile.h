@@ -1,8 +1,10 @@
 // A file written whole or not at all.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Stream.h"
 
@@ -62,9 +64,23 @@ public:
     // then flushes the folder.
     void Commit();
 
+    // Commits many files with fewer flushes (platform/AtomicBatch.h).
+    friend std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& files);
+
 private:
     // Gives the new file its permission bits (and owner) before the rename.
     void setPermissions();
+    // Commit's middle step: names the file, whose data is on the disk, and
+    // closes it; the folder is the caller's to flush. With `nameDirectly`,
+    // where the system allows, a file whose target is free takes that name
+    // at once, without a temporary name that a process killed in between
+    // would leave behind.
+    void place(bool nameDirectly);
+    // The open file, for flushes of the whole file system.
+    int descriptor() const;
+    std::string folder() const;
+    // Flushes a folder after names in it changed, so they survive a power cut.
+    static void flushFolder(const std::string& folder);
 
     std::string target_;  // the file to replace: symbolic links followed
     std::string errorName_;

@@ -1,0 +1,24 @@
+// Many files written whole or not at all, put in place together.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+
+// Commits every file of `files` (complete, uncommitted) as TAtomicFile::Commit
+// does, each with the same promise (its name only once its data is on the
+// disk; every failure its own EFCreateError), but with as few flushes as the
+// system allows: the data of all files on one file system by one flush of
+// that file system where the system reports its errors (Linux), else by
+// flushes issued at once on several threads; then the names; then each
+// folder once. Returns, per file in order, the error of its commit or none.
+// A file whose commit failed is removed when its object dies, as after a
+// failed Commit.
+std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& files);
+
+// How many files the process may still open, beside `reserve` for other
+// work: the most uncommitted files (each holds one open) to gather for one
+// CommitTogether. At least 1.
+std::size_t OpenFilesAvailable(std::size_t reserve);
