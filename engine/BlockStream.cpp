@@ -124,8 +124,8 @@ bool bytesPast(TFileStream& in, std::int64_t size)
 }
 
 template <class StreamProc>
-void runFile(const std::string& inName, const std::string& outName, std::size_t block, bool encrypt,
-             StreamProc streamProc)
+std::unique_ptr<TAtomicFile> runFile(const std::string& inName, const std::string& outName, std::size_t block,
+                                     bool encrypt, StreamProc streamProc)
 {
     TFileStream in(inName, TFileMode::OpenRead);
     const TFileInfo before = in.Info();
@@ -141,7 +141,7 @@ void runFile(const std::string& inName, const std::string& outName, std::size_t 
     rules.followLinks = false;
     rules.mode = before.permissions & 0777;
     rules.keepExisting = false;
-    TAtomicFile out(outName, outName, rules);
+    auto out = std::make_unique<TAtomicFile>(outName, outName, rules);
     // Nothing keeps another program from writing the input meanwhile (on
     // POSIX); an output of a changing input would be neither version. An
     // input cut short shows first as a short read: the change is the cause.
@@ -150,13 +150,13 @@ void runFile(const std::string& inName, const std::string& outName, std::size_t 
             throw Exception("File " + inName + " changed while it was read");
     };
     try {
-        streamProc(in, out.Stream());
+        streamProc(in, out->Stream());
     } catch (const ECipherException&) {
         requireUnchanged();
         throw;
     }
     requireUnchanged();
-    out.Commit();
+    return out;
 }
 
 }  // namespace
@@ -198,27 +198,51 @@ void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t k
                    [&](std::uint8_t* data, std::size_t n) { RDLEncryptBlocks(context, data, n); });
 }
 
+std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                      const TKey128& key, bool encrypt)
+{
+    return runFile(inName, outName, sizeof(TBFBlock), encrypt,
+                   [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+}
+
+std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                       const TKey64& key, bool encrypt)
+{
+    return runFile(inName, outName, sizeof(TDESBlock), encrypt,
+                   [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+}
+
+std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                             const TKey128& key, bool encrypt)
+{
+    return runFile(inName, outName, sizeof(TDESBlock), encrypt,
+                   [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+}
+
+std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                       const void* key, std::int32_t keySize, bool encrypt)
+{
+    return runFile(inName, outName, sizeof(TRDLBlock), encrypt,
+                   [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
+}
+
 void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    runFile(inName, outName, sizeof(TBFBlock), encrypt,
-            [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+    BFEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
 }
 
 void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt)
 {
-    runFile(inName, outName, sizeof(TDESBlock), encrypt,
-            [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+    DESEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
 }
 
 void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    runFile(inName, outName, sizeof(TDESBlock), encrypt,
-            [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+    TripleDESEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
 }
 
 void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
                     bool encrypt)
 {
-    runFile(inName, outName, sizeof(TRDLBlock), encrypt,
-            [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
+    RDLEncryptFileUncommitted(inName, outName, key, keySize, encrypt)->Commit();
 }

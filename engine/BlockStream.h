@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ciphers/Ciphers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 
@@ -43,3 +45,16 @@ void DESEncryptFile(const std::string& inName, const std::string& outName, const
 void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt);
 void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
                     bool encrypt);
+
+// The file procedures without their last step, for many files at once: the
+// output is written whole and handed back uncommitted; its Commit, or
+// CommitTogether with others (platform/AtomicBatch.h), puts it in place.
+// The same errors, but those of putting it in place come from that commit.
+std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                      const TKey128& key, bool encrypt);
+std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                       const TKey64& key, bool encrypt);
+std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                             const TKey128& key, bool encrypt);
+std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                       const void* key, std::int32_t keySize, bool encrypt);

@@ -16,9 +16,9 @@ void TSwSymmetricCipher::RequireECB() const
 
 // ---- TSwBlowfish ------------------------------------------------------------
 
-void TSwBlowfish::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
+std::unique_ptr<TAtomicFile> TSwBlowfish::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
 {
-    BFEncryptFile(inName, outName, key_, encrypt);
+    return BFEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
 void TSwBlowfish::CodeStream(TStream& in, TStream& out, bool encrypt) { BFEncryptStream(in, out, key_, encrypt); }
 std::string TSwBlowfish::CodeString(const std::string& text, bool encrypt)
@@ -28,18 +28,18 @@ std::string TSwBlowfish::CodeString(const std::string& text, bool encrypt)
 
 // ---- TSwDES -----------------------------------------------------------------
 
-void TSwDES::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
+std::unique_ptr<TAtomicFile> TSwDES::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
 {
-    DESEncryptFile(inName, outName, key_, encrypt);
+    return DESEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
 void TSwDES::CodeStream(TStream& in, TStream& out, bool encrypt) { DESEncryptStream(in, out, key_, encrypt); }
 std::string TSwDES::CodeString(const std::string& text, bool encrypt) { return DESEncryptStringEx(text, key_, encrypt); }
 
 // ---- TSw3DES ----------------------------------------------------------------
 
-void TSw3DES::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
+std::unique_ptr<TAtomicFile> TSw3DES::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
 {
-    TripleDESEncryptFile(inName, outName, key_, encrypt);
+    return TripleDESEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
 void TSw3DES::CodeStream(TStream& in, TStream& out, bool encrypt) { TripleDESEncryptStream(in, out, key_, encrypt); }
 std::string TSw3DES::CodeString(const std::string& text, bool encrypt)
@@ -66,9 +66,9 @@ void TSwRijndael::SetKeySize(TSwKeySizeRDL size)
     keyLength_ = size == ks256 ? 32 : size == ks192 ? 24 : 16;
 }
 
-void TSwRijndael::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
+std::unique_ptr<TAtomicFile> TSwRijndael::CodeFile(const std::string& inName, const std::string& outName, bool encrypt)
 {
-    RDLEncryptFile(inName, outName, key_.data(), keyLength_, encrypt);
+    return RDLEncryptFileUncommitted(inName, outName, key_.data(), keyLength_, encrypt);
 }
 void TSwRijndael::CodeStream(TStream& in, TStream& out, bool encrypt)
 {

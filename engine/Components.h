@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ciphers/Ciphers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 
@@ -30,6 +32,14 @@ public:
     virtual void EncryptStream(TStream& in, TStream& out) = 0;
     virtual std::string EncryptString(const std::string& text) = 0;
     virtual std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const = 0;
+
+    // The file operations up to an output written whole but not yet in
+    // place, for many files at once (the Uncommitted file procedures of
+    // engine/BlockStream.h). Safe to call from several threads at once.
+    virtual std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName,
+                                                                const std::string& outName) = 0;
+    virtual std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName,
+                                                                const std::string& outName) = 0;
 };
 
 enum TSwCipherMode : std::uint8_t { cmECB = 0, cmCBC = 1 };
@@ -59,7 +69,7 @@ public:
     void DecryptFile(const std::string& inName, const std::string& outName) override
     {
         RequireECB();
-        CodeFile(inName, outName, false);
+        CodeFile(inName, outName, false)->Commit();
     }
     void DecryptStream(TStream& in, TStream& out) override
     {
@@ -74,7 +84,7 @@ public:
     void EncryptFile(const std::string& inName, const std::string& outName) override
     {
         RequireECB();
-        CodeFile(inName, outName, true);
+        CodeFile(inName, outName, true)->Commit();
     }
     void EncryptStream(TStream& in, TStream& out) override
     {
@@ -90,9 +100,23 @@ public:
     {
         return (inSize / BlockSize + 1) * BlockSize;
     }
+    std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName,
+                                                        const std::string& outName) override
+    {
+        RequireECB();
+        return CodeFile(inName, outName, false);
+    }
+    std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName,
+                                                        const std::string& outName) override
+    {
+        RequireECB();
+        return CodeFile(inName, outName, true);
+    }
 
 protected:
-    virtual void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) = 0;
+    // The output written whole, not yet in place.
+    virtual std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                                  bool encrypt) = 0;
     virtual void CodeStream(TStream& in, TStream& out, bool encrypt) = 0;
     virtual std::string CodeString(const std::string& text, bool encrypt) = 0;
 
@@ -101,14 +125,16 @@ protected:
 
 class TSwBlowfish : public TSwKeyedCipher<TKey128, 8> {
 protected:
-    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                          bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
 
 class TSwDES : public TSwKeyedCipher<TKey64, 8> {
 protected:
-    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                          bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
@@ -116,7 +142,8 @@ protected:
 // Two DES keys: bytes 0..7 and 8..15.
 class TSw3DES : public TSwKeyedCipher<TKey128, 8> {
 protected:
-    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                          bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
@@ -134,7 +161,8 @@ public:
     std::int32_t KeyLength() const { return keyLength_; }
 
 protected:
-    void CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                          bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 

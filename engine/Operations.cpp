@@ -79,14 +79,46 @@ std::string decrypt_text(const std::string& password, const std::string& text, i
     return cipher ? cipher->DecryptString(text) : text;
 }
 
+namespace {
+
+constexpr const char* kLockedSuffix = ".locked";
+constexpr const char* kUnlockedSuffix = ".unlocked";
+
+void runFiles(const std::string& password, const std::vector<std::string>& fileNames, int method,
+              const TFileBatchHooks& hooks, bool encrypt)
+{
+    const auto cipher = create_cipher(method, password);
+    if (!cipher)
+        return;
+    std::vector<std::string> outNames;
+    outNames.reserve(fileNames.size());
+    for (const std::string& name : fileNames)
+        outNames.push_back(name + (encrypt ? kLockedSuffix : kUnlockedSuffix));
+    run_file_batch(*cipher, encrypt, fileNames, outNames, hooks);
+}
+
+}  // namespace
+
 void lock_file(const std::string& password, const std::string& fileName, int method)
 {
     if (const auto cipher = create_cipher(method, password))
-        cipher->EncryptFile(fileName, fileName + ".locked");
+        cipher->EncryptFile(fileName, fileName + kLockedSuffix);
 }
 
 void unlock_file(const std::string& password, const std::string& fileName, int method)
 {
     if (const auto cipher = create_cipher(method, password))
-        cipher->DecryptFile(fileName, fileName + ".unlocked");
+        cipher->DecryptFile(fileName, fileName + kUnlockedSuffix);
+}
+
+void lock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                const TFileBatchHooks& hooks)
+{
+    runFiles(password, fileNames, method, hooks, true);
+}
+
+void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                  const TFileBatchHooks& hooks)
+{
+    runFiles(password, fileNames, method, hooks, false);
 }

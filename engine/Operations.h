@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Components.h"
+#include "engine/FileBatch.h"
 
 // Method indexes: the items of every page's method group.
 enum : int { kMethodBlowfish = 0, kMethodDES = 1, kMethodTripleDES = 2, kMethodRijndael = 3 };
@@ -23,3 +25,12 @@ std::string decrypt_text(const std::string& password, const std::string& text, i
 // component is made. The input is only read.
 void lock_file(const std::string& password, const std::string& fileName, int method);
 void unlock_file(const std::string& password, const std::string& fileName, int method);
+
+// lock_file (unlock_file) of every name, with one component for all and
+// their outputs put in place together (run_file_batch): each file is
+// reported to `hooks` as it would have ended alone. Nothing happens when no
+// component is made.
+void lock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                const TFileBatchHooks& hooks);
+void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                  const TFileBatchHooks& hooks);

@@ -1,0 +1,180 @@
+#include "engine/FileBatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/BlockStream.h"
+#include "platform/AtomicBatch.h"
+#include "platform/Exception.h"
+#include "platform/ThreadPool.h"
+
+namespace {
+
+// The most outputs gathered for one commit, and their bytes: past a few
+// thousand files one flush more costs little, and the data of one flush
+// stays what the system writes out in a second or so.
+constexpr std::size_t kMaxGroupFiles = 4096;
+constexpr std::uint64_t kMaxGroupBytes = std::uint64_t{1} << 30;
+
+// Open files kept for other work beside the outputs and the inputs in hand.
+constexpr std::size_t kSpareFiles = 32;
+
+std::uint64_t sizeOf(const std::string& name)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(name, error);
+    return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// One spelling for one name, to tell that an output is a later input.
+std::string normalName(const std::string& name, const std::filesystem::path& folder)
+{
+    std::filesystem::path path(name);
+    if (path.is_relative())
+        path = folder / path;
+    return path.lexically_normal().string();
+}
+
+class TBatch {
+public:
+    TBatch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
+           const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
+        : cipher_(cipher), encrypt_(encrypt), inNames_(inNames), outNames_(outNames), hooks_(hooks)
+    {
+    }
+
+    void run()
+    {
+        const std::size_t count = std::min(inNames_.size(), outNames_.size());
+        std::vector<std::uint64_t> sizes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            sizes[i] = sizeOf(inNames_[i]);
+        const unsigned threads = usable_cores();
+        const std::size_t groupFiles = std::min(kMaxGroupFiles, OpenFilesAvailable(threads + kSpareFiles));
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+
+        // A group holds files of one kind (large ones, or small ones), and
+        // ends before a file that reads or writes one of its outputs.
+        std::unordered_set<std::string> outputs;
+        for (std::size_t begin = 0; begin < count;) {
+            const bool lone = sizes[begin] >= static_cast<std::uint64_t>(kLoneFileBytes);
+            std::uint64_t bytes = 0;
+            outputs.clear();
+            std::size_t end = begin;
+            for (; end < count && end - begin < groupFiles; ++end) {
+                if ((sizes[end] >= static_cast<std::uint64_t>(kLoneFileBytes)) != lone)
+                    break;
+                if (end > begin && bytes + sizes[end] > kMaxGroupBytes)
+                    break;
+                std::string out = normalName(outNames_[end], here);
+                if (outputs.count(normalName(inNames_[end], here)) != 0 || !outputs.insert(std::move(out)).second)
+                    break;
+                bytes += sizes[end];
+            }
+            runGroup(begin, end, lone ? 1 : threads);
+            begin = end;
+        }
+    }
+
+private:
+    // Writes the outputs of files [begin, end) on `threads` threads, the
+    // calling one included, then puts them in place together and reports
+    // each file begun. After a stop, the outputs written whole are put in
+    // place too, the files stopped in flight end with EAbort, and EAbort
+    // ends the batch.
+    void runGroup(std::size_t begin, std::size_t end, unsigned threads)
+    {
+        begin_ = begin;
+        end_ = end;
+        next_ = begin;
+        outputs_.clear();
+        outputs_.resize(end - begin);
+        errors_.assign(end - begin, nullptr);
+        begun_.assign(end - begin, 0);
+        threads = std::max(1u, static_cast<unsigned>(std::min<std::size_t>(threads, end - begin)));
+        {
+            std::vector<std::jthread> helpers;
+            for (unsigned t = 1; t < threads; ++t)
+                helpers.emplace_back([this] { work(); });
+            work();
+        }
+
+        std::vector<TAtomicFile*> ready;
+        std::vector<std::size_t> where;
+        for (std::size_t k = 0; k < outputs_.size(); ++k) {
+            if (outputs_[k]) {
+                ready.push_back(outputs_[k].get());
+                where.push_back(k);
+            }
+        }
+        const std::vector<std::exception_ptr> commitErrors = CommitTogether(ready);
+        for (std::size_t r = 0; r < ready.size(); ++r)
+            errors_[where[r]] = commitErrors[r];
+        outputs_.clear();  // closes them; one that failed goes
+        // Files are taken in order, so those begun come first.
+        if (hooks_.done)
+            for (std::size_t k = 0; k < errors_.size() && begun_[k]; ++k)
+                hooks_.done(begin + k, errors_[k]);
+        if (stop_)
+            throw EAbort();
+    }
+
+    // Takes the group's files one after the other until none is left or the
+    // batch is stopped. The thread's progress hook names the file in hand.
+    void work()
+    {
+        std::size_t current = 0;
+        const TProgressProc saved = std::exchange(SwOnProgress, [&](std::int64_t position, std::int64_t size) {
+            if (stop_)
+                throw EAbort();
+            if (hooks_.progress)
+                hooks_.progress(current, position, size);
+        });
+        while (!stop_) {
+            current = next_.fetch_add(1);
+            if (current >= end_)
+                break;
+            const std::size_t k = current - begin_;
+            begun_[k] = 1;
+            try {
+                outputs_[k] = encrypt_ ? cipher_.EncryptFileUncommitted(inNames_[current], outNames_[current])
+                                       : cipher_.DecryptFileUncommitted(inNames_[current], outNames_[current]);
+            } catch (const EAbort&) {
+                stop_ = true;
+                errors_[k] = std::current_exception();
+            } catch (...) {
+                errors_[k] = std::current_exception();
+            }
+        }
+        SwOnProgress = saved;
+    }
+
+    TSwCipher& cipher_;
+    const bool encrypt_;
+    const std::vector<std::string>& inNames_;
+    const std::vector<std::string>& outNames_;
+    const TFileBatchHooks& hooks_;
+
+    std::size_t begin_ = 0, end_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    // Of the group's files, by their place in it.
+    std::vector<std::unique_ptr<TAtomicFile>> outputs_;
+    std::vector<std::exception_ptr> errors_;
+    std::vector<char> begun_;  // not vector<bool>: set from several threads
+};
+
+}  // namespace
+
+void run_file_batch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
+                    const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
+{
+    TBatch(cipher, encrypt, inNames, outNames, hooks).run();
+}
