@@ -3,6 +3,7 @@
 // output ("-", the default for standard input), streamed through a pipe in
 // constant memory.
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -17,17 +18,18 @@
 
 namespace {
 
-using TFileOperation = void (*)(const std::string& password, const std::string& fileName, int method);
+using TFilesOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                                 const TFileBatchHooks& hooks);
 
 struct TFileCommand {
     const char* name;
     const char* verb;  // the bar's label
     bool encrypts;
-    TFileOperation operation;
+    TFilesOperation operation;
 };
 
-constexpr TFileCommand kLock{"lock", "locking", true, lock_file};
-constexpr TFileCommand kUnlock{"unlock", "unlocking", false, unlock_file};
+constexpr TFileCommand kLock{"lock", "locking", true, lock_files};
+constexpr TFileCommand kUnlock{"unlock", "unlocking", false, unlock_files};
 
 constexpr const char* kStandardStream = "-";
 
@@ -36,7 +38,8 @@ struct TFileArguments {
     std::string output;  // empty: beside each file
 };
 
-// Every file is tried; each failure is reported as it happens.
+// Every file is tried, all together (lock_files); each failure is reported
+// in the order of the files, as soon as it is known.
 int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const std::vector<std::string>& files)
 {
     const int method = MethodIndex(options.method);
@@ -44,16 +47,19 @@ int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const st
     if (command.encrypts)
         WarnIfPasswordUnused(method);
     int status = kExitSuccess;
-    for (const std::string& file : files) {
-        const int fileStatus = RunReportingErrors([&] {
-            TFileProgress progress(std::string(command.verb) + " " + file, WantsProgressBar(options.quiet, file));
-            command.operation(password.Str(), file, method);
-            return kExitSuccess;
+    {
+        TBatchProgress progress(command.verb, files, options.quiet);
+        const TFileBatchHooks hooks = progress.Hooks([&](std::size_t, std::exception_ptr error) {
+            if (error && RunReportingErrors([&]() -> int { std::rethrow_exception(error); }) != kExitSuccess)
+                status = kExitFailure;
         });
-        TFileProgress::ReraiseInterrupt();
-        if (fileStatus != kExitSuccess)
+        if (RunReportingErrors([&] {
+                command.operation(password.Str(), files, method, hooks);
+                return kExitSuccess;
+            }) != kExitSuccess)
             status = kExitFailure;
     }
+    TFileProgress::ReraiseInterrupt();
     return status;
 }
 

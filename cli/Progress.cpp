@@ -20,22 +20,8 @@ extern "C" void NoteInterrupt(int signal)
     gInterrupt = signal;
 }
 
-constexpr int kBarWidth = 30;
-
-void WriteQuietly(const std::string& text)
-{
-    try {
-        WriteStandardError(text);
-    } catch (const Exception&) {
-        // A bar that cannot be drawn is no reason to stop the work.
-    }
-}
-
-}  // namespace
-
-// The label names a file, shown on a terminal: escaped.
-TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t knownSize)
-    : label_(Escaped(label)), showBar_(showBar), knownSize_(knownSize)
+// SIGINT and SIGTERM only noted from now on, so the work can stop cleanly.
+void CatchInterrupts()
 {
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;
@@ -47,9 +33,54 @@ TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t known
         ::sigaction(SIGINT, &action, nullptr);
     if (gPreviousTerm.sa_handler != SIG_IGN)
         ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void RestoreInterrupts()
+{
+    ::sigaction(SIGINT, &gPreviousInt, nullptr);
+    ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
+}
+
+void StopIfInterrupted()
+{
+    if (gInterrupt != 0)
+        throw EAbort();
+}
+
+constexpr int kBarWidth = 30;
+
+void WriteQuietly(const std::string& text)
+{
+    try {
+        WriteStandardError(text);
+    } catch (const Exception&) {
+        // A bar that cannot be drawn is no reason to stop the work.
+    }
+}
+
+// Draws the bar of `label` at `position` of `size` when its percentage
+// differs from `shownPercent`, which it then updates.
+void DrawBar(const std::string& label, std::int64_t position, std::int64_t size, int& shownPercent)
+{
+    const int percent = size > 0 ? static_cast<int>(position * 100 / size) : 100;
+    if (percent == shownPercent)
+        return;
+    shownPercent = percent;
+    const int filled = percent * kBarWidth / 100;
+    WriteQuietly("\r" + label + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                 std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) +
+                 "%");
+}
+
+}  // namespace
+
+// The label names a file, shown on a terminal: escaped.
+TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t knownSize)
+    : label_(Escaped(label)), showBar_(showBar), knownSize_(knownSize)
+{
+    CatchInterrupts();
     SwOnProgress = [this](std::int64_t position, std::int64_t size) {
-        if (gInterrupt != 0)
-            throw EAbort();
+        StopIfInterrupted();
         if (showBar_)
             Draw(position, size);
     };
@@ -58,8 +89,7 @@ TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t known
 TFileProgress::~TFileProgress()
 {
     SwOnProgress = nullptr;
-    ::sigaction(SIGINT, &gPreviousInt, nullptr);
-    ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
+    RestoreInterrupts();
     if (shownPercent_ >= 0)
         WriteQuietly("\n");
 }
@@ -82,14 +112,57 @@ void TFileProgress::Draw(std::int64_t position, std::int64_t size)
         WriteQuietly("\r" + label_ + " " + std::to_string(mebibytes) + " MiB");
         return;
     }
-    const int percent = size > 0 ? static_cast<int>(position * 100 / size) : 100;
-    if (percent == shownPercent_)
+    DrawBar(label_, position, size, shownPercent_);
+}
+
+TBatchProgress::TBatchProgress(std::string verb, const std::vector<std::string>& files, bool quiet)
+    : verb_(std::move(verb)), files_(files), showBar_(files.size(), false)
+{
+    if (!quiet && ::isatty(STDERR_FILENO) == 1)
+        for (std::size_t i = 0; i < files.size(); ++i)
+            showBar_[i] = WantsProgressBar(quiet, files[i]);
+    CatchInterrupts();
+}
+
+TBatchProgress::~TBatchProgress()
+{
+    RestoreInterrupts();
+    EndBar();
+}
+
+TFileBatchHooks TBatchProgress::Hooks(std::function<void(std::size_t index, std::exception_ptr error)> done)
+{
+    TFileBatchHooks hooks;
+    hooks.progress = [this](std::size_t index, std::int64_t position, std::int64_t size) {
+        Step(index, position, size);
+    };
+    hooks.done = [this, done = std::move(done)](std::size_t index, std::exception_ptr error) {
+        if (index == barFile_)
+            EndBar();
+        done(index, error);
+    };
+    return hooks;
+}
+
+// Large files, the only ones with a bar, come one at a time from one
+// thread; the others may call from several threads at once and only look
+// for a signal.
+void TBatchProgress::Step(std::size_t index, std::int64_t position, std::int64_t size)
+{
+    StopIfInterrupted();
+    if (!showBar_[index])
         return;
-    shownPercent_ = percent;
-    const int filled = percent * kBarWidth / 100;
-    WriteQuietly("\r" + label_ + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                 std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) +
-                 "%");
+    if (index != barFile_)
+        EndBar();
+    barFile_ = index;
+    DrawBar(verb_ + " " + Escaped(files_[index]), position, size, shownPercent_);
+}
+
+void TBatchProgress::EndBar()
+{
+    if (shownPercent_ >= 0)
+        WriteQuietly("\n");
+    shownPercent_ = -1;
 }
 
 bool WantsProgressBar(bool quiet, const std::string& fileName)

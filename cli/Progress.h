@@ -1,12 +1,19 @@
-// The progress of one file operation: a bar on standard error while a large
+// The progress of file operations: a bar on standard error while a large
 // file is worked on, and Ctrl-C turned into a clean stop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
-// Files from this size on show a bar.
-inline constexpr std::int64_t kProgressMinimumSize = 4 * 1024 * 1024;
+#include "engine/FileBatch.h"
+
+// Files from this size on show a bar: those a batch works on one at a time,
+// so that one bar shows at a time.
+inline constexpr std::int64_t kProgressMinimumSize = kLoneFileBytes;
 
 // Installs the engine's progress hook for its lifetime. The hook draws a bar
 // labelled `label` when `showBar`, and raises EAbort once SIGINT or SIGTERM
@@ -21,8 +28,8 @@ public:
     TFileProgress(const TFileProgress&) = delete;
     TFileProgress& operator=(const TFileProgress&) = delete;
 
-    // After the operation: ends the program by the signal that stopped it,
-    // if one did.
+    // After the operation (or the batch): ends the program by the signal
+    // that stopped it, if one did.
     static void ReraiseInterrupt();
 
 private:
@@ -32,6 +39,33 @@ private:
     bool showBar_;
     std::int64_t knownSize_;
     int shownPercent_ = -1;  // or MiB, for an input of no known size
+};
+
+// The progress of a batch of files (lock_files, unlock_files) for its
+// lifetime: SIGINT or SIGTERM stops the whole batch, and each large file
+// gets its bar, labelled `verb` and its name, while it is worked on, unless
+// `quiet` or standard error is no terminal. End with
+// TFileProgress::ReraiseInterrupt.
+class TBatchProgress {
+public:
+    TBatchProgress(std::string verb, const std::vector<std::string>& files, bool quiet);
+    ~TBatchProgress();
+    TBatchProgress(const TBatchProgress&) = delete;
+    TBatchProgress& operator=(const TBatchProgress&) = delete;
+
+    // The batch's hooks: progress raises EAbort once a signal arrived and
+    // draws the bars; done ends a bar's line and passes on to `done`.
+    TFileBatchHooks Hooks(std::function<void(std::size_t index, std::exception_ptr error)> done);
+
+private:
+    void Step(std::size_t index, std::int64_t position, std::int64_t size);
+    void EndBar();
+
+    std::string verb_;
+    const std::vector<std::string>& files_;
+    std::vector<bool> showBar_;
+    std::size_t barFile_ = 0;  // the file of the bar on the screen
+    int shownPercent_ = -1;     // its percentage; -1 when no bar is on the screen
 };
 
 // True when a bar belongs on standard error: not quiet, standard error is a

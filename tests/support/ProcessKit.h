@@ -118,7 +118,7 @@ public:
         closeStdin();
     }
 
-    void Kill() { ::kill(pid_, SIGKILL); }
+    void Kill(int signal = SIGKILL) { ::kill(pid_, signal); }
 
     // Waits for the end; returns the raw wait status.
     int Wait()
