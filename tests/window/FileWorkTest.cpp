@@ -62,7 +62,7 @@ protected:
         WindowTest::SetUp();
         form->pages->SetCurrentIndex(2);
         TFileWork::SetDialogThreshold(kThreshold);
-        TFileWork::SetStepHook([this] { gate->Wait(); });
+        TFileWork::SetStepHook([this](std::size_t) { gate->Wait(); });
         Type(form->file_password, QStringLiteral("pw"));
     }
     void TearDown() override
@@ -253,16 +253,16 @@ TEST_F(FileWorkTest, WindowIsNotBlockedByTheProgressBox)
 // other, and the report says what was done before.
 TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
 {
+    // Files large enough to be worked on one after another.
     QStringList paths;
     for (const char* name : {"q1", "q2", "q3"}) {
         paths << Path(QString::fromLatin1(name));
-        WriteFile(paths.back(), std::string(kThreshold, 'q'));
+        WriteFile(paths.back(), std::string(kLoneFileBytes, 'q'));
     }
     form->SetFileNames(paths);
-    // The gate holds the work once the first file is done.
-    const std::string firstDone = (paths[0] + QStringLiteral(".locked")).toStdString();
-    TFileWork::SetStepHook([this, firstDone] {
-        if (std::filesystem::exists(firstDone))
+    // The gate holds the work once the first file is written.
+    TFileWork::SetStepHook([this](std::size_t file) {
+        if (file > 0)
             gate->Wait();
     });
     Click(form->btn_file_encrypt);

@@ -1,7 +1,7 @@
 // The handlers of "File Cryptography". The file name is used exactly as
 // typed; a relative name is resolved against the current folder. Several
 // files dropped or chosen together are a queue (TFileQueue), worked through
-// one after another. The work runs off the window's thread (TFileWork); the
+// together (lock_files). The work runs off the window's thread (TFileWork); the
 // page's buttons and its file name stay disabled until it has ended, so no
 // second operation can start meanwhile.
 #include <QApplication>
@@ -111,10 +111,10 @@ void Tform_main::btn_select_fileClick()
 
 void Tform_main::btn_file_encryptClick()
 {
-    RunFileOperation(&lock_file, kLockTexts);
+    RunFileOperation(&lock_files, kLockTexts);
 }
 
 void Tform_main::btn_file_decryptClick()
 {
-    RunFileOperation(&unlock_file, kUnlockTexts);
+    RunFileOperation(&unlock_files, kUnlockTexts);
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/BlockStream.h"
 #include "platform/Exception.h"
 #include "window/Dispatch.h"
 #include "window/ProgressBox.h"
@@ -17,7 +16,7 @@ namespace {
 constexpr int kRefreshMs = 50;
 
 std::int64_t dialogThreshold = TFileWork::kDialogThreshold;
-std::function<void()> stepHook;
+std::function<void(std::size_t file)> stepHook;
 
 // The size the engine will see, or 0 when the file cannot be looked at
 // (the engine then raises its own error at once).
@@ -60,12 +59,8 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::vector<
     state_->captions.resize(fileNames.size());
     done_ = std::move(done);
 
-    // Where each file's bytes begin in the bytes of all files.
-    std::vector<std::int64_t> offsets;
-    for (const std::string& fileName : fileNames) {
-        offsets.push_back(state_->total);
+    for (const std::string& fileName : fileNames)
         state_->total += SizeOf(fileName);
-    }
     if (state_->total > dialogThreshold && !fileNames.empty()) {
         // Not modal: the window must still take a close request, which
         // cancels the work (a modal box would have the window system's
@@ -81,28 +76,28 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::vector<
     auto secret = std::make_unique<TSecretBytes>(std::move(password));
     QPointer<TFileWork> self(this);
     worker_ = std::thread([state = state_, hook = stepHook, operation, secret = std::move(secret),
-                           fileNames = std::move(fileNames), offsets = std::move(offsets), method, self]() mutable {
-        std::int64_t offset = 0;
-        SwOnProgress = [&state, &hook, &offset](std::int64_t position, std::int64_t) {
+                           fileNames = std::move(fileNames), method, self]() mutable {
+        // What each file has reported so far, to add to the bytes of all.
+        std::vector<std::int64_t> reached(fileNames.size(), 0);
+        TFileBatchHooks hooks;
+        hooks.progress = [&state, &hook, &reached](std::size_t file, std::int64_t position, std::int64_t) {
+            state->position += position - std::exchange(reached[file], position);
+            state->current = file;
             if (hook)
-                hook();
-            state->position = offset + position;
+                hook(file);
             if (state->cancel)
                 throw EAbort();
         };
-        for (std::size_t i = 0; i < fileNames.size() && !state->cancel; ++i) {
-            offset = offsets[i];
-            state->position = offset;
-            state->current = i;
-            std::exception_ptr error;
-            try {
-                operation(secret->Bytes(), fileNames[i], method);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            state->errors.push_back(error);
+        hooks.done = [&state](std::size_t, std::exception_ptr error) { state->errors.push_back(error); };
+        try {
+            operation(secret->Bytes(), fileNames, method, hooks);
+        } catch (const EAbort&) {
+            // A stop: the files begun have been reported.
+        } catch (...) {
+            // Before any file: the error of the first not reported.
+            if (state->errors.size() < fileNames.size())
+                state->errors.push_back(std::current_exception());
         }
-        SwOnProgress = nullptr;
         secret.reset();
         // Queued to the window's thread; dropped if the object is gone.
         QMetaObject::invokeMethod(
@@ -146,7 +141,7 @@ void TFileWork::SetDialogThreshold(std::int64_t bytes)
     dialogThreshold = bytes;
 }
 
-void TFileWork::SetStepHook(std::function<void()> hook)
+void TFileWork::SetStepHook(std::function<void(std::size_t file)> hook)
 {
     stepHook = std::move(hook);
 }

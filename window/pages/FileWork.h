@@ -1,9 +1,11 @@
-// The file operation of "File Cryptography" on one file or on several, one
-// after another, run on a thread of its own, so that the window keeps drawing
-// and answering while large files are read and written. A failure ends the
-// work on that file only; the next one is still done. Work on more bytes
-// than DialogThreshold in all gets the progress box with Cancel, which also
-// names the file being worked on; less shows nothing while it runs.
+// The file operation of "File Cryptography" on one file or on several, run
+// on a thread of its own, so that the window keeps drawing and answering
+// while large files are read and written. Several files go through the
+// engine's batch (lock_files): small ones several at once, their outputs
+// flushed and put in place together. A failure ends the work on that file
+// only; the others are still done. Work on more bytes than DialogThreshold
+// in all gets the progress box with Cancel, which also names the file being
+// worked on; less shows nothing while it runs.
 #pragma once
 
 #include <QObject>
@@ -19,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FileBatch.h"
+
 class QTimer;
 class QWidget;
 class TProgressBox;
@@ -26,12 +30,14 @@ class TProgressBox;
 class TFileWork : public QObject {
     Q_OBJECT
 public:
-    using TOperation = void (*)(const std::string& password, const std::string& fileName, int method);
+    using TOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames, int method,
+                                const TFileBatchHooks& hooks);
     // How the work ended.
     struct TOutcome {
         // One for each file begun, in order: none on success, else what the
-        // operation raised (EAbort for the file a Cancel stopped). Files
-        // after a Cancel are not begun.
+        // operation raised (EAbort for a file a Cancel stopped). Files not
+        // begun when a Cancel came are not begun at all; files written whole
+        // before it are kept.
         std::vector<std::exception_ptr> errors;
         // Stop() ended it: the window is closing, and nothing is to be shown.
         bool stopped = false;
@@ -49,15 +55,14 @@ public:
 
     bool Busy() const { return worker_.joinable(); }
 
-    // Starts `operation` on each of `fileNames` in turn and returns at once;
-    // nothing may be running. The password is wiped once the last operation
-    // has returned. `captions[i]` is the progress box's text while file i is
-    // worked on.
+    // Starts `operation` on `fileNames` and returns at once; nothing may be
+    // running. The password is wiped once the operation has returned.
+    // `captions[i]` is the progress box's text while file i is worked on.
     void Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
                std::vector<QString> captions, TDone done);
-    // Asks the work to stop at its next progress report; the file in work
-    // then ends with EAbort, leaving no output under its final name, and no
-    // further file is begun.
+    // Asks the work to stop at its next progress report; the files in work
+    // then end with EAbort, leaving no output under their final names, and
+    // no further file is begun.
     void Cancel();
     // Cancels, waits for the work to end and runs `done` at once with its
     // outcome, marked as stopped.
@@ -67,10 +72,11 @@ public:
     QWidget* ProgressBox() const;
 
     // Test seams: the size above which the box shows (kDialogThreshold when
-    // not set), and a routine run on the worker at every progress report
-    // before the Cancel is looked at.
+    // not set), and a routine run at every progress report, with the index
+    // of the file in work, before the Cancel is looked at (on the threads of
+    // the work, several at once for small files).
     static void SetDialogThreshold(std::int64_t bytes);
-    static void SetStepHook(std::function<void()> hook);
+    static void SetStepHook(std::function<void(std::size_t file)> hook);
 
 private:
     struct TState;
