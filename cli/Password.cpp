@@ -11,12 +11,12 @@
 #include "cli/Terminal.h"
 #include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 #include "platform/Wipe.h"
 
 namespace {
 
 constexpr std::size_t kMaxPasswordCharacters = 8;
-constexpr const char* kTooLong = "The password has more than 8 characters";
 
 // Characters as the window's edits count them: UTF-16 code units, so a
 // character beyond the Basic Multilingual Plane counts twice.
@@ -68,7 +68,7 @@ TSecret FirstLineOf(const std::string& fileName)
         line.remove_prefix(kByteOrderMark.size());
     const std::size_t end = line.find_first_of("\r\n");
     if (end == std::string_view::npos && head.Str().size() > kMaxPasswordFileBytes)
-        throw Exception(kTooLong);
+        throw Exception(kPasswordTooLong);
     TSecret password;
     password.Append(line.substr(0, end));
     return password;
@@ -125,8 +125,8 @@ TSecret PasswordBytes(const TSecret& utf8)
     if (!is_valid_utf8(utf8.View()))
         throw Exception("The password is not valid UTF-8 text");
     if (utf8.Empty())
-        throw Exception("Please provide a password");
+        throw Exception(kPleaseProvideAPassword);
     if (EditLength(utf8.View()) > kMaxPasswordCharacters)
-        throw Exception(kTooLong);
+        throw Exception(kPasswordTooLong);
     return TSecret(text_to_bytes(utf8.View()));
 }

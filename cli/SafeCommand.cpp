@@ -5,6 +5,7 @@
 
 #include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 
 TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, const char* description,
                             bool takesItemName,
@@ -30,11 +31,11 @@ void RequireOpened(TSafeFile::OpenResult result)
     case TSafeFile::OpenResult::Opened:
         return;
     case TSafeFile::OpenResult::CouldNotOpen:
-        throw Exception("Could not open safe");
+        throw Exception(kCouldNotOpenSafe);
     case TSafeFile::OpenResult::InvalidPassword:
         break;
     }
-    throw Exception("Invalid password for this safe");
+    throw Exception(kInvalidPasswordForThisSafe);
 }
 
 }  // namespace

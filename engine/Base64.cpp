@@ -6,6 +6,7 @@
 
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Wipe.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr std::array<std::uint8_t, 256> kValues = makeValues();
 
 [[noreturn]] void invalidCharacter()
 {
-    throw Exception("Invalid Base64 Character");
+    throw Exception(kInvalidBase64Character);
 }
 
 // Only characters from "+" to "z" may stand anywhere in a group, even the

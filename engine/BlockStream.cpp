@@ -10,6 +10,7 @@
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
 #include "platform/AtomicFile.h"
+#include "platform/Messages.h"
 #include "platform/Wipe.h"
 
 thread_local TProgressProc SwOnProgress;
@@ -31,7 +32,7 @@ constexpr std::uint64_t kHugeInput = 8 << 20;
 
 [[noreturn]] void invalidFormat()
 {
-    throw ECipherException("Invalid file format");
+    throw ECipherException(kInvalidFileFormat);
 }
 
 void reportProgress(const TStream& in, std::int64_t size)

@@ -5,13 +5,14 @@
 #include "engine/BlockStream.h"
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 // Chained mode has no implementation here; refusing is better than silently
 // producing ECB data under a CBC label.
 void TSwSymmetricCipher::RequireECB() const
 {
     if (CipherMode != cmECB)
-        throw Exception("Cipher mode CBC is not supported");
+        throw Exception(kCipherModeCbcNotSupported);
 }
 
 // ---- TSwBlowfish ------------------------------------------------------------

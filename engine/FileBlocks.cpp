@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "platform/ThreadPool.h"
 #include "engine/ChunkBuffer.h"
 #include "platform/Exception.h"
@@ -116,7 +117,7 @@ private:
                     throw;
                 }
                 writers_.release();
-                if (got < want) throw ECipherException("Invalid file format");
+                if (got < want) throw ECipherException(kInvalidFileFormat);
             }
         } catch (...) {
             fail(self, std::current_exception());

@@ -5,6 +5,7 @@
 
 #include "engine/ChunkBuffer.h"
 #include "engine/BlockStream.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool enc
         out.Write(last, block);
     } else {
         if (whole == 0 || held % block != 0)
-            throw ECipherException("Invalid file format");
+            throw ECipherException(kInvalidFileFormat);
         transform(data, whole);
         out.Write(data, (whole - 1) * block);
         const std::uint8_t* last = data + (whole - 1) * block;

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/Messages.h"
+
 // The general error: a message and nothing else.
 class Exception : public std::exception {
 public:
@@ -34,15 +36,15 @@ public:
 // A file that cannot be opened for reading: "Cannot open file <name>".
 class EFOpenError : public Exception {
 public:
-    explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
+    explicit EFOpenError(const std::string& fileName) : Exception(kCannotOpenFile + fileName) {}
     // With the reason after the name: "Cannot open file <name>: <reason>".
     EFOpenError(const std::string& fileName, const std::string& reason)
-        : Exception("Cannot open file " + fileName + ": " + reason)
+        : Exception(kCannotOpenFile + fileName + ": " + reason)
     {
     }
     // With the system's reason for `error` (errno); none for 0.
     EFOpenError(const std::string& fileName, int error)
-        : Exception("Cannot open file " + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
+        : Exception(kCannotOpenFile + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
     {
     }
 };
@@ -50,15 +52,15 @@ public:
 // A file that cannot be created, written or put in place: "Cannot create file <name>".
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+    explicit EFCreateError(const std::string& fileName) : Exception(kCannotCreateFile + fileName) {}
     // With the reason after the name: "Cannot create file <name>: <reason>".
     EFCreateError(const std::string& fileName, const std::string& reason)
-        : Exception("Cannot create file " + fileName + ": " + reason)
+        : Exception(kCannotCreateFile + fileName + ": " + reason)
     {
     }
     // With the system's reason for `error` (errno); none for 0.
     EFCreateError(const std::string& fileName, int error)
-        : Exception("Cannot create file " + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
+        : Exception(kCannotCreateFile + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
     {
     }
 };

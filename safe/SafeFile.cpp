@@ -1,3 +1,4 @@
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void roomForOneMore(std::vector<std::string>& names)
 void requireKey(int method, const std::string& password)
 {
     if (password.empty())
-        throw Exception("Please provide a password");
+        throw Exception(kPleaseProvideAPassword);
     if (method < kMethodBlowfish || method > kMethodRijndael)
         throw Exception("Unknown method");
 }

@@ -1,3 +1,4 @@
+#include "platform/Messages.h"
 #include "window/Dialogs.h"
 
 #include "window/widgets/PasswordEdit.h"
@@ -104,7 +105,7 @@ void ShowInformation(const QString& text)
 
 QString PasswordHint()
 {
-    return QStringLiteral("Please provide a password");
+    return QString(kPleaseProvideAPassword);
 }
 
 bool PromptForFileName(QString& fileName, const QString& filter, const QString& defaultExt, const QString& title,

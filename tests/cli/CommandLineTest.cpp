@@ -9,6 +9,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
     }
     const TCliResult missing = RunCli(TCliRun{{"--password-file", dir / "none", "decrypt"}, kSecretText, {}, false});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "none") + ": No such file or directory\n");
+    EXPECT_EQ(missing.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "none") + ": No such file or directory\n");
 }
 
 // A password file is read only so far as a password can reach: an endless
@@ -46,7 +47,7 @@ TEST(CommandLine, PasswordFileTooLongForAPasswordIsRefusedUnread)
         const TCliResult result = RunCli(TCliRun{{"--password-file", file, "decrypt"}, kSecretText, {}, false});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "sealwick-cli: The password has more than 8 characters\n");
+        EXPECT_EQ(result.err, std::string("sealwick-cli: ") + kPasswordTooLong + "\n");
     }
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
@@ -87,10 +88,10 @@ TEST(CommandLine, PasswordsTheWindowCouldNotTakeAreRefused)
         std::string password;
         std::string message;  // empty: accepted
     } cases[] = {
-        {"", "Please provide a password"},
-        {"123456789", "The password has more than 8 characters"},
+        {"", kPleaseProvideAPassword},
+        {"123456789", kPasswordTooLong},
         {"ääääääää", ""},
-        {"1234567\xF0\x9F\x94\x91", "The password has more than 8 characters"},
+        {"1234567\xF0\x9F\x94\x91", kPasswordTooLong},
         {"caf\xE9", "The password is not valid UTF-8 text"},
     };
     for (const TCase& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(FileCommands, GoesOnAfterAFailureAndExitsOne)
     WriteFile(dir / "b", "second");
     const TCliResult locked = RunOnFiles("lock", "des", {dir / "a", dir / "missing", dir / "b"});
     EXPECT_EQ(locked.status, 1);
-    EXPECT_EQ(locked.err, "sealwick-cli: Cannot open file " + (dir / "missing") + ": No such file or directory\n");
+    EXPECT_EQ(locked.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing") + ": No such file or directory\n");
     EXPECT_TRUE(FileExists(dir / "a.locked"));
     EXPECT_TRUE(FileExists(dir / "b.locked"));
     EXPECT_FALSE(FileExists(dir / "missing.locked"));
@@ -64,7 +65,7 @@ TEST(FileCommands, GoesOnAfterAFailureAndExitsOne)
     // A file that is no locked file fails alone and leaves no output.
     const TCliResult unlocked = RunOnFiles("unlock", "des", {dir / "a", dir / "a.locked"});
     EXPECT_EQ(unlocked.status, 1);
-    EXPECT_EQ(unlocked.err, "sealwick-cli: Invalid file format\n");
+    EXPECT_EQ(unlocked.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\n");
     EXPECT_FALSE(FileExists(dir / "a.unlocked"));
     EXPECT_EQ(ReadFile(dir / "a.locked.unlocked"), "first");
 }

@@ -9,6 +9,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     // Cut short past the first chunk: what went out is said to be incomplete.
     const TCliResult late = Cli("des", {"unlock", "-"}, cut);
     EXPECT_EQ(late.status, 1);
-    EXPECT_EQ(late.err, "sealwick-cli: Invalid file format\nsealwick-cli: The " + std::to_string(late.out.size()) +
+    EXPECT_EQ(late.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\nsealwick-cli: The " + std::to_string(late.out.size()) +
                             " bytes written to standard output are incomplete: discard them\n");
     EXPECT_GT(late.out.size(), 0u);
     EXPECT_EQ(late.out, SampleBytes(late.out.size()));
@@ -76,7 +77,7 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     // Within the first chunk nothing went out at all.
     const TCliResult early = Cli("des", {"unlock", "-"}, locked.substr(0, 1001));
     EXPECT_EQ(early.status, 1);
-    EXPECT_EQ(early.err, "sealwick-cli: Invalid file format\n");
+    EXPECT_EQ(early.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\n");
     EXPECT_EQ(early.out, "");
 
     WriteFile(dir / "cut.locked", cut);
@@ -84,7 +85,7 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
          {std::vector<std::string>{"unlock", "-", "-o", dir / "out"}, {"unlock", dir / "cut.locked", "-o", dir / "out"}}) {
         const TCliResult result = Cli("des", args, cut);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "sealwick-cli: Invalid file format\n");
+        EXPECT_EQ(result.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\n");
     }
     EXPECT_EQ(FilesIn(dir), 3u) << "no output file, no temporary file";
 

@@ -8,6 +8,8 @@
 
 #include "CliRunner.h"
 
+#include "platform/Messages.h"
+
 namespace {
 
 TCliResult Safe(std::vector<std::string> args, std::string input = {}, bool onTerminal = false)
@@ -74,6 +76,6 @@ TEST(NamesOnTerminal, MessagesThatRepeatANameEscapeIt)
     const std::string file = dir / "report\n\x1b[1Aforged";
     const TCliResult locked = RunCli({"--password-env", "SW_PASSWORD", "-q", "lock", file});
     EXPECT_EQ(locked.status, 1);
-    EXPECT_EQ(locked.err, "sealwick-cli: Cannot open file " + (dir / "report\\n\\x1b[1Aforged") +
+    EXPECT_EQ(locked.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "report\\n\\x1b[1Aforged") +
                               ": No such file or directory\n");
 }

@@ -15,6 +15,7 @@
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "tests/support/FaultKit.h"
 #include "tests/support/ProcessKit.h"
@@ -95,14 +96,14 @@ TEST_F(ReadOnlyFolder, SavingLockingAndUnlockingGiveTheClearErrorAndChangeNothin
         std::optional<TSafeFile> safe;
         CHILD_CHECK(TSafeFile::Open(safe_, kMethodDES, kPassword, safe) == TSafeFile::OpenResult::Opened);
         safe->Store("new item", kSecretValue);
-        CHILD_CHECK(ErrorOf([&] { safe->Save(); }) == "Cannot create file " + safe_ + ": Permission denied");
+        CHILD_CHECK(ErrorOf([&] { safe->Save(); }) == kCannotCreateFile + safe_ + ": Permission denied");
         CHILD_CHECK(safe->Show("new item") == kSecretValue);  // still open with its change
 
         CHILD_CHECK(ErrorOf([&] { lock_file(kPassword, plain_, kMethodDES); }) ==
-                    "Cannot create file " + plain_ + ".locked: Permission denied");
+                    kCannotCreateFile + plain_ + ".locked: Permission denied");
         const std::string locked = dir_ + "/old.bin.locked";
         CHILD_CHECK(ErrorOf([&] { unlock_file(kPassword, locked, kMethodDES); }) ==
-                    "Cannot create file " + locked + ".unlocked: Permission denied");
+                    kCannotCreateFile + locked + ".unlocked: Permission denied");
         return 0;
     });
     if (status == kCannotDropRoot)
@@ -129,7 +130,7 @@ TEST_F(ReadOnlyFolder, TheProgramSaysWhichFileAndNothingSecret)
 
     ASSERT_TRUE(WIFEXITED(status)) << errors;
     EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
-    EXPECT_NE(errors.find("Cannot create file " + safe_ + ": Permission denied"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(kCannotCreateFile + safe_ + ": Permission denied"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(kPassword), std::string::npos) << errors;
     EXPECT_EQ(errors.find(kSecretValue), std::string::npos) << errors;
     ExpectUntouched();

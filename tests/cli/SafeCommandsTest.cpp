@@ -10,6 +10,7 @@
 #include "CliRunner.h"
 #include "engine/Operations.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST(SafeCommands, EveryCommandRoundTripsInEachMethod)
         if (std::string(method) != "rijndael") {
             const TCliResult old = Safe(method, {"list", safe});
             EXPECT_EQ(old.status, 1);
-            EXPECT_EQ(old.err, "sealwick-cli: Could not open safe\n");
+            EXPECT_EQ(old.err, std::string("sealwick-cli: ") + kCouldNotOpenSafe + "\n");
         }
     }
 }
@@ -115,10 +116,10 @@ TEST(SafeCommands, FailedCommandsSaySoAndLeaveTheFileAsItWas)
     } cases[] = {
         {"show a missing name", {"show", safe, "nope"}, "", "The safe holds no item named \"nope\""},
         {"remove a missing name", {"remove", safe, "nope"}, "", "The safe holds no item named \"nope\""},
-        {"wrong password", {"set", safe, "item"}, "new", "Could not open safe", "OTHER"},
+        {"wrong password", {"set", safe, "item"}, "new", kCouldNotOpenSafe, "OTHER"},
         {"value not UTF-8", {"set", safe, "item"}, "caf\xe9", "The value is not valid UTF-8 text"},
         {"name not UTF-8", {"set", safe, "caf\xe9"}, "x", "The item name is not valid UTF-8 text"},
-        {"empty new password", {"--new-password-env", "EMPTY", "passwd", safe}, "", "Please provide a password"},
+        {"empty new password", {"--new-password-env", "EMPTY", "passwd", safe}, "", kPleaseProvideAPassword},
         {"new password unset", {"--new-password-env", "UNSET", "passwd", safe}, "",
          "The environment variable UNSET is not set"},
     };
@@ -143,7 +144,7 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     TTempDir dir;
     const TCliResult missing = Safe("blowfish", {"list", dir / "missing.sfe"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "sealwick-cli: Cannot open file " + (dir / "missing.sfe") + ": No such file or directory\n");
+    EXPECT_EQ(missing.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing.sfe") + ": No such file or directory\n");
     EXPECT_FALSE(FileExists(dir / "missing.sfe"));
 
     // The validation section is found, but its value is not the phrase.
@@ -155,12 +156,12 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     WriteFile(safe, bytes);
     const TCliResult tampered = Safe("blowfish", {"set", safe, "x"}, "y");
     EXPECT_EQ(tampered.status, 1);
-    EXPECT_EQ(tampered.err, "sealwick-cli: Invalid password for this safe\n");
+    EXPECT_EQ(tampered.err, std::string("sealwick-cli: ") + kInvalidPasswordForThisSafe + "\n");
     EXPECT_EQ(ReadFile(safe), bytes);
 
     const TCliResult otherMethod = Safe("des", {"list", safe});
     EXPECT_EQ(otherMethod.status, 1);
-    EXPECT_EQ(otherMethod.err, "sealwick-cli: Could not open safe\n");
+    EXPECT_EQ(otherMethod.err, std::string("sealwick-cli: ") + kCouldNotOpenSafe + "\n");
 }
 
 TEST(SafeCommands, ASafeBehindALinkIsSavedWhereTheLinkLeads)
@@ -193,7 +194,7 @@ TEST(SafeCommands, ASafePathThatIsNoRegularFileIsRefusedAtOnce)
                 full.insert(full.begin(), {"--new-password-env", "NEW_PASSWORD"});
             const TCliResult result = Safe("blowfish", full, "value");
             EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, "sealwick-cli: Cannot open file " + path + ": not a regular file\n");
+            EXPECT_EQ(result.err, std::string("sealwick-cli: ") + kCannotOpenFile + path + ": not a regular file\n");
         }
     }
 }

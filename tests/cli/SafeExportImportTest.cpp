@@ -8,6 +8,7 @@
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 #include "safe/KeePassXml.h"
 #include "safe/SafeFile.h"
 
@@ -98,8 +99,8 @@ TEST(SafeExportImport, ExportWritesNoFileWhenItCannot)
         const char* passwordVariable = "SW_PASSWORD";
     } cases[] = {
         {"existing file", {"export", dir / "s.sfe", "-o", dir / "taken.xml"},
-         "Cannot create file " + (dir / "taken.xml") + ": File exists"},
-        {"wrong password", {"export", dir / "s.sfe", "-o", dir / "out.xml"}, "Could not open safe", "OTHER"},
+         kCannotCreateFile + (dir / "taken.xml") + ": File exists"},
+        {"wrong password", {"export", dir / "s.sfe", "-o", dir / "out.xml"}, kCouldNotOpenSafe, "OTHER"},
         {"control character", {"export", dir / "control.sfe", "-o", dir / "out.xml"},
          "The item \"bell\" cannot be exported: its value holds the character U+0007, which KeePass's XML format "
          "cannot carry"},
@@ -136,7 +137,7 @@ TEST(SafeExportImport, ImportRefusesNamesTheSafeHoldsUnlessReplaceAndChangesNoth
         {"title twice", dir / "twice.xml",
          dir / "twice.xml" + " holds two entries titled \"t\"; a safe's names are unique"},
         {"not well-formed", dir / "broken.xml", dir / "broken.xml" + ": The file ends inside <Root> (line 1)"},
-        {"missing file", dir / "missing.xml", "Cannot open file " + (dir / "missing.xml") + ": No such file or directory"},
+        {"missing file", dir / "missing.xml", kCannotOpenFile + (dir / "missing.xml") + ": No such file or directory"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "CliRunner.h"
 #include "engine/Operations.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(TextCommands, DecryptIgnoresExactlyOneTrailingLineEnd)
     }
     const TCliResult twoEnds = Decrypt("blowfish", text + "\n\n");
     EXPECT_EQ(twoEnds.status, 1);
-    EXPECT_EQ(twoEnds.err, "sealwick-cli: Invalid Base64 Character\n");
+    EXPECT_EQ(twoEnds.err, std::string("sealwick-cli: ") + kInvalidBase64Character + "\n");
 }
 
 // A failed decrypt writes nothing, so a pipeline never sees half a result.
@@ -98,10 +99,10 @@ TEST(TextCommands, FailedDecryptWritesNothingAndSaysWhy)
         std::string input;
         std::string message;
     } cases[] = {
-        {"not Base64", "abc!", "Invalid Base64 Character"},
-        {"incomplete group", "QUJDQQ", "Invalid Base64 Character"},
-        {"shorter than a block", "QUJDREU=", "Invalid file format"},
-        {"empty input", "", "Invalid file format"},
+        {"not Base64", "abc!", kInvalidBase64Character},
+        {"incomplete group", "QUJDQQ", kInvalidBase64Character},
+        {"shorter than a block", "QUJDREU=", kInvalidFileFormat},
+        {"empty input", "", kInvalidFileFormat},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

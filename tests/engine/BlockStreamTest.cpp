@@ -5,6 +5,7 @@
 
 #include "engine/BlockStream.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(BlockStream, DecryptingLessThanOneBlockFailsAndWritesNothing)
             SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(n) + " bytes");
             TMemoryStream in(counting_bytes(n));
             TMemoryStream out;
-            EXPECT_EQ(invalidFormatOf([&] { run_stream(m.index, in, out, false); }), "Invalid file format");
+            EXPECT_EQ(invalidFormatOf([&] { run_stream(m.index, in, out, false); }), kInvalidFileFormat);
             EXPECT_EQ(out.Size(), 0);
         }
     }
@@ -173,7 +174,7 @@ TEST(BlockStream, ShortReadWritesWhatArrivedThenFails)
         const std::string held = counting_bytes(c.held);
         TOverpromisingStream in(held, c.promisedExtra);
         TMemoryStream out;
-        EXPECT_EQ(invalidFormatOf([&] { run_stream(1, in, out, c.encrypt); }), "Invalid file format");
+        EXPECT_EQ(invalidFormatOf([&] { run_stream(1, in, out, c.encrypt); }), kInvalidFileFormat);
         const std::string expected = block_by_block(1, held.substr(0, c.written), c.encrypt);
         EXPECT_TRUE(out.ToString() == expected) << out.Size() << " bytes written";
     }
@@ -207,6 +208,6 @@ TEST(BlockStream, BlockCountIsNotCutToThirtyTwoBits)
 {
     TOverpromisingStream in("", std::int64_t{8} << 31);
     TMemoryStream out;
-    EXPECT_EQ(invalidFormatOf([&] { run_stream(0, in, out, true); }), "Invalid file format");
+    EXPECT_EQ(invalidFormatOf([&] { run_stream(0, in, out, true); }), kInvalidFileFormat);
     EXPECT_EQ(out.Size(), 0);
 }

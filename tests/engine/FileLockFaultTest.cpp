@@ -11,6 +11,7 @@
 
 #include "engine/Operations.h"
 #include "engine/BlockStream.h"
+#include "platform/Messages.h"
 #include "tests/support/FaultKit.h"
 #include "tests/support/TinyDisk.h"
 
@@ -188,7 +189,7 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     write_file(plain + ".locked", kOldOutput);
 
     EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }),
-              "Cannot create file " + plain + ".locked: No space left on device");
+              kCannotCreateFile + plain + ".locked: No space left on device");
     EXPECT_EQ(read_file(plain), plainBytes);
     EXPECT_EQ(read_file(plain + ".locked"), kOldOutput);
     EXPECT_EQ(disk->Entries(), (std::vector<std::string>{"report.bin", "report.bin.locked"}));
@@ -199,7 +200,7 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     const std::string lockedBytes = Noise(28 * 1024, 3);
     write_file(locked, lockedBytes);
     EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, kMethodBlowfish); }),
-              "Cannot create file " + locked + ".unlocked: No space left on device");
+              kCannotCreateFile + locked + ".unlocked: No space left on device");
     EXPECT_EQ(read_file(locked), lockedBytes);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"report.bin.locked"});
 }

@@ -8,6 +8,7 @@
 #include "engine/Operations.h"
 #include "engine/BlockStream.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -58,7 +59,7 @@ TEST(FileProcedures, MissingInputNamesItAndCreatesNothing)
 {
     TestFolder dir;
     const std::string missing = dir / "missing.txt";
-    const std::string expected = "Cannot open file " + missing + ": No such file or directory";
+    const std::string expected = kCannotOpenFile + missing + ": No such file or directory";
     EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, 0); }), expected);
     EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, 3); }), expected);
     EXPECT_EQ(dir.entries(), Names{});
@@ -70,12 +71,12 @@ TEST(FileProcedures, OutputThatCannotBeCreatedIsNamedAsGiven)
     write_file(dir / "data", "content");
     std::filesystem::create_directory(dir / "data.locked");
     EXPECT_EQ(message_of<EFCreateError>([&] { lock_file(kPassword, dir / "data", 2); }),
-              "Cannot create file " + (dir / "data.locked") + ": Is a directory");
+              kCannotCreateFile + (dir / "data.locked") + ": Is a directory");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "data.locked"));
 
     const std::string underFile = dir / "data/out";  // a file stands where a folder should be
     EXPECT_EQ(message_of<EFCreateError>([&] { BFEncryptFile(dir / "data", underFile, kBFKey, true); }),
-              "Cannot create file " + underFile + ": Not a directory");
+              kCannotCreateFile + underFile + ": Not a directory");
     EXPECT_EQ(dir.entries(), (Names{"data", "data.locked"}));
 }
 
@@ -92,8 +93,8 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
         std::string expected;  // "create: reason" stands for the error that names the output
     };
     const std::vector<Case> cases = {
-        {"invalid file format", 5, false, [] {}, "Invalid file format"},
-        {"invalid file format, empty input", 0, false, [] {}, "Invalid file format"},
+        {"invalid file format", 5, false, [] {}, kInvalidFileFormat},
+        {"invalid file format, empty input", 0, false, [] {}, kInvalidFileFormat},
         {"disk full", 300000, true, [] { SetFileFaultHook(DiskFaults::fullAfter(100000)); },
          "create: No space left on device"},
         {"write error", 300000, false, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Write, EIO)); },
@@ -126,7 +127,7 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
             SwOnProgress = nullptr;
 
             EXPECT_EQ(message, c.expected.starts_with("create: ")
-                                   ? "Cannot create file " + output + ": " + c.expected.substr(8)
+                                   ? kCannotCreateFile + output + ": " + c.expected.substr(8)
                                    : c.expected);
             EXPECT_EQ(dir.entries(), before) << "no output and no temporary file left behind";
             if (outputExists) {

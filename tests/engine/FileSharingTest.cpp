@@ -16,6 +16,7 @@
 #include "engine/Operations.h"
 #include "engine/BlockStream.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -129,7 +130,7 @@ TEST(FileSharing, ASymbolicLinkAtTheOutputsNameIsRefusedAndKept)
         std::filesystem::create_symlink(dir / "elsewhere", output);
 
         EXPECT_EQ(outcomeOf([&] { lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0); }),
-                  "Cannot create file " + output + ": it is a symbolic link");
+                  kCannotCreateFile + output + ": it is a symbolic link");
         EXPECT_TRUE(std::filesystem::is_symlink(output));
         EXPECT_EQ(read_file(dir / "elsewhere"), "someone else's file");
         EXPECT_EQ(dir.entries(), (Names{"data", lock ? "data.locked" : "data.unlocked", "elsewhere"}));
@@ -145,9 +146,9 @@ TEST(FileSharing, InputsWhoseSizeSaysNothingAreRefusedAndWriteNothing)
         std::string input;
         std::string message;
     } cases[] = {
-        {fifo, "Cannot open file " + fifo + ": not a regular file"},
-        {"/dev/zero", "Cannot open file /dev/zero: not a regular file"},
-        {"/proc/self/status", "Cannot open file /proc/self/status: its size does not tell its length"},
+        {fifo, kCannotOpenFile + fifo + ": not a regular file"},
+        {"/dev/zero", std::string(kCannotOpenFile) + "/dev/zero: not a regular file"},
+        {"/proc/self/status", std::string(kCannotOpenFile) + "/proc/self/status: its size does not tell its length"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -217,7 +218,7 @@ TEST(FileSharing, ALockedFileOfNoWholeNumberOfBlocksIsRefused)
             SCOPED_TRACE(bytes.size());
             TestFolder dir;
             write_file(dir / "f.locked", bytes);
-            EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.index); }), "Invalid file format");
+            EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.index); }), kInvalidFileFormat);
             EXPECT_EQ(dir.entries(), Names{"f.locked"});
         }
         // Whole blocks still open, whatever their count byte says.

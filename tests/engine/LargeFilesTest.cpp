@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "tests/support/FastSupport.h"
 #include "engine/FileBlocks.h"
 #include "platform/AtomicFile.h"
@@ -104,7 +105,7 @@ TEST(ParallelFileBlocks, InputShorterThanPromisedIsAnInvalidFormat)
             parallel_file_blocks(in, out, 8, 5 * kFilePieceBytes / 8, 4, des_transform, [](std::int64_t) {});
             FAIL() << "nothing raised";
         } catch (const ECipherException& e) {
-            EXPECT_EQ(e.Message(), "Invalid file format");
+            EXPECT_EQ(e.Message(), kInvalidFileFormat);
         }
     }
 }
@@ -123,7 +124,7 @@ TEST(LargeFiles, AWriteErrorNamesTheOutputAndLeavesNothing)
             encrypt_file(kMethods[3], dir / "big", dir / "big.locked", true);
             FAIL() << "nothing raised";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file " + (dir / "big.locked") + ": " + reason);
+            EXPECT_EQ(e.Message(), kCannotCreateFile + (dir / "big.locked") + ": " + reason);
         }
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"big"});
     }

@@ -5,6 +5,7 @@
 
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST(Base64, RejectsEverythingElse)
         "Zm@v",
     };
     for (const std::string& text : rejected)
-        EXPECT_EQ(base64ErrorOf(text), "Invalid Base64 Character") << testing::PrintToString(text);
+        EXPECT_EQ(base64ErrorOf(text), kInvalidBase64Character) << testing::PrintToString(text);
 }
 
 TEST(EncryptedText, LengthsAndPadding)
@@ -158,10 +159,10 @@ TEST(EncryptedText, MalformedTextsFail)
         SCOPED_TRACE(m.name);
         for (const std::string& tooShort : {std::string(), std::string("QUJD")}) {
             EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.index, tooShort, false); }),
-                      "Invalid file format");
+                      kInvalidFileFormat);
         }
         const std::string good = encryptText(m.index, "hello", true);
         EXPECT_EQ(message_of<Exception>([&] { encryptText(m.index, good + "\r\n", false); }),
-                  "Invalid Base64 Character");
+                  kInvalidBase64Character);
     }
 }

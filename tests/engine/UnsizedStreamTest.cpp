@@ -8,6 +8,7 @@
 
 #include "EngineSupport.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(UnsizedStream, DecryptingRefusesWhatIsNoWholeNumberOfBlocks)
                 run_stream(m.index, in, out, false);
                 ADD_FAILURE() << "no error";
             } catch (const ECipherException& e) {
-                EXPECT_EQ(e.Message(), "Invalid file format");
+                EXPECT_EQ(e.Message(), kInvalidFileFormat);
             }
         }
     }

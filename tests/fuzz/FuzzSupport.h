@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 [[noreturn]] inline void fuzz_fail(const char* what, const char* file, int line)
 {
@@ -27,12 +28,12 @@
 // exact class: the decoder's general error and the block stream's.
 inline bool is_base64_error(const Exception& e)
 {
-    return typeid(e) == typeid(Exception) && e.Message() == "Invalid Base64 Character";
+    return typeid(e) == typeid(Exception) && e.Message() == kInvalidBase64Character;
 }
 
 inline bool is_format_error(const Exception& e)
 {
-    return typeid(e) == typeid(ECipherException) && e.Message() == "Invalid file format";
+    return typeid(e) == typeid(ECipherException) && e.Message() == kInvalidFileFormat;
 }
 
 // Takes the fuzzer's bytes from the front: control bytes first, the

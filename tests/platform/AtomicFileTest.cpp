@@ -14,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST(AtomicFile, DiskFailuresNameTheTargetAndKeepTheOldFile)
             file.Stream().Write("new content", 11);
             file.Commit();
         });
-        EXPECT_EQ(message, std::string("Cannot create file shown name: ") + c.reason);
+        EXPECT_EQ(message, std::string(std::string(kCannotCreateFile) + "shown name: ") + c.reason);
         EXPECT_EQ(read_file(target), "old");
         EXPECT_EQ(dir.entries(), Names{"out.unlocked"});
     }
@@ -148,7 +149,7 @@ TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
     for (const auto& [target, reason] : cases) {
         SCOPED_TRACE(target);
         EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }),
-                  "Cannot create file " + target + ": " + reason);
+                  kCannotCreateFile + target + ": " + reason);
     }
     EXPECT_EQ(dir.entries(), (Names{"folder", "plain"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
@@ -226,9 +227,9 @@ TEST(AtomicFile, ASymbolicLinkIsFollowedAndStaysALink)
 
     // Refused where links are not to be followed, and as a name that exists.
     EXPECT_EQ(createErrorOf([&] { TAtomicFile file(link, "my.sfe", {.followLinks = false}); }),
-              "Cannot create file my.sfe: it is a symbolic link");
+              std::string(kCannotCreateFile) + "my.sfe: it is a symbolic link");
     EXPECT_EQ(createErrorOf([&] { TAtomicFile file(dangling, "next.sfe", {.target = TTargetRule::MustNotExist}); }),
-              "Cannot create file next.sfe: File exists");
+              std::string(kCannotCreateFile) + "next.sfe: File exists");
     EXPECT_EQ(read_file(real), "new");
 }
 

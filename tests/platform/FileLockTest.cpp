@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/FileLock.h"
+#include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -123,9 +124,9 @@ TEST(FileLock, WhatIsNoRegularFileIsRefusedAtOnce)
         std::string path;
         std::string message;
     } cases[] = {
-        {fifo, "Cannot open file " + fifo + ": not a regular file"},
-        {"/dev/null", "Cannot open file /dev/null: not a regular file"},
-        {dir / "folder", "Cannot open file " + (dir / "folder") + ": Is a directory"},
+        {fifo, kCannotOpenFile + fifo + ": not a regular file"},
+        {"/dev/null", std::string(kCannotOpenFile) + "/dev/null: not a regular file"},
+        {dir / "folder", kCannotOpenFile + (dir / "folder") + ": Is a directory"},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -151,7 +152,7 @@ TEST(AtomicFile, MustNotExistNeverReplacesAFileThatAppeared)
         TAtomicFile file(target, "new.sfe", {.target = TTargetRule::MustNotExist});
         ADD_FAILURE() << "an existing name was taken";
     } catch (const EFExistsError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file new.sfe: File exists");
+        EXPECT_EQ(e.Message(), std::string(kCannotCreateFile) + "new.sfe: File exists");
     }
 
     std::filesystem::remove(target);

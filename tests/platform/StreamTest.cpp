@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Stream.h"
 #include "tests/support/TestFolder.h"
 
@@ -110,9 +111,9 @@ TEST(FileStream, OpenErrorsNameTheFileAsGiven)
     write_file(dir / "plain", "x");
     const std::string missing = dir / "sub/../missing.txt";
     EXPECT_EQ(messageOf<EFOpenError>([&] { TFileStream s(missing, TFileMode::OpenRead); }),
-              "Cannot open file " + missing + ": No such file or directory");
+              kCannotOpenFile + missing + ": No such file or directory");
     EXPECT_EQ(messageOf<EFOpenError>([&] { TFileStream s(dir.path().string(), TFileMode::OpenRead); }),
-              "Cannot open file " + dir.path().string() + ": Is a directory")
+              kCannotOpenFile + dir.path().string() + ": Is a directory")
         << "a folder is not a readable file";
 }
 
@@ -129,7 +130,7 @@ TEST(FileStream, CreateErrorsNameTheFileAsGiven)
     };
     for (const auto& [name, reason] : cases) {
         EXPECT_EQ(messageOf<EFCreateError>([&] { TFileStream s(name, TFileMode::Create); }),
-                  "Cannot create file " + name + ": " + reason);
+                  kCannotCreateFile + name + ": " + reason);
     }
 }
 
@@ -141,7 +142,7 @@ TEST(FileStream, FailedAndShortWritesRaiseWithTheErrorName)
         TFileStream out(name, TFileMode::Create);
         DiskFaults faults(DiskFaults::failing(TFileOp::Write, EIO));
         EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("abc", 3); }),
-                  "Cannot create file " + name + ": Input/output error");
+                  kCannotCreateFile + name + ": Input/output error");
     }
     {
         TFileStream out(name, TFileMode::Create);
@@ -149,7 +150,7 @@ TEST(FileStream, FailedAndShortWritesRaiseWithTheErrorName)
         DiskFaults faults(DiskFaults::fullAfter(5));
         out.Write("12345", 5);
         EXPECT_EQ(messageOf<EFCreateError>([&] { out.Write("678", 3); }),
-                  "Cannot create file shown.txt: No space left on device");
+                  std::string(kCannotCreateFile) + "shown.txt: No space left on device");
     }
     EXPECT_EQ(read_file(name), "12345");
 }
@@ -165,11 +166,11 @@ TEST(FileStream, FlushFailureIsAnError)
 
 TEST(Exceptions, CarryTheSystemsMessages)
 {
-    EXPECT_EQ(EFOpenError("a b.txt").Message(), "Cannot open file a b.txt");
-    EXPECT_EQ(EFCreateError("c").Message(), "Cannot create file c");
+    EXPECT_EQ(EFOpenError("a b.txt").Message(), std::string(kCannotOpenFile) + "a b.txt");
+    EXPECT_EQ(EFCreateError("c").Message(), std::string(kCannotCreateFile) + "c");
     // The system's reason follows the name where there is one.
-    EXPECT_EQ(EFCreateError("c", ENOSPC).Message(), "Cannot create file c: No space left on device");
-    EXPECT_EQ(EFOpenError("a b.txt", EACCES).Message(), "Cannot open file a b.txt: Permission denied");
-    EXPECT_EQ(EFOpenError("d", 0).Message(), "Cannot open file d");
-    EXPECT_STREQ(ECipherException("Invalid file format").what(), "Invalid file format");
+    EXPECT_EQ(EFCreateError("c", ENOSPC).Message(), std::string(kCannotCreateFile) + "c: No space left on device");
+    EXPECT_EQ(EFOpenError("a b.txt", EACCES).Message(), std::string(kCannotOpenFile) + "a b.txt: Permission denied");
+    EXPECT_EQ(EFOpenError("d", 0).Message(), std::string(kCannotOpenFile) + "d");
+    EXPECT_STREQ(ECipherException(kInvalidFileFormat).what(), kInvalidFileFormat);
 }

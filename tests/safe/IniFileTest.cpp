@@ -10,6 +10,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
+#include "platform/Messages.h"
 #include "safe/IniFile.h"
 #include "tests/support/TestFolder.h"
 
@@ -168,7 +169,7 @@ TEST_F(IniFiles, AnUnreadablePathRaisesCannotOpen)
         TMemIniFile ini(path);
         FAIL() << "a folder loaded as a file";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + path + ": Is a directory");
+        EXPECT_EQ(e.Message(), kCannotOpenFile + path + ": Is a directory");
     }
 }
 
@@ -223,7 +224,7 @@ TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
             ini.UpdateFile();
             ADD_FAILURE() << "the save reported success";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file " + path + ": " + fault.reason);
+            EXPECT_EQ(e.Message(), kCannotCreateFile + path + ": " + fault.reason);
         }
         SetFileFaultHook({});
 
@@ -245,7 +246,7 @@ TEST_F(IniFiles, AFileStandingForTheFolderFailsTheSave)
         ini.UpdateFile();
         FAIL() << "saved below a file";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path + ": Not a directory");
+        EXPECT_EQ(e.Message(), kCannotCreateFile + path + ": Not a directory");
     }
     EXPECT_EQ(read_file(folder / "plain"), "x");
 }

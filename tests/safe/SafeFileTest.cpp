@@ -8,6 +8,7 @@
 #include "SafeText.h"
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "tests/support/TestFolder.h"
 
@@ -158,11 +159,11 @@ TEST_F(SafeFileTest, UndecryptableContentOpensNoSafe)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {SectionText(label, "!!!!"), "Invalid Base64 Character"},
-        {SectionText(label, "QUJD"), "Invalid file format"},
+        {SectionText(label, "!!!!"), kInvalidBase64Character},
+        {SectionText(label, "QUJD"), kInvalidFileFormat},
         {SectionText(label, phrase) + SectionText(key.Enc("ok"), key.Enc("")) + SectionText("QUJD", key.Enc("")),
-         "Invalid file format"},
-        {SectionText(label, phrase) + SectionText("not*base64", key.Enc("")), "Invalid Base64 Character"},
+         kInvalidFileFormat},
+        {SectionText(label, phrase) + SectionText("not*base64", key.Enc("")), kInvalidBase64Character},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -289,7 +290,7 @@ TEST_F(SafeFileTest, AFailedSaveKeepsTheOldFileAndTheSafe)
         safe.Save();
         FAIL() << "a short write reported as saved";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + path + ": No space left on device");
+        EXPECT_EQ(e.Message(), kCannotCreateFile + path + ": No space left on device");
     }
     SetFileFaultHook({});
     EXPECT_EQ(read_file(path), old);
@@ -308,7 +309,7 @@ TEST_F(SafeFileTest, ASaveBelowAFileFails)
         safe.Save();
         FAIL() << "saved below a file";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + below + ": Not a directory");
+        EXPECT_EQ(e.Message(), kCannotCreateFile + below + ": Not a directory");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "tests/support/FaultKit.h"
 #include "tests/support/TinyDisk.h"
@@ -129,7 +130,7 @@ TEST(SafeSaveOnFailingDisk, ADiskThatWritesInPiecesGetsTheWholeFileOrNone)
     for (int n = 1; n <= pieces; ++n) {
         SCOPED_TRACE("piece " + std::to_string(n));
         TDiskFaults faults({TFileOp::Write, n, false, ENOSPC, 4096});
-        EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path + ": No space left on device");
+        EXPECT_EQ(SaveOutcome(safe), kCannotCreateFile + path + ": No space left on device");
         EXPECT_EQ(read_file(path), old);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"safe.sfe"});
     }
@@ -178,7 +179,7 @@ TEST(SafeSaveOnFullDisk, RefusesTheSaveAndKeepsTheOldFile)
     TSafeFile safe = OpenSafe(path);
     Change(safe);
     safe.Store("large item", Noise(40 * 1024, 7));  // more than the whole disk
-    EXPECT_EQ(SaveOutcome(safe), "Cannot create file " + path + ": No space left on device");
+    EXPECT_EQ(SaveOutcome(safe), kCannotCreateFile + path + ": No space left on device");
     EXPECT_EQ(read_file(path), old);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"safe.sfe"});
     ExpectChanged(safe);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileFaults.h"
+#include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
 // Bytes of every value, in an order that repeats nowhere soon.
@@ -103,7 +104,7 @@ inline std::vector<TFault> EveryFault(int writes, int flushes, int renames)
 // system's reason (a write cut short ends on a full disk).
 inline std::string CreateErrorOf(const std::string& name, const TFault& fault)
 {
-    return "Cannot create file " + name + ": " + std::strerror(fault.shortWrite ? ENOSPC : fault.error);
+    return kCannotCreateFile + name + ": " + std::strerror(fault.shortWrite ? ENOSPC : fault.error);
 }
 
 inline std::string Describe(const TFault& fault)

@@ -10,6 +10,7 @@
 
 #include "WindowFixture.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "window/ErrorBox.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
@@ -20,13 +21,13 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
     const struct {
         QString message, shown;
     } cases[] = {
-        {QStringLiteral("Invalid file format"), QStringLiteral("Invalid file format.")},
-        {QStringLiteral("Invalid Base64 Character"), QStringLiteral("Invalid Base64 Character.")},
+        {QString(kInvalidFileFormat), QString(kInvalidFileFormat) + QStringLiteral(".")},
+        {QString(kInvalidBase64Character), QString(kInvalidBase64Character) + QStringLiteral(".")},
         {QStringLiteral("Already ends."), QStringLiteral("Already ends.")},
-        {QStringLiteral("Cannot open file "), QStringLiteral("Cannot open file ")},  // ends in a blank
+        {QString(kCannotOpenFile), QString(kCannotOpenFile)},  // ends in a blank
         {QStringLiteral("Stop!"), QStringLiteral("Stop!")},                          // '!' sorts before '.'
-        {QStringLiteral("Cannot open file a/"), QStringLiteral("Cannot open file a/.")},  // '/' sorts after
-        {QStringLiteral("Cannot open file gr\u00FC\u00DFe"), QStringLiteral("Cannot open file gr\u00FC\u00DFe.")},
+        {QString(kCannotOpenFile) + QStringLiteral("a/"), QString(kCannotOpenFile) + QStringLiteral("a/.")},  // '/' sorts after
+        {QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe"), QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe.")},
         {QString(), QString()},
     };
     for (const auto& c : cases)
@@ -42,8 +43,8 @@ TEST_F(DispatchTest, ShowsEachKindOfEscapingErrorAsItsRuleSays)
         std::function<void()> raise;
         QStringList shown;
     } cases[] = {
-        {[] { throw ECipherException("Invalid file format"); }, {QStringLiteral("Sealwick: Invalid file format.")}},
-        {[] { throw EFOpenError("x.txt"); }, {QStringLiteral("Sealwick: Cannot open file x.txt.")}},
+        {[] { throw ECipherException(kInvalidFileFormat); }, {QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")}},
+        {[] { throw EFOpenError("x.txt"); }, {QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral("x.txt.")}},
         {[] { throw std::runtime_error("not ours"); }, {QStringLiteral("Sealwick: ")}},
         {[] { throw 42; }, {QStringLiteral("Sealwick: ")}},
         {[] { throw EAbort(); }, {}},
@@ -72,6 +73,6 @@ TEST_F(DispatchTest, TypingOnAFailingPageKeepsWorking)
     Type(form->basic2_enc, QStringLiteral("abcd"));
     EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("abcd"));
     EXPECT_TRUE(TakeMessages().isEmpty());
-    EXPECT_EQ(form->basic2_result->Note()->text(), QStringLiteral("Invalid file format."));
+    EXPECT_EQ(form->basic2_result->Note()->text(), QString(kInvalidFileFormat) + QStringLiteral("."));
     EXPECT_EQ(form->basic2_unenc->Text(), QString());
 }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
+#include "platform/Messages.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
@@ -84,7 +85,7 @@ TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
     Name(plain);
     for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt}) {
         Run(button);
-        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide a password")});
+        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + kPleaseProvideAPassword});
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("b.bin")});
 }
@@ -101,11 +102,11 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
         QString shown;
     } cases[] = {
         {missing, form->btn_file_encrypt,
-         QStringLiteral("Sealwick: Cannot open file ") + missing + QStringLiteral(": No such file or directory.")},
+         QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
         {missing, form->btn_file_decrypt,
-         QStringLiteral("Sealwick: Cannot open file ") + missing + QStringLiteral(": No such file or directory.")},
-        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: Cannot open file : No such file or directory.")},
-        {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: Invalid file format.")},
+         QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
+        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral(": No such file or directory.")},
+        {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")},
     };
     for (const auto& c : cases) {
         Name(c.name);

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "WindowFixture.h"
+#include "platform/Messages.h"
 #include "window/widgets/PasswordEdit.h"
 
 class FileQueueTest : public WindowTest {
@@ -81,8 +82,7 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
         EXPECT_EQ(form->file_name->text(), Quoted(paths));
 
         Run(form->btn_file_encrypt);
-        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
-                                      "Information: 3 files have been locked. Original files have not been overwritten")});
+        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: 3 files have been locked. ") + kOriginalsKept});
         QStringList locked;
         for (const QString& path : paths)
             locked << path + QStringLiteral(".locked");
@@ -114,9 +114,9 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     EXPECT_EQ(shown.icon, TMsgIcon::Stop);
     const QStringList lines = shown.text.split(u'\n');
     ASSERT_EQ(lines.size(), 4) << shown.text.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("2 of 3 files have been locked. Original files have not been overwritten"));
+    EXPECT_EQ(lines[0], QStringLiteral("2 of 3 files have been locked. ") + kOriginalsKept);
     EXPECT_EQ(lines[2], QStringLiteral("Not locked:"));
-    EXPECT_TRUE(lines[3].startsWith(missing + QStringLiteral(": Cannot open file ") + missing)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(missing + QStringLiteral(": ") + kCannotOpenFile + missing)) << lines[3].toStdString();
     EXPECT_TRUE(shown.details.isEmpty());
     TakeMessages();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("one"), QStringLiteral("one.locked"), QStringLiteral("two"),

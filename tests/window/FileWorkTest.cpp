@@ -16,6 +16,7 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 #include "window/pages/FileWork.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/ProgressBox.h"
@@ -186,7 +187,7 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     Click(form->btn_file_encrypt);
     WaitForEnd();
     EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Sealwick: Cannot create file ") + path +
+              QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
                           QStringLiteral(".locked: Is a directory.")});
 
     const QString wrong = Path(QStringLiteral("big.bin.locked"));
@@ -194,7 +195,7 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     Click(form->btn_file_decrypt);
     WaitForEnd();
     EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Sealwick: Cannot open file ") + wrong + QStringLiteral(": Is a directory.")});
+              QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong + QStringLiteral(": Is a directory.")});
     EXPECT_TRUE(form->btn_file_decrypt->isEnabled());
 }
 

@@ -14,6 +14,7 @@
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PageControl.h"
@@ -361,7 +362,7 @@ TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(TakeMessages().isEmpty());
     ASSERT_EQ(DialogSeam::Questions().size(), 1u);
-    EXPECT_TRUE(DialogSeam::Questions()[0].text.startsWith(QStringLiteral("Cannot create file ")))
+    EXPECT_TRUE(DialogSeam::Questions()[0].text.startsWith(QString(kCannotCreateFile)))
         << DialogSeam::Questions()[0].text.toStdString();
     EXPECT_EQ(DialogSeam::Questions()[0].buttons.back(), QStringLiteral("Cancel"));
 

@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 #include "engine/Operations.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
@@ -81,7 +82,7 @@ TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
     EXPECT_EQ(form->basic_enc->placeholderText(), QString());  // nothing typed yet
     Type(form->basic_unenc, QStringLiteral("plain secret"));
     EXPECT_EQ(form->basic_enc->Text(), QString());
-    EXPECT_EQ(form->basic_enc->placeholderText(), QStringLiteral("Please provide a password"));
+    EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
 
     Type(form->basic_password, QStringLiteral("k"));
     EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "plain secret", kMethodBlowfish)));
@@ -89,7 +90,7 @@ TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
 
     form->basic_password->clear();  // as Backspace does
     EXPECT_EQ(form->basic_enc->Text(), QString());
-    EXPECT_EQ(form->basic_enc->placeholderText(), QStringLiteral("Please provide a password"));
+    EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
     Click(form->basic_method->Item(kMethodDES));
     EXPECT_EQ(form->basic_enc->Text(), QString());
     form->basic_unenc->clear();
@@ -103,12 +104,12 @@ TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
 {
     Type(form->basic2_password, QStringLiteral("p"));
     Type(form->basic2_enc, QStringLiteral("abcd"));
-    ASSERT_EQ(Note(), QStringLiteral("Invalid file format."));
+    ASSERT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
     form->basic2_result->SetNote(QString());
     Click(form->basic2_method->Item(kMethodBlowfish));  // already chosen
     EXPECT_EQ(Note(), QString());
     Click(form->basic2_method->Item(kMethodTripleDES));
-    EXPECT_EQ(Note(), QStringLiteral("Invalid file format."));
+    EXPECT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
     EXPECT_EQ(form->basic_method->ItemIndex(), kMethodBlowfish);
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
@@ -138,8 +139,8 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
         QString typed;
         QString note;
     } cases[] = {
-        {QStringLiteral("\n"), QStringLiteral("Invalid Base64 Character.")},  // a line break is no Base64 character
-        {QStringLiteral("*"), QStringLiteral("Invalid Base64 Character.")},
+        {QStringLiteral("\n"), QString(kInvalidBase64Character) + QStringLiteral(".")},  // a line break is no Base64 character
+        {QStringLiteral("*"), QString(kInvalidBase64Character) + QStringLiteral(".")},
     };
     for (const auto& c : cases) {
         form->basic2_enc->setPlainText(encrypted);
@@ -195,7 +196,7 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     Click(form->basic_method->Item(kMethodRijndael));
     const QString path = Path(QStringLiteral("message.txt"));
 
-    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Encrypted message was saved")});
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageSaved});
     ASSERT_EQ(DialogSeam::FileRequests().size(), 1u);
     const auto request = DialogSeam::FileRequests()[0];
     EXPECT_EQ(request.title, QStringLiteral("Save encrypted message"));
@@ -210,14 +211,14 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     Type(form->basic2_password, QStringLiteral("secret"));
     Click(form->basic2_method->Item(kMethodRijndael));
     TakeMessages();
-    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_FALSE(DialogSeam::FileRequests().back().saveDialog);
     EXPECT_EQ(DialogSeam::FileRequests().back().title, QStringLiteral("Load encrypted message"));
     EXPECT_EQ(form->basic2_unenc->Text(), QString(message).replace(u'\n', QStringLiteral("\r\n")));
 
     // The same text again changes nothing and still reports the load.
     form->basic2_unenc->setPlainText(QStringLiteral("marker"));
-    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("marker"));
 }
 
@@ -225,7 +226,7 @@ TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
 {
     const QString path = Path(QStringLiteral("edited.txt"));
     WriteFile(path, "a\rb\nc\r\nd");
-    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));  // no password: shown unchanged
     EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
 
@@ -234,8 +235,8 @@ TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
     Type(form->basic2_password, QStringLiteral("k"));
     const QString shown = form->basic2_unenc->Text();
     WriteFile(path, encrypt_text("k", "hello", kMethodBlowfish) + "\r\n");
-    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: Invalid Base64 Character.")});
-    EXPECT_EQ(Note(), QStringLiteral("Invalid Base64 Character."));
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: ") + kInvalidBase64Character + QStringLiteral(".")});
+    EXPECT_EQ(Note(), QString(kInvalidBase64Character) + QStringLiteral("."));
     EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", kMethodBlowfish)) + QStringLiteral("\r\n"));
     EXPECT_EQ(form->basic2_unenc->Text(), shown);
 }
@@ -244,7 +245,7 @@ TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
 {
     const QString missing = Path(QStringLiteral("missing.txt"));
     Type(form->basic2_enc, QStringLiteral("kept"));
-    EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: Cannot open file ") + missing +
+    EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + missing +
                                          QStringLiteral(": No such file or directory.")});
     EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
 
@@ -252,7 +253,7 @@ TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_EQ(Save(folder),
-              QStringList{QStringLiteral("Sealwick: Cannot create file ") + folder + QStringLiteral(": Is a directory.")});
+              QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + folder + QStringLiteral(": Is a directory.")});
 
     DialogSeam::QueueFileName(std::nullopt);
     Click(form->btn_save_basic_enc_message);
@@ -268,7 +269,7 @@ TEST_F(MessagePagesTest, SaveWithoutPasswordAsksForOneAndWritesNothing)
 {
     Type(form->basic_unenc, QStringLiteral("plain secret"));
     const QString path = Path(QStringLiteral("plain.txt"));
-    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Please provide a password")});
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kPleaseProvideAPassword});
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -318,7 +319,7 @@ TEST_F(LargeMessageTest, CopyAndSaveGiveTheOneLineByteForByte)
     EXPECT_TRUE(Text(encrypted).mid(10).startsWith(piece)) << piece.left(80).toStdString();
 
     const QString path = Path(QStringLiteral("large.txt"));
-    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: Encrypted message was saved")});
+    EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageSaved});
     EXPECT_EQ(ReadFile(path), encrypted);
 
     // Narrower, the rows are cut again; the text stays the one line.
@@ -356,7 +357,7 @@ TEST_F(LargeMessageTest, RoundTripFromPageOneToPageTwo)
     form->basic2_enc->setPlainText(QStringLiteral("AAAA"));  // other text, so that the load changes it
     form->basic2_unenc->SetText(QString());
     TakeMessages();
-    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: Encrypted message was loaded")});
+    EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_EQ(form->basic2_unenc->Text(), Message());
     EXPECT_TRUE(TakeMessages().isEmpty());
 }

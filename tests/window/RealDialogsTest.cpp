@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "window/Dialogs.h"
 #include "window/ErrorBox.h"
 
@@ -134,7 +135,7 @@ TEST_F(RealDialogsTest, MessageBoxesHaveTheirCaptionIconOneOkButtonAndPlainText)
              const EFOpenError error(name.toStdString());
              ShowException(&error);
          },
-         QStringLiteral("Sealwick"), QStringLiteral("Cannot open file ") + name + u'.', QMessageBox::Critical},
+         QStringLiteral("Sealwick"), QString(kCannotOpenFile) + name + u'.', QMessageBox::Critical},
     };
     for (const auto& c : cases) {
         QString caption;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "window/pages/SafePage.h"
 #include "window/widgets/PasswordEdit.h"
@@ -50,8 +51,8 @@ TEST(StartFileTest, OneNameOrDashDashAndANameOpensAFileAnythingElseIsIgnored)
     }
 }
 
-const QString kCouldNotOpenSafe = QStringLiteral(
-    "Information: Could not open safe\nCheck that the password and the method are the ones the safe was made with.");
+const QString kCouldNotOpenSafeMessage =
+    QStringLiteral("Information: ") + kCouldNotOpenSafe + QLatin1Char('\n') + kCheckPasswordAndMethod;
 
 class StartFileWindowTest : public WindowTest {
 protected:
@@ -84,9 +85,9 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     safe.Save();
 
     Click(SafeButton());
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: Please provide the password")});
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + kPleaseProvideThePassword});
     OpenSafeWith(QStringLiteral("wrong"));
-    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafe});
+    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafeMessage});
     EXPECT_EQ(FileName()->text(), path);
 
     OpenSafeWith(QStringLiteral("pw"));
@@ -108,7 +109,7 @@ TEST_F(StartFileWindowTest, AMissingSafeIsForgottenAndTheDialogAsksNext)
     ChooseStartFile(*form, Path(QStringLiteral("missing.SFE")));
     EXPECT_EQ(form->pages->CurrentIndex(), 3);
     OpenSafeWith(QStringLiteral("pw"));
-    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafe});
+    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafeMessage});
     EXPECT_TRUE(FileName()->text().isEmpty());
     DialogSeam::QueueFileName(std::nullopt);
     Click(SafeButton());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 #include "window/Dialogs.h"
 #include "window/pages/FileQueue.h"
 #include "window/pages/FileWork.h"
@@ -23,7 +24,7 @@ namespace {
 
 const TFileTexts kLockTexts{QStringLiteral("Encrypting "),
                             QStringLiteral(" has been locked. Original file has not been overwritten"),
-                            QStringLiteral("locked"), QStringLiteral("Original files have not been overwritten")};
+                            QStringLiteral("locked"), QString(kOriginalsKept)};
 const TFileTexts kUnlockTexts{QStringLiteral("Decrypting "),
                               QStringLiteral(" has been unlocked. Locked file has not been removed"),
                               QStringLiteral("unlocked"), QStringLiteral("Locked files have not been removed")};

@@ -1,6 +1,7 @@
 // The handlers of "Basic Encryption" and "Basic Decryption". Each update
 // works on the whole text again; nothing is carried from one run to the next.
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
 #include "window/widgets/Memo.h"
@@ -76,7 +77,7 @@ void Tform_main::btn_save_basic_enc_messageClick()
                            true))
         return;
     basic_enc->SaveToFile(fileName);
-    ShowInformation(QStringLiteral("Encrypted message was saved"));
+    ShowInformation(QString(kEncryptedMessageSaved));
 }
 
 void Tform_main::basic2_btn_loadClick()
@@ -88,5 +89,5 @@ void Tform_main::basic2_btn_loadClick()
     // A changed text runs the page 2 update at once; its error ends this
     // handler before the message below.
     basic2_enc->LoadFromFile(fileName);
-    ShowInformation(QStringLiteral("Encrypted message was loaded"));
+    ShowInformation(QString(kEncryptedMessageLoaded));
 }

@@ -12,6 +12,7 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Messages.h"
 #include "platform/Wipe.h"
 #include "window/pages/SafePage.h"
 #include "safe/SafeShape.h"
@@ -70,7 +71,7 @@ QString PlainToolTip(const QString& text)
 
 void ShowNoSafe()
 {
-    MessageBox("No safe to work with", "Error", TMsgIcon::Stop);
+    MessageBox(kNoSafeToWorkWith, "Error", TMsgIcon::Stop);
 }
 
 void ShowNameTaken()
@@ -88,7 +89,7 @@ void TSafePage::btn_safeClick()
     }
     const TWipedString password(ToBytes(safe_password->text()));
     if ((*password).empty()) {
-        MessageBox("Please provide the password", "Information", TMsgIcon::Information);
+        MessageBox(kPleaseProvideThePassword, "Information", TMsgIcon::Information);
         return;
     }
     Wipe(current_safe_password);
@@ -113,11 +114,11 @@ void TSafePage::btn_safeClick()
         if (!QFileInfo::exists(fileName))
             SetPendingSafe(QString());
         // Nearly always a wrong password or method: the file does not say.
-        MessageBox("Could not open safe\nCheck that the password and the method are the ones the safe was made with.",
+        MessageBox(QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod,
                    "Information", TMsgIcon::Information);
         return;
     case TSafeFile::OpenResult::InvalidPassword:
-        MessageBox("Invalid password for this safe", "Error", TMsgIcon::Stop);
+        MessageBox(kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
         return;
     case TSafeFile::OpenResult::Opened:
         break;
@@ -149,7 +150,7 @@ void TSafePage::btn_new_safeClick()
 {
     const TWipedString password(ToBytes(safe_password->text()));
     if ((*password).empty()) {
-        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
     if (safe_file) {
@@ -311,7 +312,7 @@ void TSafePage::btn_change_safe_passwordClick()
     }
     const TWipedString password(ToBytes(safe_password->text()));
     if ((*password).empty()) {
-        MessageBox("Please provide a password", "Information", TMsgIcon::Information);
+        MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
     // One typo would lock the safe for good: the new password is typed twice.
@@ -328,7 +329,7 @@ void TSafePage::btn_change_safe_passwordClick()
     safe_file->ChangePassword(*password);
     Wipe(current_safe_password);
     current_safe_password = *password;
-    MessageBox("Safe password has been changed", "Information", TMsgIcon::Information);
+    MessageBox(kSafePasswordChanged, "Information", TMsgIcon::Information);
 }
 
 void TSafePage::QueryClose()

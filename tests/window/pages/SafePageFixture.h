@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "window/pages/SafePage.h"
 #include "window/Dialogs.h"
 
@@ -29,8 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 using TItems = std::vector<std::pair<std::string, std::string>>;  // name, value
 
-inline const QString kCouldNotOpenSafe =
-    "Could not open safe\nCheck that the password and the method are the ones the safe was made with.";
+inline const QString kCouldNotOpenSafeMessage = QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod;
 
 class SafePageTest : public ::testing::Test {
 protected:

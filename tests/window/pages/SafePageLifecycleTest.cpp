@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 
 TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
 {
@@ -83,7 +84,7 @@ TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
         SCOPED_TRACE(attempt.password + std::to_string(attempt.method));
         Messages().clear();
         OpenSafe(SafePath("s.sfe"), attempt.password, attempt.method);
-        ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
+        ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
         EXPECT_FALSE(LooksOpen());
         EXPECT_TRUE(Method()->isEnabled());
         EXPECT_EQ(Keys()->count(), 0);
@@ -145,7 +146,7 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
     EXPECT_TRUE(DialogSeam::InputRequests()[2].masked);
     EXPECT_EQ(DialogSeam::InputRequests()[2].maxLength, 8);
     EXPECT_TRUE(DialogSeam::InputRequests()[2].value.isEmpty());
-    ExpectMessage(Messages(), "Safe password has been changed", "Information", TMsgIcon::Information);
+    ExpectMessage(Messages(), kSafePasswordChanged, "Information", TMsgIcon::Information);
     EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
     EXPECT_EQ(Keys()->currentRow(), 1);
     EXPECT_EQ(Value()->toPlainText(), "value b");
@@ -156,7 +157,7 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
 
     Messages().clear();
     OpenSafe(SafePath(), "old", kMethodTripleDES);
-    ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
+    ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
     OpenSafe(SafePath(), "new", kMethodTripleDES);
     ASSERT_TRUE(LooksOpen());
     SelectItem(1);
@@ -280,7 +281,7 @@ TEST_F(SafePageTest, ChangeTakesEffectOnlyWhenTheNewPasswordIsTypedTheSameTwice)
         {"typo", QString("nwe"), "The passwords differ; the safe password has not been changed", "old"},
         {"only a prefix", QString("ne"), "The passwords differ; the safe password has not been changed", "old"},
         {"cancelled", std::nullopt, nullptr, "old"},
-        {"the same", QString("new"), "Safe password has been changed", "new"},
+        {"the same", QString("new"), kSafePasswordChanged, "new"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

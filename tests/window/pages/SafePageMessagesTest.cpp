@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "engine/Operations.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -26,19 +27,19 @@ struct MessageCase {
 };
 
 const MessageCase kCases[] = {
-    {"OpenWithoutPassword", Start::NoSafe, "", "btn_safe", "Please provide the password", "Information",
+    {"OpenWithoutPassword", Start::NoSafe, "", "btn_safe", kPleaseProvideThePassword, "Information",
      TMsgIcon::Information},
-    {"NewWithoutPassword", Start::NoSafe, "", "btn_new_safe", "Please provide a password", "Information",
+    {"NewWithoutPassword", Start::NoSafe, "", "btn_new_safe", kPleaseProvideAPassword, "Information",
      TMsgIcon::Information},
-    {"ChangeWithoutPassword", Start::SafeOpen, "", "btn_change_safe_password", "Please provide a password",
+    {"ChangeWithoutPassword", Start::SafeOpen, "", "btn_change_safe_password", kPleaseProvideAPassword,
      "Information", TMsgIcon::Information},
-    {"ChangeWithoutSafe", Start::NoSafe, "pw", "btn_change_safe_password", "No safe to work with", "Error",
+    {"ChangeWithoutSafe", Start::NoSafe, "pw", "btn_change_safe_password", kNoSafeToWorkWith, "Error",
      TMsgIcon::Stop},
-    {"NewItemWithoutSafe", Start::NoSafe, "pw", "Newsafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
-    {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
-    {"RenameWithoutSafe", Start::NoSafe, "pw", "Renamesafeitem1", "No safe to work with", "Error", TMsgIcon::Stop},
-    {"CopyWithoutSafe", Start::NoSafe, "pw", "Copysafevalue1", "No safe to work with", "Error", TMsgIcon::Stop},
-    {"ExportWithoutSafe", Start::NoSafe, "pw", "Exportsafe1", "No safe to work with", "Error", TMsgIcon::Stop},
+    {"NewItemWithoutSafe", Start::NoSafe, "pw", "Newsafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
+    {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
+    {"RenameWithoutSafe", Start::NoSafe, "pw", "Renamesafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
+    {"CopyWithoutSafe", Start::NoSafe, "pw", "Copysafevalue1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
+    {"ExportWithoutSafe", Start::NoSafe, "pw", "Exportsafe1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
 };
 
 class SafePageMessages : public SafePageTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -88,7 +89,7 @@ TEST_F(SafePageTest, FileWithoutValidationSectionIsNotASafe)
             WriteFile(path, *file.content);
         Messages().clear();
         OpenSafe(path, "pw");
-        ExpectMessage(Messages(), kCouldNotOpenSafe, "Information", TMsgIcon::Information);
+        ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
         EXPECT_FALSE(LooksOpen());
         EXPECT_EQ(QFileInfo::exists(path), file.content.has_value()) << "no file is created";
         if (file.content) {
@@ -107,7 +108,7 @@ TEST_F(SafePageTest, WrongValidationValueIsAnInvalidPassword)
     WriteFile(SafePath("s.sfe"), forged);
 
     OpenSafe(SafePath("s.sfe"), "pw");
-    ExpectMessage(Messages(), "Invalid password for this safe", "Error", TMsgIcon::Stop);
+    ExpectMessage(Messages(), kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
     EXPECT_FALSE(LooksOpen());
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_EQ(ReadFile(SafePath("s.sfe")), forged);

@@ -13,6 +13,7 @@
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
 #include "platform/FileLock.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "window/TextBytes.h"
 
@@ -227,7 +228,7 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
     AddItem("c");
     EXPECT_TRUE(WaitFor([&] { return failures >= 1; }));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].text.startsWith("Cannot create file ")) << Messages()[0].text.toStdString();
+    EXPECT_TRUE(Messages()[0].text.startsWith(kCannotCreateFile)) << Messages()[0].text.toStdString();
     AddItem("d");  // tried again at once: fails again, told no more
     EXPECT_TRUE(WaitFor([&] { return failures >= 2; }));
     EXPECT_EQ(Messages().size(), 1u);

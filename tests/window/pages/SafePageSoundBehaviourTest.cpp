@@ -14,6 +14,7 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
+#include "platform/Messages.h"
 #include "safe/SafeFile.h"
 
 namespace {
@@ -130,7 +131,7 @@ protected:
 TEST_F(UndecryptableValue, SelectingItShowsTheStoredTextAndKeepsItStored)
 {
     SelectItem(1);
-    ExpectMessage(Messages(), "Invalid Base64 Character.", "Sealwick", TMsgIcon::Stop);
+    ExpectMessage(Messages(), QString(kInvalidBase64Character) + QLatin1Char('.'), "Sealwick", TMsgIcon::Stop);
     EXPECT_EQ(Value()->toPlainText(), "#not base64#") << "the stored text as read";
     EXPECT_EQ(Keys()->currentRow(), 1);
     // An edit undone gives back the stored text as it was, not its encrypted form.
@@ -196,7 +197,7 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
         CloseSafe();
         ADD_FAILURE() << "the close did not fail";
     } catch (const EFCreateError& error) {
-        EXPECT_EQ(error.Message(), "Cannot create file " + PathOf(SafePath()) + ": Input/output error");
+        EXPECT_EQ(error.Message(), kCannotCreateFile + PathOf(SafePath()) + ": Input/output error");
     }
     EXPECT_EQ(ReadFile(SafePath()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"my.sfe"})) << "no temporary file left";

@@ -10,6 +10,7 @@
 
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
+#include "platform/Messages.h"
 #include "window/TextBytes.h"
 
 TEST_F(SafePageInWindow, ClosingTheWindowSavesTheOpenSafe)
@@ -51,7 +52,7 @@ TEST_F(SafePageInWindow, AFailedSaveAsksAndCancelKeepsTheWindowAndTheSafe)
     EXPECT_TRUE(top->isVisible());
     const auto& asked = DialogSeam::Questions();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].text, "Cannot create file " + QString::fromStdString(FileNameBytes(SafePath())) +
+    EXPECT_EQ(asked[0].text, kCannotCreateFile + QString::fromStdString(FileNameBytes(SafePath())) +
                                  ": Input/output error.\n\nThe safe could not be saved. If you close without saving, the changes "
                                  "made since it was last saved are lost.");
     EXPECT_EQ(asked[0].buttons, kCloseChoices);
