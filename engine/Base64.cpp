@@ -7,7 +7,7 @@
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
-#include "platform/Wipe.h"
+#include "platform/Secret.h"
 
 namespace {
 
@@ -49,25 +49,31 @@ std::uint8_t valueOf(std::uint8_t c)
     return v;
 }
 
-// Chunk buffers carry plain text and keys' ciphertext alike: wiped on the way out.
-template <std::size_t N>
-struct WipedBuffer {
-    std::array<std::uint8_t, N> bytes;
-    ~WipedBuffer() { secure_wipe(bytes.data(), bytes.size()); }
-};
+// Bytes of a chunk for the rest of `in`, in whole groups of `group`: no
+// more than `most`, and no more than the stream holds, so that a short text
+// costs a short buffer. Chunk buffers carry plain text and keys' ciphertext
+// alike, so they are secrets.
+std::size_t chunkFor(TStream& in, std::size_t most, std::size_t group)
+{
+    const std::int64_t size = in.Size();
+    if (size < 0)
+        return most;
+    const std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(size - in.Position(), 0));
+    return static_cast<std::size_t>(std::min<std::uint64_t>(most, (left + group - 1) / group * group));
+}
 
 }  // namespace
 
 void SwEncodeBase64(TStream& in, TStream& out)
 {
-    WipedBuffer<kEncodeChunk> input;
-    WipedBuffer<kEncodeChunk / 3 * 4> text;
+    TSecret input = TSecret::OfSize(chunkFor(in, kEncodeChunk, 3));
+    TSecret text = TSecret::OfSize(input.Size() / 3 * 4);
     for (;;) {
-        const std::size_t n = ReadFully(in, input.bytes.data(), kEncodeChunk);
+        const std::size_t n = ReadFully(in, input.Data(), input.Size());
         if (n == 0)
             return;
-        const std::uint8_t* b = input.bytes.data();
-        std::uint8_t* t = text.bytes.data();
+        const std::uint8_t* b = input.Data();
+        std::uint8_t* t = text.Data();
         std::size_t i = 0;
         for (; i + 3 <= n; i += 3, t += 4) {
             t[0] = kAlphabet[b[i] >> 2];
@@ -87,7 +93,7 @@ void SwEncodeBase64(TStream& in, TStream& out)
             t[3] = '=';
             t += 4;
         }
-        out.Write(text.bytes.data(), static_cast<std::size_t>(t - text.bytes.data()));
+        out.Write(text.Data(), static_cast<std::size_t>(t - text.Data()));
         if (n < kEncodeChunk)
             return;
     }
@@ -95,17 +101,17 @@ void SwEncodeBase64(TStream& in, TStream& out)
 
 void SwDecodeBase64(TStream& in, TStream& out)
 {
-    WipedBuffer<kDecodeChunk> text;
-    WipedBuffer<kDecodeChunk / 4 * 3> bytes;
+    TSecret text = TSecret::OfSize(chunkFor(in, kDecodeChunk, 4));
+    TSecret bytes = TSecret::OfSize(text.Size() / 4 * 3);
     for (;;) {
-        const std::size_t n = ReadFully(in, text.bytes.data(), kDecodeChunk);
+        const std::size_t n = ReadFully(in, text.Data(), text.Size());
         if (n == 0)
             return;
         // The encoder never writes a partial group.
         if (n % 4 != 0)
             invalidCharacter();
-        const std::uint8_t* c = text.bytes.data();
-        std::uint8_t* b = bytes.bytes.data();
+        const std::uint8_t* c = text.Data();
+        std::uint8_t* b = bytes.Data();
         for (std::size_t i = 0; i < n; i += 4) {
             for (std::size_t k = 0; k < 4; ++k)
                 if (!inAcceptedRange(c[i + k]))
@@ -122,7 +128,7 @@ void SwDecodeBase64(TStream& in, TStream& out)
             const std::uint8_t v3 = valueOf(c[i + 3]);
             *b++ = static_cast<std::uint8_t>(((v2 & 3) << 6) | v3);
         }
-        out.Write(bytes.bytes.data(), static_cast<std::size_t>(b - bytes.bytes.data()));
+        out.Write(bytes.Data(), static_cast<std::size_t>(b - bytes.Data()));
         if (n < kDecodeChunk)
             return;
     }

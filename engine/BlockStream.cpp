@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ciphers/BlockBatch.h"
-#include "engine/ChunkBuffer.h"
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 #include "platform/Wipe.h"
 
 thread_local TProgressProc SwOnProgress;
@@ -80,23 +80,23 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     const std::size_t chunk = size >= kHugeInput && !outFile && !nearMemorySpeed ? kHugeChunkBytes
                               : size >= kLargeInput          ? kLargeChunkBytes
                                                              : kChunkBytes;
-    TChunkBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
-    const std::size_t chunkBlocks = buffer.size() / block;
+    TSecret buffer = TSecret::OfSize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
+    const std::size_t chunkBlocks = buffer.Size() / block;
 
     while (wholeBlocks > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wholeBlocks, chunkBlocks));
-        const std::size_t got = ReadFully(in, buffer.data(), want * block);
+        const std::size_t got = ReadFully(in, buffer.Data(), want * block);
         // Blocks that arrived before a short read are written before the error.
         const std::size_t complete = got / block;
-        transform(buffer.data(), complete);
-        out.Write(buffer.data(), complete * block);
+        transform(buffer.Data(), complete);
+        out.Write(buffer.Data(), complete * block);
         if (complete < want)
             invalidFormat();
         wholeBlocks -= want;
         reportProgress(in, static_cast<std::int64_t>(size));
     }
 
-    std::uint8_t* last = buffer.data();
+    std::uint8_t* last = buffer.Data();
     if (encrypt) {
         const std::size_t tail = static_cast<std::size_t>(size % block);
         std::fill(last, last + block, std::uint8_t{0});

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 #include "platform/ThreadPool.h"
-#include "engine/ChunkBuffer.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -99,19 +99,19 @@ private:
     void work(std::size_t self)
     {
         try {
-            TChunkBuffer buffer(pieceBytes_);
+            TSecret buffer = TSecret::OfSize(pieceBytes_);
             while (!stop_) {
                 const std::uint64_t i = next_.fetch_add(1);
                 if (i >= pieces_) break;
                 working_[self].store(i);
                 const std::uint64_t at = i * pieceBytes_;
                 const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes_, bytes_ - at));
-                const std::size_t got = in_.ReadAt(inBase_ + static_cast<std::int64_t>(at), buffer.data(), want);
+                const std::size_t got = in_.ReadAt(inBase_ + static_cast<std::int64_t>(at), buffer.Data(), want);
                 const std::size_t complete = got / block_;
-                transform_(buffer.data(), complete);
+                transform_(buffer.Data(), complete);
                 writers_.acquire();
                 try {
-                    out_.WriteAt(outBase_ + static_cast<std::int64_t>(at), buffer.data(), complete * block_);
+                    out_.WriteAt(outBase_ + static_cast<std::int64_t>(at), buffer.Data(), complete * block_);
                 } catch (...) {
                     writers_.release();
                     throw;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ChunkBuffer.h"
 #include "engine/BlockStream.h"
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ void report(const TStream& in)
 void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool encrypt,
                           const std::function<void(std::uint8_t*, std::size_t)>& transform)
 {
-    TChunkBuffer buffer(kUnsizedChunkBytes);
-    std::uint8_t* data = buffer.data();
-    const std::size_t capacity = buffer.size();
+    TSecret buffer = TSecret::OfSize(kUnsizedChunkBytes);
+    std::uint8_t* data = buffer.Data();
+    const std::size_t capacity = buffer.Size();
     // Bytes at the buffer's start not yet transformed: a held-back block when
     // decrypting, none when encrypting.
     std::size_t held = 0;

@@ -17,7 +17,7 @@
 #include "window/FormMain.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "window/SecretBytes.h"
+#include "platform/Secret.h"
 #include "window/TextBytes.h"
 
 namespace {
@@ -47,7 +47,7 @@ void Tform_main::RunFileOperation(TFileWork::TOperation operation, const TFileTe
         return;
     const int method = file_encryption_method->ItemIndex();
     const QStringList shownNames = file_queue_.Files(file_name);
-    TSecretBytes password(ToBytes(file_password->text()));
+    TSecret password(ToBytes(file_password->text()));
     if (password.Empty()) {
         ShowInformation(PasswordHint());
         return;
@@ -62,7 +62,7 @@ void Tform_main::RunFileOperation(TFileWork::TOperation operation, const TFileTe
         captions.push_back(caption);
     }
     SetFileButtonsEnabled(false);
-    file_work->Start(operation, std::move(password.Buffer()), std::move(names), method, std::move(captions),
+    file_work->Start(operation, std::move(password.Str()), std::move(names), method, std::move(captions),
                      [this, texts, shownNames](const TFileWork::TOutcome& outcome) {
                          SetFileButtonsEnabled(true);
                          if (outcome.stopped)

@@ -9,7 +9,7 @@
 #include "platform/Exception.h"
 #include "window/Dispatch.h"
 #include "window/ProgressBox.h"
-#include "window/SecretBytes.h"
+#include "platform/Secret.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::vector<
         timer_->start(kRefreshMs);
     }
 
-    auto secret = std::make_unique<TSecretBytes>(std::move(password));
+    auto secret = std::make_unique<TSecret>(std::move(password));
     QPointer<TFileWork> self(this);
     worker_ = std::thread([state = state_, hook = stepHook, operation, secret = std::move(secret),
                            fileNames = std::move(fileNames), method, self]() mutable {
@@ -90,7 +90,7 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::vector<
         };
         hooks.done = [&state](std::size_t, std::exception_ptr error) { state->errors.push_back(error); };
         try {
-            operation(secret->Bytes(), fileNames, method, hooks);
+            operation(secret->Str(), fileNames, method, hooks);
         } catch (const EAbort&) {
             // A stop: the files begun have been reported.
         } catch (...) {

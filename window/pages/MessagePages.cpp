@@ -8,7 +8,7 @@
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "window/SecretBytes.h"
+#include "platform/Secret.h"
 #include "window/TextBytes.h"
 
 namespace {
@@ -31,8 +31,8 @@ void Tform_main::ShowHint(const QString& hint)
 void Tform_main::btn_basic_encryptClick()
 {
     const int method = basic_method->ItemIndex();
-    const TSecretBytes message(ToBytes(basic_unenc->Text()));
-    const TSecretBytes password(ToBytes(basic_password->text()));
+    const TSecret message(ToBytes(basic_unenc->Text()));
+    const TSecret password(ToBytes(basic_password->text()));
     // Without a password the engine gives back the message itself, which
     // must not stand under "Encrypted Message:", ready to be copied and sent
     // as if it were encrypted. The memo stays empty and says why.
@@ -42,8 +42,8 @@ void Tform_main::btn_basic_encryptClick()
         return;
     }
     ShowHint(QString());
-    const TSecretBytes encrypted(encrypt_text(password.Bytes(), message.Bytes(), method));
-    basic_enc->SetText(FromBytes(encrypted.Bytes()));
+    const TSecret encrypted(encrypt_text(password.Str(), message.Str(), method));
+    basic_enc->SetText(FromBytes(encrypted.Str()));
 }
 
 // Typed keys run this through GuardedInline: its error shows in the note
@@ -58,9 +58,9 @@ void Tform_main::btn_basic_decryptClick()
         basic2_result->SetNote(QString());
         return;
     }
-    const TSecretBytes password(ToBytes(basic2_password->text()));
-    const TSecretBytes message(decrypt_text(password.Bytes(), encrypted, method));
-    basic2_unenc->SetText(FromBytes(message.Bytes()));
+    const TSecret password(ToBytes(basic2_password->text()));
+    const TSecret message(decrypt_text(password.Str(), encrypted, method));
+    basic2_unenc->SetText(FromBytes(message.Str()));
     basic2_result->SetNote(QString());
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Secret.h"
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
 
@@ -179,7 +180,7 @@ private:
     QString pending_safe_;
 
     std::optional<TSafeFile> safe_file;
-    std::string current_safe_password;
+    TSecret current_safe_password;
     // The safe file as the page last read or wrote it.
     TSafeFileSeen safe_seen_;
     QTimer* save_timer_ = nullptr;

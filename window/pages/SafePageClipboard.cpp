@@ -8,7 +8,7 @@
 
 #include "window/pages/SafePage.h"
 #include "window/widgets/ItemList.h"
-#include "window/SecretBytes.h"
+#include "platform/Secret.h"
 #include "window/TextBytes.h"
 
 namespace {
@@ -38,8 +38,8 @@ void TSafePage::Copysafevalue1Click()
     const auto selected = safe_keys->selectedItems();
     if (selected.isEmpty())
         return;
-    const TSecretBytes value(safe_decrypt(safe_file->StoredValue(NameOf(selected.first()))));
-    QString text = FromBytes(value.Bytes());
+    const TSecret value(safe_decrypt(safe_file->StoredValue(NameOf(selected.first()))));
+    QString text = FromBytes(value.Str());
     QMimeData* data = SecretMimeData(text);
     WipeText(text);
     QGuiApplication::clipboard()->setMimeData(data);

@@ -11,6 +11,7 @@
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/Secret.h"
 #include "engine/TextCodec.h"
 #include "platform/Messages.h"
 #include "platform/Wipe.h"
@@ -30,24 +31,6 @@ const QString kFilter = "Safe contents (*.sfe)|*.sfe";
 const QString kDefaultExt = ".sfe";
 const QString kDialogTitle = "Load a safe file";
 
-void Wipe(std::string& secret) noexcept
-{
-    secure_wipe(secret.data(), secret.size());
-    secret.clear();
-}
-
-// Wipes a password copy when the handler ends, also by an exception.
-class TWipedString {
-public:
-    explicit TWipedString(std::string value) : value_(std::move(value)) {}
-    ~TWipedString() { Wipe(value_); }
-    TWipedString(const TWipedString&) = delete;
-    TWipedString& operator=(const TWipedString&) = delete;
-    const std::string& operator*() const { return value_; }
-
-private:
-    std::string value_;
-};
 
 template <class F>
 class TOnExit {
@@ -87,13 +70,12 @@ void TSafePage::btn_safeClick()
         CloseSafe();
         return;
     }
-    const TWipedString password(ToBytes(safe_password->text()));
-    if ((*password).empty()) {
+    const TSecret password(ToBytes(safe_password->text()));
+    if (password.Empty()) {
         MessageBox(kPleaseProvideThePassword, "Information", TMsgIcon::Information);
         return;
     }
-    Wipe(current_safe_password);
-    current_safe_password = *password;
+    current_safe_password = TSecret(password.Str());
     // The password is kept only while its safe is open.
     const TOnExit forget([this] {
         if (!safe_file)
@@ -107,7 +89,7 @@ void TSafePage::btn_safeClick()
     // Opened into a local first: a safe that fails in any way is never the page's.
     std::optional<TSafeFile> opened;
     TSafeFileSeen seen;
-    switch (OpenShared(FileNameBytes(fileName), MethodIndex(), current_safe_password, opened, seen)) {
+    switch (OpenShared(FileNameBytes(fileName), MethodIndex(), current_safe_password.Str(), opened, seen)) {
     case TSafeFile::OpenResult::CouldNotOpen:
         // What a wrong password gives too: the name goes only when there is
         // no such file, so that the next press asks for another.
@@ -148,8 +130,8 @@ void TSafePage::ShowFileName(const QString& prefix, const QString& fileName)
 
 void TSafePage::btn_new_safeClick()
 {
-    const TWipedString password(ToBytes(safe_password->text()));
-    if ((*password).empty()) {
+    const TSecret password(ToBytes(safe_password->text()));
+    if (password.Empty()) {
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
@@ -159,8 +141,7 @@ void TSafePage::btn_new_safeClick()
         CloseSafe();
         return;
     }
-    Wipe(current_safe_password);
-    current_safe_password = *password;
+    current_safe_password = TSecret(password.Str());
     const TOnExit forget([this] {
         if (!safe_file)
             ForgetPassword();
@@ -183,7 +164,7 @@ void TSafePage::btn_new_safeClick()
         if (AskQuestion(text, "New Safe", {"Replace", "Cancel"}, 1) != 0)
             return;
     }
-    safe_file = TSafeFile::Create(path, MethodIndex(), current_safe_password);
+    safe_file = TSafeFile::Create(path, MethodIndex(), current_safe_password.Str());
     safe_seen_ = std::move(seen);
     EnterOpenState(fileName);
 }
@@ -201,7 +182,7 @@ void TSafePage::safe_keysClick()
     ShowValue(std::string(), std::nullopt);
     SetValueEditable(true);
     const std::string stored = safe_file->StoredValue(NameOf(item));
-    const TWipedString value([&] {
+    const TSecret value([&] {
         try {
             return safe_decrypt(stored);
         } catch (...) {
@@ -210,7 +191,7 @@ void TSafePage::safe_keysClick()
             throw;
         }
     }());
-    ShowValue(*value, stored);
+    ShowValue(value.Str(), stored);
 }
 
 void TSafePage::safe_valueChange()
@@ -225,8 +206,8 @@ void TSafePage::safe_valueChange()
         safe_file->StoreEncrypted(name, *shown_stored_);
         return;
     }
-    const TWipedString value(ToBytes(text));
-    safe_file->StoreEncrypted(name, safe_encrypt(*value));
+    const TSecret value(ToBytes(text));
+    safe_file->StoreEncrypted(name, safe_encrypt(value.Str()));
 }
 
 void TSafePage::Newsafeitem1Click()
@@ -310,25 +291,24 @@ void TSafePage::btn_change_safe_passwordClick()
         ShowNoSafe();
         return;
     }
-    const TWipedString password(ToBytes(safe_password->text()));
-    if ((*password).empty()) {
+    const TSecret password(ToBytes(safe_password->text()));
+    if (password.Empty()) {
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
     // One typo would lock the safe for good: the new password is typed twice.
     QString again;
     const bool confirmed = InputQuery("Change", "Type the new password again", again, TPasswordEdit::kMaxLength, true);
-    const TWipedString repeated(ToBytes(again));
+    const TSecret repeated(ToBytes(again));
     WipeText(again);
     if (!confirmed)
         return;
-    if (*repeated != *password) {
+    if (repeated.Str() != password.Str()) {
         MessageBox("The passwords differ; the safe password has not been changed", "Error", TMsgIcon::Stop);
         return;
     }
-    safe_file->ChangePassword(*password);
-    Wipe(current_safe_password);
-    current_safe_password = *password;
+    safe_file->ChangePassword(password.Str());
+    current_safe_password = TSecret(password.Str());
     MessageBox(kSafePasswordChanged, "Information", TMsgIcon::Information);
 }
 
@@ -360,12 +340,12 @@ void TSafePage::QueryClose()
 
 std::string TSafePage::safe_encrypt(const std::string& text) const
 {
-    return encrypt_text(current_safe_password, text, MethodIndex());
+    return encrypt_text(current_safe_password.Str(), text, MethodIndex());
 }
 
 std::string TSafePage::safe_decrypt(const std::string& text) const
 {
-    return decrypt_text(current_safe_password, text, MethodIndex());
+    return decrypt_text(current_safe_password.Str(), text, MethodIndex());
 }
 
 bool TSafePage::SafeIsOpen() const
@@ -473,7 +453,7 @@ void TSafePage::SetValueEditable(bool editable)
 
 void TSafePage::ForgetPassword()
 {
-    Wipe(current_safe_password);
+    current_safe_password.Wipe();
 }
 
 void TSafePage::ShowValue(const std::string& text, const std::optional<std::string>& stored)

@@ -13,7 +13,7 @@
 #include "platform/Stream.h"
 #include "window/Dispatch.h"
 #include "window/widgets/MemoLines.h"
-#include "window/SecretBytes.h"
+#include "platform/Secret.h"
 #include "window/TextBytes.h"
 
 namespace {
@@ -232,19 +232,19 @@ QMimeData* TMemo::createMimeDataFromSelection() const
 
 void TMemo::SaveToFile(const QString& fileName) const
 {
-    const TSecretBytes bytes(ToBytes(Text()));
+    const TSecret bytes(ToBytes(Text()));
     const std::string name = FileNameBytes(fileName);
     TAtomicFile file(name, name);
-    file.Stream().Write(bytes.Bytes().data(), bytes.Bytes().size());
+    file.Stream().Write(bytes.Str().data(), bytes.Str().size());
     file.Commit();
 }
 
 void TMemo::LoadFromFile(const QString& fileName)
 {
-    TSecretBytes content;
+    TSecret content;
     {
         TFileStream file(FileNameBytes(fileName), TFileMode::OpenRead);
-        std::string& bytes = content.Buffer();
+        std::string& bytes = content.Str();
         bytes.resize(static_cast<std::size_t>(file.Size()));
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -255,7 +255,7 @@ void TMemo::LoadFromFile(const QString& fileName)
         }
         bytes.resize(done);
     }
-    SetText(FromBytes(content.Bytes()));
+    SetText(FromBytes(content.Str()));
 }
 
 QString TMemo::WithCrLf(const QString& text)
