@@ -15,6 +15,7 @@
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -136,8 +137,8 @@ TEST(FileBatch, AFailureIsReportedForItsFileAndTheOthersGoOn)
     lock_files(kPassword, InFolder(dir, {"a", "missing", "b", "x", "x.locked"}), kMethodDES, Recording(report));
     EXPECT_EQ(report.outcomes, (std::map<std::size_t, std::string>{
                                    {0, "done"},
-                                   {1, "Cannot open file " + (dir / "missing") + ": No such file or directory"},
-                                   {2, "Cannot create file " + (dir / "b.locked") + ": Is a directory"},
+                                   {1, kCannotOpenFile + (dir / "missing") + ": No such file or directory"},
+                                   {2, kCannotCreateFile + (dir / "b.locked") + ": Is a directory"},
                                    {3, "done"},
                                    {4, "done"}}));
     EXPECT_EQ(dir.entries(), (Names{"a", "a.locked", "b", "b.locked", "x", "x.locked", "x.locked.locked"}));
@@ -148,7 +149,7 @@ TEST(FileBatch, AFailureIsReportedForItsFileAndTheOthersGoOn)
     // A file that is no locked file fails alone and leaves no output.
     TReport unlocked;
     unlock_files(kPassword, InFolder(dir, {"a", "a.locked"}), kMethodDES, Recording(unlocked));
-    EXPECT_EQ(unlocked.outcomes, (std::map<std::size_t, std::string>{{0, "Invalid file format"}, {1, "done"}}));
+    EXPECT_EQ(unlocked.outcomes, (std::map<std::size_t, std::string>{{0, kInvalidFileFormat}, {1, "done"}}));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.unlocked"));
     EXPECT_EQ(read_file(dir / "a.locked.unlocked"), "content of a");
 }
