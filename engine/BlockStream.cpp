@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "ciphers/BlockBatch.h"
+#include "ciphers/Methods.h"
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
 #include "platform/AtomicFile.h"
@@ -160,71 +160,71 @@ std::unique_ptr<TAtomicFile> runFile(const std::string& inName, const std::strin
     return out;
 }
 
+// The block stream of method M, keyed with `key`: the one body of every
+// method's stream procedure.
+template <TMethod M>
+void methodStream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, bool encrypt)
+{
+    using Traits = TMethodTraits<M>;
+    typename Traits::Context context;
+    WipeOnExit wipe(context);
+    Traits::Init(key, context, encrypt);
+    runBlockStream(in, out, Traits::kBlockSize, encrypt, Traits::NearMemorySpeed(),
+                   [&](std::uint8_t* data, std::size_t n) { Traits::Blocks(context, data, n, encrypt); });
+}
+
+template <TMethod M>
+std::unique_ptr<TAtomicFile> methodFile(const std::string& inName, const std::string& outName,
+                                        const typename TMethodTraits<M>::Key& key, bool encrypt)
+{
+    return runFile(inName, outName, TMethodTraits<M>::kBlockSize, encrypt,
+                   [&](TStream& in, TStream& out) { methodStream<M>(in, out, key, encrypt); });
+}
+
 }  // namespace
 
 void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
 {
-    TBFContext context;
-    WipeOnExit wipe(context);
-    InitEncryptBF(key, context);
-    runBlockStream(in, out, sizeof(TBFBlock), encrypt, true, [&](std::uint8_t* data, std::size_t n) {
-        BFEncryptBlocks(context, data, n, encrypt);
-    });
+    methodStream<TMethod::Blowfish>(in, out, key, encrypt);
 }
 
 void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt)
 {
-    TDESContext context;
-    WipeOnExit wipe(context);
-    InitEncryptDES(key, context, encrypt);
-    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
-                   [&](std::uint8_t* data, std::size_t n) { DESEncryptBlocks(context, data, n); });
+    methodStream<TMethod::DES>(in, out, key, encrypt);
 }
 
 void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
 {
-    TTripleDESContext context;
-    WipeOnExit wipe(context);
-    InitEncryptTripleDES(key, context, encrypt);
-    runBlockStream(in, out, sizeof(TDESBlock), encrypt, false,
-                   [&](std::uint8_t* data, std::size_t n) { TripleDESEncryptBlocks(context, data, n); });
+    methodStream<TMethod::TripleDES>(in, out, key, encrypt);
 }
 
 void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt)
 {
-    TRDLContext context;
-    WipeOnExit wipe(context);
-    InitEncryptRDL(key, keySize, context, encrypt);
-    runBlockStream(in, out, sizeof(TRDLBlock), encrypt, RDLBlocksAccelerated(),
-                   [&](std::uint8_t* data, std::size_t n) { RDLEncryptBlocks(context, data, n); });
+    methodStream<TMethod::Rijndael>(in, out, TRDLKey{key, keySize}, encrypt);
 }
 
 std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                       const TKey128& key, bool encrypt)
 {
-    return runFile(inName, outName, sizeof(TBFBlock), encrypt,
-                   [&](TStream& in, TStream& out) { BFEncryptStream(in, out, key, encrypt); });
+    return methodFile<TMethod::Blowfish>(inName, outName, key, encrypt);
 }
 
 std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const TKey64& key, bool encrypt)
 {
-    return runFile(inName, outName, sizeof(TDESBlock), encrypt,
-                   [&](TStream& in, TStream& out) { DESEncryptStream(in, out, key, encrypt); });
+    return methodFile<TMethod::DES>(inName, outName, key, encrypt);
 }
 
 std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                              const TKey128& key, bool encrypt)
 {
-    return runFile(inName, outName, sizeof(TDESBlock), encrypt,
-                   [&](TStream& in, TStream& out) { TripleDESEncryptStream(in, out, key, encrypt); });
+    return methodFile<TMethod::TripleDES>(inName, outName, key, encrypt);
 }
 
 std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const void* key, std::int32_t keySize, bool encrypt)
 {
-    return runFile(inName, outName, sizeof(TRDLBlock), encrypt,
-                   [&](TStream& in, TStream& out) { RDLEncryptStream(in, out, key, keySize, encrypt); });
+    return methodFile<TMethod::Rijndael>(inName, outName, TRDLKey{key, keySize}, encrypt);
 }
 
 void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
