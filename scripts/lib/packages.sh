@@ -45,3 +45,8 @@ SEALWICK_PACKAGE_PACKAGES=(
     dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
     librsvg2-bin man-db gzip
 )
+
+# What the Windows build needs (the windows preset, its tests under wine):
+# the MinGW-w64 cross compiler with POSIX threads, wine to run the programs,
+# and GoogleTest's source to build it with the cross compiler.
+SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)

@@ -4,9 +4,11 @@
 // during the work failing, and locked files of a wrong length refused.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -25,13 +27,6 @@ namespace {
 using Names = std::vector<std::string>;
 const std::string kPassword = "pass";
 
-unsigned modeOf(const std::string& name)
-{
-    struct stat st{};
-    ::stat(name.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
 std::string outcomeOf(const std::function<void()>& f)
 {
     try {
@@ -40,6 +35,18 @@ std::string outcomeOf(const std::function<void()>& f)
     } catch (const Exception& e) {
         return e.Message();
     }
+}
+
+}  // namespace
+
+#if !defined(_WIN32)
+namespace {
+
+unsigned modeOf(const std::string& name)
+{
+    struct stat st{};
+    ::stat(name.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
 // Sets the umask for the life of the object.
@@ -206,6 +213,14 @@ TEST(FileSharing, AnInputChangedDuringTheWorkFailsAndWritesNothing)
         }
     }
 }
+
+#else
+TEST(FileSharing, PosixSharingRules)
+{
+    GTEST_SKIP() << "permission bits, umask, symbolic links, FIFOs, /dev and /proc and changing a file that is "
+                    "being read are POSIX matters; on Windows the share mode keeps writers out (FileShareModes)";
+}
+#endif
 
 TEST(FileSharing, ALockedFileOfNoWholeNumberOfBlocksIsRefused)
 {

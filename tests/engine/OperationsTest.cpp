@@ -10,6 +10,7 @@
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -20,11 +21,11 @@ public:
     explicit RijndaelSetting(const std::optional<std::string>& value)
     {
         if (value)
-            ::setenv(kRijndaelKeyVariable, value->c_str(), 1);
+            set_environment(kRijndaelKeyVariable, value->c_str());
         else
-            ::unsetenv(kRijndaelKeyVariable);
+            unset_environment(kRijndaelKeyVariable);
     }
-    ~RijndaelSetting() { ::unsetenv(kRijndaelKeyVariable); }
+    ~RijndaelSetting() { unset_environment(kRijndaelKeyVariable); }
     RijndaelSetting(const RijndaelSetting&) = delete;
     RijndaelSetting& operator=(const RijndaelSetting&) = delete;
 };

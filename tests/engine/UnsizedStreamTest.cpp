@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include "EngineSupport.h"
 #include "platform/Exception.h"
@@ -87,7 +89,9 @@ TEST(UnsizedStream, DecryptingRefusesWhatIsNoWholeNumberOfBlocks)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if !defined(__GLIBC__)
+#define SEALWICK_HEAP_COUNTS 0  // the heap's use is read with glibc's mallinfo2
+#elif defined(__SANITIZE_ADDRESS__)
 #define SEALWICK_HEAP_COUNTS 0  // the sanitizer's heap is not malloc's
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -151,6 +155,11 @@ TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
             EXPECT_GE(out.Position(), (64 << 20) - 8);
         EXPECT_LT(out.peak_ - std::min(out.peak_, before), std::size_t{1} << 20);
     }
+}
+#else
+TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
+{
+    GTEST_SKIP() << "the heap in use is read with glibc's mallinfo2, which this build lacks or a sanitizer replaces";
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/RijndaelKey.h"
+#include "tests/support/Environment.h"
 
 // One text: encrypting `message` under the method and password gives the
 // block stream `stream` (a locked file's bytes) and the encrypted text
@@ -70,11 +71,11 @@ public:
     explicit RijndaelKeyFor(const char* hex)
     {
         if (hex)
-            ::setenv(kRijndaelKeyVariable, hex, 1);
+            set_environment(kRijndaelKeyVariable, hex);
         else
-            ::unsetenv(kRijndaelKeyVariable);
+            unset_environment(kRijndaelKeyVariable);
     }
-    ~RijndaelKeyFor() { ::unsetenv(kRijndaelKeyVariable); }
+    ~RijndaelKeyFor() { unset_environment(kRijndaelKeyVariable); }
     RijndaelKeyFor(const RijndaelKeyFor&) = delete;
     RijndaelKeyFor& operator=(const RijndaelKeyFor&) = delete;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -236,6 +238,9 @@ TEST(AtomicFile, ASymbolicLinkIsFollowedAndStaysALink)
 // A safe shared by a group stays shared when another member saves it.
 TEST(AtomicFile, AReplacedFileKeepsItsBitsGroupAndOwner)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "owners, groups and permission bits are POSIX";
+#else
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file another owner needs root";
     TestFolder dir;
@@ -261,4 +266,5 @@ TEST(AtomicFile, AReplacedFileKeepsItsBitsGroupAndOwner)
         file.Commit();
     }
     EXPECT_EQ(modeOf(shared), 0600u);
+#endif
 }

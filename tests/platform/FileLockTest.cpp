@@ -3,7 +3,9 @@
 // read for what is not a regular file.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -117,17 +119,22 @@ TEST(FileLock, ReadGivesTheWholeFile)
 TEST(FileLock, WhatIsNoRegularFileIsRefusedAtOnce)
 {
     TestFolder dir;
-    const std::string fifo = dir / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");
     const struct {
         std::string path;
         std::string message;
     } cases[] = {
-        {fifo, kCannotOpenFile + fifo + ": not a regular file"},
+#if defined(_WIN32)
+        {"NUL", std::string(kCannotOpenFile) + "NUL: not a regular file"},
+#else
+        {dir / "fifo", kCannotOpenFile + (dir / "fifo") + ": not a regular file"},
         {"/dev/null", std::string(kCannotOpenFile) + "/dev/null: not a regular file"},
-        {dir / "folder", kCannotOpenFile + (dir / "folder") + ": Is a directory"},
+#endif
+        {dir / "folder", kCannotOpenFile + (dir / "folder") + ": " + SystemReason(EISDIR)},
     };
+#if !defined(_WIN32)
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+#endif
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(TryLock(c.path, 5s), c.message);

@@ -4,9 +4,11 @@
 // Mount gives nothing and WhyNot says why.
 #pragma once
 
+#if !defined(_WIN32)
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +23,11 @@ class TTinyDisk {
 public:
     static std::unique_ptr<TTinyDisk> Mount(const std::string& where, std::size_t bytes)
     {
+#if defined(_WIN32)
+        (void)where;
+        (void)bytes;
+        return refuse("a small file system of the test's own is a tmpfs in a mount namespace: Linux only");
+#else
         if (::geteuid() != 0)
             return refuse("mounting a small file system needs root");
         static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0 &&
@@ -32,11 +39,16 @@ public:
         if (::mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
             return refuse(std::string("cannot mount a tmpfs: ") + std::strerror(errno));
         return std::unique_ptr<TTinyDisk>(new TTinyDisk(where));
+#endif
     }
 
     static const std::string& WhyNot() { return why(); }
 
+#if defined(_WIN32)
+    ~TTinyDisk() = default;
+#else
     ~TTinyDisk() { ::umount2(path_.c_str(), MNT_DETACH); }
+#endif
     TTinyDisk(const TTinyDisk&) = delete;
     TTinyDisk& operator=(const TTinyDisk&) = delete;
 
