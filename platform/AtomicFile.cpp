@@ -9,11 +9,9 @@
 #include "platform/FileFaults.h"
 
 #if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
+
+#include "platform/Win32Names.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +30,7 @@ std::string randomSuffix()
     return s;
 }
 
-std::string folderOf(const std::string& path)
+[[maybe_unused]] std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of(
 #if defined(_WIN32)
@@ -71,7 +69,7 @@ std::string temporaryName(const std::string& target, const std::string& suffix)
 int targetRefusesReplacement(const std::string& target)
 {
 #if defined(_WIN32)
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = GetFileAttributesW(sys::WidePath(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return 0;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -91,7 +89,7 @@ int targetRefusesReplacement(const std::string& target)
 bool targetExists(const std::string& target)
 {
 #if defined(_WIN32)
-    return GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(sys::WidePath(target).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     struct stat st{};
     return ::lstat(target.c_str(), &st) == 0;
@@ -104,7 +102,7 @@ constexpr unsigned kWritingMode = 0600;
 bool isSymbolicLink(const std::string& path)
 {
 #if defined(_WIN32)
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(sys::WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
     struct stat st{};
@@ -117,17 +115,18 @@ bool isSymbolicLink(const std::string& path)
 std::string linkTarget(const std::string& path, const std::string& errorName)
 {
 #if defined(_WIN32)
-    const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE h = CreateFileW(sys::WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw EFCreateError(errorName, std::system_category().message(static_cast<int>(GetLastError())));
-    char buffer[MAX_PATH * 4];
-    const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+        throw EFCreateError(errorName, sys::ErrnoOf(GetLastError()));
+    std::wstring buffer(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    const DWORD error = GetLastError();
     CloseHandle(h);
-    if (n == 0 || n >= sizeof buffer)
-        throw EFCreateError(errorName, n == 0 ? std::system_category().message(static_cast<int>(GetLastError()))
-                                              : SystemReason(ENAMETOOLONG));
-    return std::string(buffer, n);
+    if (n == 0 || n >= buffer.size())
+        throw EFCreateError(errorName, n == 0 ? sys::ErrnoOf(error) : ENAMETOOLONG);
+    buffer.resize(n);
+    return sys::Utf8(buffer);
 #else
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -170,13 +169,17 @@ unsigned processUmask()
 }
 #endif
 
-int createExclusive(const std::string& name, unsigned mode)
+std::intptr_t createExclusive(const std::string& name, unsigned mode)
 {
 #if defined(_WIN32)
-    int fd = -1;
-    _sopen_s(&fd, name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW,
-             (mode & 0200) ? (_S_IREAD | _S_IWRITE) : _S_IREAD);
-    return fd;
+    (void)mode;  // Windows files have no permission bits
+    const HANDLE h = CreateFileW(sys::WidePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        sys::SetErrnoFromLastError();
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(h);
 #else
     int fd;
     do
@@ -215,7 +218,7 @@ bool nameUnnamed(int fd, const std::string& name)
 // The stream's adopting constructor is protected; this gives the atomic file access.
 class TTemporaryFileStream : public TFileStream {
 public:
-    TTemporaryFileStream(int fd, std::string name) : TFileStream(Adopt{}, fd, std::move(name)) {}
+    TTemporaryFileStream(std::intptr_t fd, std::string name) : TFileStream(Adopt{}, fd, std::move(name)) {}
     using TFileStream::Descriptor;
 };
 
@@ -231,7 +234,7 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
     }
     if (const int refused = targetRefusesReplacement(target_); refused != 0)
         throw EFCreateError(errorName_, refused);
-    int fd = -1;
+    std::intptr_t fd = -1;
 #if defined(__linux__) && defined(O_TMPFILE)
     fd = createUnnamed(folderOf(target_), kWritingMode);
     unnamed_ = fd >= 0;
@@ -276,8 +279,13 @@ TAtomicFile::~TAtomicFile()
 {
     if (!committed_) {
         stream_.reset();
-        if (!tempName_.empty())
+        if (!tempName_.empty()) {
+#if defined(_WIN32)
+            DeleteFileW(sys::WidePath(tempName_).c_str());
+#else
             std::remove(tempName_.c_str());
+#endif
+        }
     }
 }
 
@@ -356,11 +364,12 @@ void TAtomicFile::place(bool nameDirectly)
             throw EFCreateError(errorName_, fault);
 #if defined(_WIN32)
     const DWORD replace = rules_.target == TTargetRule::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
-    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(sys::WidePath(tempName_).c_str(), sys::WidePath(target_).c_str(),
+                     replace | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             throw EFExistsError(errorName_);
-        throw EFCreateError(errorName_, std::system_category().message(static_cast<int>(error)));
+        throw EFCreateError(errorName_, sys::ErrnoOf(error));
     }
     committed_ = true;
 #else

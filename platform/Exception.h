@@ -84,6 +84,11 @@ public:
 // a file is needed.
 inline constexpr const char* kNotRegularFile = "not a regular file";
 
+// The reason given for a file that another program holds open in a way that
+// excludes this use (a Windows share mode: a file being written elsewhere
+// is not read, a file being read is not written).
+inline constexpr const char* kFileInUse = "it is in use by another program";
+
 // A silent stop asked for by the user (a Cancel during long work). Callers
 // that show errors show nothing for it.
 class EAbort : public Exception {

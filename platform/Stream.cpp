@@ -7,19 +7,9 @@
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
+#include "platform/System.h"
 #include "platform/Wipe.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 // ---- TStream ----------------------------------------------------------------
 
@@ -99,135 +89,36 @@ std::string TMemoryStream::ToString() const
 
 // ---- TFileStream ------------------------------------------------------------
 
-namespace {
-
-#if defined(_WIN32)
-int sysOpenRead(const std::string& name, bool& notRegular)
-{
-    int fd = -1;
-    _sopen_s(&fd, name.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0);
-    if (fd >= 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
-        _close(fd);
-        notRegular = true;
-        return -1;
-    }
-    return fd;
-}
-int sysCreate(const std::string& name)
-{
-    int fd = -1;
-    _sopen_s(&fd, name.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
-    return fd;
-}
-long long sysRead(int fd, void* b, std::size_t n) { return _read(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
-long long sysWrite(int fd, const void* b, std::size_t n) { return _write(fd, b, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30))); }
-// Positional calls through the handle: with an offset in the OVERLAPPED
-// block a synchronous handle reads or writes there, whatever its pointer.
-long long sysReadAt(int fd, void* b, std::size_t n, std::int64_t at)
-{
-    OVERLAPPED o{};
-    o.Offset = static_cast<DWORD>(at);
-    o.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD done = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), b, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &done, &o))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (errno = EIO, -1);
-    return done;
-}
-long long sysWriteAt(int fd, const void* b, std::size_t n, std::int64_t at)
-{
-    OVERLAPPED o{};
-    o.Offset = static_cast<DWORD>(at);
-    o.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD done = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), b, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &done, &o))
-        return errno = EIO, -1;
-    return done;
-}
-std::int64_t sysSeek(int fd, std::int64_t pos) { return _lseeki64(fd, pos, SEEK_SET); }
-std::int64_t sysSize(int fd) { return _filelengthi64(fd); }
-int sysFlush(int fd) { return _commit(fd); }
-void sysClose(int fd) { _close(fd); }
-#else
-// Only regular files: the procedures take a file's length from its size,
-// which says nothing for a FIFO or a device (and opening a FIFO would wait
-// for a writer, hence the non-blocking open). A folder opens for reading on
-// POSIX too.
-int sysOpenRead(const std::string& name, bool& notRegular)
-{
-    int fd;
-    do
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const bool folder = S_ISDIR(st.st_mode);
-            ::close(fd);
-            notRegular = !folder;
-            errno = EISDIR;
-            return -1;
-        }
-        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    return fd;
-}
-int sysCreate(const std::string& name)
-{
-    int fd;
-    do
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-long long sysRead(int fd, void* b, std::size_t n) { return ::read(fd, b, n); }
-long long sysWrite(int fd, const void* b, std::size_t n) { return ::write(fd, b, n); }
-long long sysReadAt(int fd, void* b, std::size_t n, std::int64_t at) { return ::pread(fd, b, n, static_cast<off_t>(at)); }
-long long sysWriteAt(int fd, const void* b, std::size_t n, std::int64_t at)
-{
-    return ::pwrite(fd, b, n, static_cast<off_t>(at));
-}
-std::int64_t sysSeek(int fd, std::int64_t pos) { return ::lseek(fd, static_cast<off_t>(pos), SEEK_SET); }
-std::int64_t sysSize(int fd)
-{
-    struct stat st{};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-int sysFlush(int fd) { return ::fsync(fd); }
-void sysClose(int fd) { ::close(fd); }
-#endif
-
-}  // namespace
-
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName), errorName_(fileName)
 {
     if (mode == TFileMode::OpenRead) {
         bool notRegular = false;
-        fd_ = sysOpenRead(fileName, notRegular);
+        handle_ = sys::OpenRead(fileName, notRegular);
         if (notRegular)
             throw EFOpenError(fileName, kNotRegularFile);
-        if (fd_ < 0)
-            throw EFOpenError(fileName, errno);
+        if (handle_ == sys::kNoHandle)
+            throw errno == EBUSY ? EFOpenError(fileName, kFileInUse) : EFOpenError(fileName, errno);
     } else {
-        fd_ = sysCreate(fileName);
-        if (fd_ < 0)
-            throw EFCreateError(fileName, errno);
+        handle_ = sys::Create(fileName);
+        if (handle_ == sys::kNoHandle)
+            throw errno == EBUSY ? EFCreateError(fileName, kFileInUse) : EFCreateError(fileName, errno);
     }
 }
 
-TFileStream::TFileStream(Adopt, int fd, std::string fileName)
-    : fd_(fd), fileName_(std::move(fileName)), errorName_(fileName_)
+TFileStream::TFileStream(Adopt, std::intptr_t handle, std::string fileName)
+    : handle_(handle), fileName_(std::move(fileName)), errorName_(fileName_)
 {
 }
 
 TFileStream::~TFileStream()
 {
-    if (fd_ >= 0)
-        sysClose(fd_);
+    if (handle_ != sys::kNoHandle)
+        sys::Close(handle_);
 }
 
 std::int64_t TFileStream::Size() const
 {
-    const std::int64_t size = sysSize(fd_);
+    const std::int64_t size = sys::Size(handle_);
     if (size < 0)
         throw EFOpenError(errorName_, errno);
     return size;
@@ -236,29 +127,14 @@ std::int64_t TFileStream::Size() const
 TFileInfo TFileStream::Info() const
 {
     TFileInfo info;
-#if defined(_WIN32)
-    struct _stat64 st{};
-    if (_fstat64(fd_, &st) != 0)
+    if (!sys::Info(handle_, info))
         throw EFOpenError(errorName_, errno);
-    info.modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
-#else
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0)
-        throw EFOpenError(errorName_, errno);
-#if defined(__APPLE__)
-    info.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
-#else
-    info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-#endif
-#endif
-    info.size = static_cast<std::int64_t>(st.st_size);
-    info.permissions = static_cast<unsigned>(st.st_mode) & 07777;
     return info;
 }
 
 void TFileStream::SetPosition(std::int64_t position)
 {
-    if (sysSeek(fd_, position) < 0)
+    if (sys::Seek(handle_, position) < 0)
         throw EFOpenError(errorName_, errno);
     position_ = position;
 }
@@ -283,8 +159,8 @@ std::size_t TFileStream::readBytes(void* buffer, std::size_t count, std::int64_t
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const long long n = offset < 0 ? sysRead(fd_, out + done, count - done)
-                                       : sysReadAt(fd_, out + done, count - done, offset + static_cast<std::int64_t>(done));
+        const long long n = offset < 0 ? sys::Read(handle_, out + done, count - done)
+                                       : sys::ReadAt(handle_, out + done, count - done, offset + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -327,8 +203,8 @@ void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int
         }
         // A fault hook may shorten a write, never lengthen it past the buffer.
         want = std::min(want, count - done);
-        const long long n = offset < 0 ? sysWrite(fd_, in + done, want)
-                                       : sysWriteAt(fd_, in + done, want, offset + static_cast<std::int64_t>(done));
+        const long long n = offset < 0 ? sys::Write(handle_, in + done, want)
+                                       : sys::WriteAt(handle_, in + done, want, offset + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -346,28 +222,21 @@ void TFileStream::startWriteBack(std::int64_t end)
         writeBackFrom_ = end;  // the stream was moved back
     if (end - writeBackFrom_ < kWriteBackBytes)
         return;
-#if defined(__linux__)
     // Only a hint: a failure here shows again, and is reported, at the flush.
-    (void)::sync_file_range(fd_, writeBackFrom_, end - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
-#endif
+    sys::StartWriteBack(handle_, writeBackFrom_, end - writeBackFrom_);
     writeBackFrom_ = end;
 }
 
 void TFileStream::Preallocate(std::int64_t offset, std::int64_t bytes)
 {
-#if defined(__linux__)
     if (bytes > 0)
-        (void)::fallocate(fd_, 0, static_cast<off_t>(offset), static_cast<off_t>(bytes));
-#else
-    (void)offset;
-    (void)bytes;
-#endif
+        sys::Preallocate(handle_, offset, bytes);
 }
 
 void TFileStream::FlushToDisk()
 {
     if (const int fault = FileFault(TFileOp::Flush, 0, nullptr); fault != 0)
         throw EFCreateError(errorName_, fault);
-    if (sysFlush(fd_) != 0)
+    if (!sys::Flush(handle_))
         throw EFCreateError(errorName_, errno);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -120,12 +121,13 @@ public:
 
 protected:
     struct Adopt {};
-    // Takes over an already open descriptor (used for temporary files).
-    TFileStream(Adopt, int fd, std::string fileName);
-    int Descriptor() const { return fd_; }
+    // Takes over an already open file: a descriptor on POSIX, a HANDLE on
+    // Windows (used for temporary files).
+    TFileStream(Adopt, std::intptr_t handle, std::string fileName);
+    std::intptr_t Descriptor() const { return handle_; }
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
     std::string fileName_;
     std::string errorName_;
     std::int64_t position_ = 0;

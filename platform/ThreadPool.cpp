@@ -8,9 +8,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "platform/System.h"
 
 namespace {
 
@@ -105,18 +103,6 @@ private:
 
 std::atomic<bool> started{false};
 
-unsigned count_cores()
-{
-#if defined(__linux__)
-    // Pinned to fewer cores (taskset, a container's set of CPUs), more
-    // threads than those would only take turns.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 Pool& pool()
 {
     static Pool instance(usable_cores() - 1);
@@ -128,7 +114,7 @@ Pool& pool()
 
 unsigned usable_cores()
 {
-    static const unsigned n = count_cores();
+    static const unsigned n = std::max(1u, sys::UsableCores());
     return n;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Exception.h"
+#include "platform/Win32Names.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 HANDLE openShared(const std::string& path, DWORD access)
 {
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(sys::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

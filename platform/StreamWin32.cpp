@@ -1,0 +1,169 @@
+// The file calls of platform/System.h on Windows, with the wide-character
+// API: names are converted from UTF-8 at the call, long names included.
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/Stream.h"
+#include "platform/System.h"
+#include "platform/Win32Names.h"
+
+namespace sys {
+
+namespace {
+
+HANDLE handleOf(THandle file) { return reinterpret_cast<HANDLE>(file); }
+
+THandle failed()
+{
+    SetErrnoFromLastError();
+    return kNoHandle;
+}
+
+// One call moves at most 1 GiB, well inside a DWORD.
+DWORD chunk(std::size_t count) { return static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)); }
+
+OVERLAPPED at(std::int64_t offset)
+{
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(offset);
+    o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return o;
+}
+
+// The time of the last change, in nanoseconds since 1601 (only compared).
+std::int64_t nanoseconds(const FILETIME& time)
+{
+    return ((static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 100;
+}
+
+}  // namespace
+
+// Shares reading only: while the file is read nobody may write it, and a
+// file that another program has open for writing is not opened at all
+// (ERROR_SHARING_VIOLATION, which becomes EBUSY).
+THandle OpenRead(const std::string& name, bool& notRegular)
+{
+    const std::wstring path = WidePath(name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return kNoHandle;
+    }
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return failed();
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        notRegular = true;
+        return kNoHandle;
+    }
+    return reinterpret_cast<THandle>(h);
+}
+
+// Shares nothing while it is written.
+THandle Create(const std::string& name)
+{
+    const std::wstring path = WidePath(name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return kNoHandle;
+    }
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? failed() : reinterpret_cast<THandle>(h);
+}
+
+void Close(THandle file) { CloseHandle(handleOf(file)); }
+
+long long Read(THandle file, void* buffer, std::size_t count)
+{
+    DWORD done = 0;
+    if (!ReadFile(handleOf(file), buffer, chunk(count), &done, nullptr))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (SetErrnoFromLastError(), -1);
+    return done;
+}
+
+long long Write(THandle file, const void* buffer, std::size_t count)
+{
+    DWORD done = 0;
+    if (!WriteFile(handleOf(file), buffer, chunk(count), &done, nullptr))
+        return SetErrnoFromLastError(), -1;
+    return done;
+}
+
+// With an offset in the OVERLAPPED block a synchronous handle reads or
+// writes there. (It moves the handle's own position too, which the stream
+// does not use alongside positional calls.)
+long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t offset)
+{
+    OVERLAPPED o = at(offset);
+    DWORD done = 0;
+    if (!ReadFile(handleOf(file), buffer, chunk(count), &done, &o))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (SetErrnoFromLastError(), -1);
+    return done;
+}
+
+long long WriteAt(THandle file, const void* buffer, std::size_t count, std::int64_t offset)
+{
+    OVERLAPPED o = at(offset);
+    DWORD done = 0;
+    if (!WriteFile(handleOf(file), buffer, chunk(count), &done, &o))
+        return SetErrnoFromLastError(), -1;
+    return done;
+}
+
+std::int64_t Seek(THandle file, std::int64_t position)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = position;
+    LARGE_INTEGER now{};
+    if (!SetFilePointerEx(handleOf(file), to, &now, FILE_BEGIN))
+        return SetErrnoFromLastError(), -1;
+    return now.QuadPart;
+}
+
+std::int64_t Size(THandle file)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handleOf(file), &size))
+        return SetErrnoFromLastError(), -1;
+    return size.QuadPart;
+}
+
+// Windows files have no permission bits: a new file is its owner's to read
+// and write, as 0600 says on POSIX (a read-only file is refused before).
+bool Info(THandle file, TFileInfo& info)
+{
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (!GetFileInformationByHandle(handleOf(file), &about))
+        return SetErrnoFromLastError(), false;
+    info.size = (static_cast<std::int64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
+    info.modified = nanoseconds(about.ftLastWriteTime);
+    info.permissions = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0400 : 0600;
+    return true;
+}
+
+bool Flush(THandle file)
+{
+    if (!FlushFileBuffers(handleOf(file)))
+        return SetErrnoFromLastError(), false;
+    return true;
+}
+
+// Windows writes back by itself and has no call to start it early.
+void StartWriteBack(THandle, std::int64_t, std::int64_t) {}
+
+// Setting the allocation size reserves the room without changing the
+// file's length.
+void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes)
+{
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = offset + bytes;
+    (void)SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &room, sizeof room);
+}
+
+}  // namespace sys

@@ -1,0 +1,10 @@
+#include "platform/Wipe.h"
+
+#include <windows.h>
+
+void secure_wipe(void* data, std::size_t size) noexcept
+{
+    if (data == nullptr || size == 0)
+        return;
+    SecureZeroMemory(data, size);
+}
