@@ -19,3 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+
+# GCC 12 warns of an overlapping memcpy inside libstdc++'s string
+# concatenation at -O2 where none can happen (GCC bug 105329, fixed in 13).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

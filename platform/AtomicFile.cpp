@@ -173,10 +173,11 @@ std::intptr_t createExclusive(const std::string& name, unsigned mode)
 {
 #if defined(_WIN32)
     (void)mode;  // Windows files have no permission bits
-    const HANDLE h = CreateFileW(sys::WidePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = sys::WidePath(name);
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        sys::SetErrnoFromLastError();
+        sys::SetErrnoFromLastError(path);
         return -1;
     }
     return reinterpret_cast<std::intptr_t>(h);

@@ -63,6 +63,10 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
+    // A folder opens only with backup semantics: said as elsewhere.
+    const DWORD attributes = GetFileAttributesW(sys::WidePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw EFOpenError(path, EISDIR);
     for (;;) {
         const HANDLE h = openShared(path, GENERIC_READ);
         if (h == INVALID_HANDLE_VALUE) {

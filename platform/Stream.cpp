@@ -141,7 +141,7 @@ void TFileStream::SetPosition(std::int64_t position)
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count)
 {
-    const std::size_t done = readBytes(buffer, count, -1);
+    const std::size_t done = readBytes(buffer, count, position_);
     position_ += static_cast<std::int64_t>(done);
     return done;
 }
@@ -152,15 +152,15 @@ std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t c
 }
 
 // Keeps reading until the count is met or the file ends, so that a short
-// read always means the end of the data. `offset` < 0 reads at the file's
-// own position.
+// read always means the end of the data. Reads and writes name their place
+// (the stream keeps its own position): the system's file pointer, which
+// Windows' positional calls move as well, is never relied on.
 std::size_t TFileStream::readBytes(void* buffer, std::size_t count, std::int64_t offset)
 {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const long long n = offset < 0 ? sys::Read(handle_, out + done, count - done)
-                                       : sys::ReadAt(handle_, out + done, count - done, offset + static_cast<std::int64_t>(done));
+        const long long n = sys::ReadAt(handle_, out + done, count - done, offset + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,7 +175,7 @@ std::size_t TFileStream::readBytes(void* buffer, std::size_t count, std::int64_t
 
 void TFileStream::Write(const void* buffer, std::size_t count)
 {
-    writeBytes(static_cast<const std::uint8_t*>(buffer), count, -1);
+    writeBytes(static_cast<const std::uint8_t*>(buffer), count, position_);
     position_ += static_cast<std::int64_t>(count);
     if (earlyWriteBack_)
         startWriteBack(position_);
@@ -192,7 +192,7 @@ void TFileStream::WrittenUpTo(std::int64_t end)
         startWriteBack(end);
 }
 
-// Writes every byte or raises; `offset` < 0 writes at the file's own position.
+// Writes every byte at `offset` or raises.
 void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int64_t offset)
 {
     std::size_t done = 0;
@@ -203,8 +203,7 @@ void TFileStream::writeBytes(const std::uint8_t* in, std::size_t count, std::int
         }
         // A fault hook may shorten a write, never lengthen it past the buffer.
         want = std::min(want, count - done);
-        const long long n = offset < 0 ? sys::Write(handle_, in + done, want)
-                                       : sys::WriteAt(handle_, in + done, want, offset + static_cast<std::int64_t>(done));
+        const long long n = sys::WriteAt(handle_, in + done, want, offset + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -51,10 +51,6 @@ THandle Create(const std::string& name)
 
 void Close(THandle file) { ::close(fd(file)); }
 
-long long Read(THandle file, void* buffer, std::size_t count) { return ::read(fd(file), buffer, count); }
-
-long long Write(THandle file, const void* buffer, std::size_t count) { return ::write(fd(file), buffer, count); }
-
 long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t offset)
 {
     return ::pread(fd(file), buffer, count, static_cast<off_t>(offset));

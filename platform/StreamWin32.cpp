@@ -15,22 +15,28 @@ namespace {
 
 HANDLE handleOf(THandle file) { return reinterpret_cast<HANDLE>(file); }
 
-THandle failed()
+THandle failed(const std::wstring& path)
 {
-    SetErrnoFromLastError();
+    SetErrnoFromLastError(path);
     return kNoHandle;
 }
 
 // One call moves at most 1 GiB, well inside a DWORD.
 DWORD chunk(std::size_t count) { return static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)); }
 
-OVERLAPPED at(std::int64_t offset)
-{
-    OVERLAPPED o{};
-    o.Offset = static_cast<DWORD>(offset);
-    o.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return o;
-}
+// An OVERLAPPED block for `offset`, with an event of its own for the wait.
+struct TPositioned {
+    explicit TPositioned(std::int64_t offset)
+    {
+        block.Offset = static_cast<DWORD>(offset);
+        block.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        block.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~TPositioned() { CloseHandle(block.hEvent); }
+    TPositioned(const TPositioned&) = delete;
+    TPositioned& operator=(const TPositioned&) = delete;
+    OVERLAPPED block{};
+};
 
 // The time of the last change, in nanoseconds since 1601 (only compared).
 std::int64_t nanoseconds(const FILETIME& time)
@@ -52,9 +58,9 @@ THandle OpenRead(const std::string& name, bool& notRegular)
         return kNoHandle;
     }
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return failed();
+        return failed(path);
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         notRegular = true;
@@ -73,45 +79,36 @@ THandle Create(const std::string& name)
         return kNoHandle;
     }
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    return h == INVALID_HANDLE_VALUE ? failed() : reinterpret_cast<THandle>(h);
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    return h == INVALID_HANDLE_VALUE ? failed(path) : reinterpret_cast<THandle>(h);
 }
 
 void Close(THandle file) { CloseHandle(handleOf(file)); }
 
-long long Read(THandle file, void* buffer, std::size_t count)
-{
-    DWORD done = 0;
-    if (!ReadFile(handleOf(file), buffer, chunk(count), &done, nullptr))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (SetErrnoFromLastError(), -1);
-    return done;
-}
-
-long long Write(THandle file, const void* buffer, std::size_t count)
-{
-    DWORD done = 0;
-    if (!WriteFile(handleOf(file), buffer, chunk(count), &done, nullptr))
-        return SetErrnoFromLastError(), -1;
-    return done;
-}
-
-// With an offset in the OVERLAPPED block a synchronous handle reads or
-// writes there. (It moves the handle's own position too, which the stream
-// does not use alongside positional calls.)
+// The files are opened for overlapped I/O (FILE_FLAG_OVERLAPPED, the atomic
+// file's too), so that reads and writes at their own offsets from several
+// threads run side by side and none moves a shared file pointer; each call
+// waits for its own result. A failure returns -1, the end of the file 0.
 long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t offset)
 {
-    OVERLAPPED o = at(offset);
+    TPositioned o(offset);
     DWORD done = 0;
-    if (!ReadFile(handleOf(file), buffer, chunk(count), &done, &o))
+    const bool ok = (ReadFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) ||
+                     GetLastError() == ERROR_IO_PENDING) &&
+                    GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
+    if (!ok)
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : (SetErrnoFromLastError(), -1);
     return done;
 }
 
 long long WriteAt(THandle file, const void* buffer, std::size_t count, std::int64_t offset)
 {
-    OVERLAPPED o = at(offset);
+    TPositioned o(offset);
     DWORD done = 0;
-    if (!WriteFile(handleOf(file), buffer, chunk(count), &done, &o))
+    const bool ok = (WriteFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) ||
+                     GetLastError() == ERROR_IO_PENDING) &&
+                    GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
+    if (!ok)
         return SetErrnoFromLastError(), -1;
     return done;
 }
@@ -157,13 +154,8 @@ bool Flush(THandle file)
 // Windows writes back by itself and has no call to start it early.
 void StartWriteBack(THandle, std::int64_t, std::int64_t) {}
 
-// Setting the allocation size reserves the room without changing the
-// file's length.
-void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes)
-{
-    FILE_ALLOCATION_INFO room{};
-    room.AllocationSize.QuadPart = offset + bytes;
-    (void)SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &room, sizeof room);
-}
+// Only a hint, and one Windows takes in its own way (an allocation size
+// that does not grow the file): not given.
+void Preallocate(THandle, std::int64_t, std::int64_t) {}
 
 }  // namespace sys

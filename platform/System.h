@@ -32,11 +32,9 @@ THandle OpenRead(const std::string& name, bool& notRegular);
 THandle Create(const std::string& name);
 void Close(THandle file);
 
-// Read and write at the file's position, or at `offset` without moving it
-// (safe from several threads). They do what they can of `count` bytes and
-// return how many, 0 at the end of the file, or -1.
-long long Read(THandle file, void* buffer, std::size_t count);
-long long Write(THandle file, const void* buffer, std::size_t count);
+// Read and write at `offset` (safe from several threads; whether the
+// file's own pointer moves differs between systems). They do what they can
+// of `count` bytes and return how many, 0 at the end of the file, or -1.
 long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t offset);
 long long WriteAt(THandle file, const void* buffer, std::size_t count, std::int64_t offset);
 std::int64_t Seek(THandle file, std::int64_t position);

@@ -99,4 +99,23 @@ void SetErrnoFromLastError()
     errno = ErrnoOf(GetLastError());
 }
 
+void SetErrnoFromLastError(const std::wstring& path)
+{
+    const DWORD error = GetLastError();
+    errno = ErrnoOf(error);
+    if (error != ERROR_PATH_NOT_FOUND)
+        return;
+    // The nearest folder of the path that exists: a file there means the
+    // path went through a file.
+    for (std::size_t end = path.find_last_of(L"\\/"); end != std::wstring::npos && end > 0;
+         end = path.find_last_of(L"\\/", end - 1)) {
+        const DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                errno = ENOTDIR;
+            return;
+        }
+    }
+}
+
 }  // namespace sys

@@ -20,7 +20,10 @@ std::wstring WidePath(const std::string& utf8);
 // The errno value nearest to the Windows error `error`, so that a reason
 // reads the same as on other systems.
 int ErrnoOf(DWORD error);
-// Sets errno from GetLastError(); for a failing call's return path.
+// Sets errno from GetLastError(); for a failing call's return path. With
+// the name the call was given, a path that runs through a file (where
+// Windows says only "path not found") is ENOTDIR, as elsewhere.
 void SetErrnoFromLastError();
+void SetErrnoFromLastError(const std::wstring& path);
 
 }  // namespace sys

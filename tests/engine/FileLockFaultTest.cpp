@@ -4,6 +4,7 @@
 // output untouched, the input untouched, no temporary file left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -81,7 +82,7 @@ protected:
         if (!GetParam().lock)
             names.push_back("report.bin.locked");
         if (withOutput)
-            names.push_back(output_.substr(output_.rfind('/') + 1));
+            names.push_back(std::filesystem::path(output_).filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -145,7 +145,9 @@ TEST(Operations, MalformedRijndaelSettingIsReportedByEveryOperationThatNeedsIt)
         std::string says;
     };
     const std::vector<Case> cases = {
+#if !defined(_WIN32)  // Windows' C library holds no variable with an empty value
         {"", "not 0 characters"},
+#endif
         {secret.substr(0, 31), "not 31 characters"},
         {secret + "0", "not 33 characters"},
         {secret.substr(0, 30) + "g0", "not a hexadecimal digit at position 31"},

@@ -33,7 +33,7 @@ std::string createErrorOf(const std::function<void()>& f)
     return "(nothing raised)";
 }
 
-unsigned modeOf(const std::string& name)
+[[maybe_unused]] unsigned modeOf(const std::string& name)
 {
     struct stat st{};
     ::stat(name.c_str(), &st);
@@ -159,6 +159,9 @@ TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
 
 TEST(AtomicFile, PermissionsOfNewAndReplacedFiles)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "permission bits are POSIX; Windows files have none";
+#else
     TestFolder dir;
     const std::string fresh = dir / "fresh";
     {
@@ -177,6 +180,7 @@ TEST(AtomicFile, PermissionsOfNewAndReplacedFiles)
     }
     EXPECT_EQ(modeOf(existing), 0640u) << "a replaced file keeps its permissions";
     EXPECT_EQ(read_file(existing), "new");
+#endif
 }
 
 TEST(AtomicFile, LongestValidNameStillWorks)
@@ -195,6 +199,9 @@ TEST(AtomicFile, LongestValidNameStillWorks)
 // A dotfile manager keeps the real file elsewhere and a link in its place.
 TEST(AtomicFile, ASymbolicLinkIsFollowedAndStaysALink)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none";
+#else
     TestFolder dir;
     std::filesystem::create_directories(dir.path() / "store" / "deep");
     std::filesystem::create_directories(dir.path() / "home");
@@ -233,6 +240,7 @@ TEST(AtomicFile, ASymbolicLinkIsFollowedAndStaysALink)
     EXPECT_EQ(createErrorOf([&] { TAtomicFile file(dangling, "next.sfe", {.target = TTargetRule::MustNotExist}); }),
               std::string(kCannotCreateFile) + "next.sfe: File exists");
     EXPECT_EQ(read_file(real), "new");
+#endif
 }
 
 // A safe shared by a group stays shared when another member saves it.

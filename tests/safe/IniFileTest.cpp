@@ -175,6 +175,9 @@ TEST_F(IniFiles, AnUnreadablePathRaisesCannotOpen)
 
 TEST_F(IniFiles, NewFilesAreOwnerOnlyAndExistingOnesKeepTheirMode)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "permission bits are POSIX; Windows files have none";
+#else
     const std::string fresh = folder / "fresh.sfe";
     TMemIniFile::Empty(fresh).UpdateFile();
     struct stat st{};
@@ -187,6 +190,7 @@ TEST_F(IniFiles, NewFilesAreOwnerOnlyAndExistingOnesKeepTheirMode)
     TMemIniFile(shared).UpdateFile();
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+#endif
 }
 
 struct SaveFault {
