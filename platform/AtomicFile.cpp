@@ -324,7 +324,7 @@ std::string TAtomicFile::folder() const
     return folderOf(target_);
 }
 
-void TAtomicFile::place(bool nameDirectly)
+void TAtomicFile::place([[maybe_unused]] bool nameDirectly)
 {
     bool asked = false;  // whether the test seam was asked about this step
 #if defined(__linux__) && defined(O_TMPFILE)

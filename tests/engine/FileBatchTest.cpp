@@ -3,7 +3,9 @@
 // when the batch is stopped, and with far more files than may be open.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +58,7 @@ Names InFolder(const TestFolder& dir, const Names& names)
     return paths;
 }
 
+#if !defined(_WIN32)
 // The soft limit on open files set low for the life of the object: room for
 // `spare` more than are open now.
 class TOpenFileLimit {
@@ -77,6 +80,13 @@ public:
 private:
     rlimit saved_{};
 };
+#else
+// Windows sets no small limit of open files to lower: the files simply run.
+class TOpenFileLimit {
+public:
+    explicit TOpenFileLimit(unsigned long) {}
+};
+#endif
 
 }  // namespace
 

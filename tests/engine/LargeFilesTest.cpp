@@ -6,6 +6,8 @@
 // final name.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -70,7 +72,8 @@ TEST(ParallelFileBlocks, StartsAtTheStreamsPositionsAndLeavesThemAfterTheBlocks)
     const std::string plain = random_string(24 + blocks * 8 + 5, 31);
     write_file(dir / "in", plain);
     TFileStream in(dir / "in", TFileMode::OpenRead);
-    TFileStream out(dir / "out", TFileMode::Create);
+    auto outFile = std::make_unique<TFileStream>(dir / "out", TFileMode::Create);
+    TFileStream& out = *outFile;
     in.SetPosition(24);
     out.Write("header", 6);
     std::vector<std::int64_t> positions;
@@ -85,6 +88,7 @@ TEST(ParallelFileBlocks, StartsAtTheStreamsPositionsAndLeavesThemAfterTheBlocks)
 
     std::string expected = plain.substr(24, blocks * 8);
     des_transform(reinterpret_cast<std::uint8_t*>(expected.data()), blocks);
+    outFile.reset();  // a file being written is not shared on Windows
     EXPECT_TRUE(read_file(dir / "out") == "header" + expected);
 
     EXPECT_FALSE(elsewhere) << "progress comes on the calling thread";

@@ -2,6 +2,13 @@
 // no core file behind.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+TEST(CoreDumps, PosixOnly)
+{
+    GTEST_SKIP() << "core dumps, setrlimit, prctl and fork are POSIX";
+}
+#else
+
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,3 +45,4 @@ TEST(CoreDumps, ACrashAfterDisablingDumpsNothing)
 }
 
 }  // namespace
+#endif

@@ -3,6 +3,13 @@
 // other members can still use it.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+TEST(GroupSharedSafe, PosixOnly)
+{
+    GTEST_SKIP() << "groups, other users and fork are POSIX";
+}
+#else
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,3 +78,4 @@ TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
     ASSERT_EQ(TSafeFile::Open(path, kMethodDES, "team", safe), TSafeFile::OpenResult::Opened);
     EXPECT_EQ(safe->Show("wifi"), "shared secret");
 }
+#endif
