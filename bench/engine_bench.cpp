@@ -13,6 +13,8 @@
 #include "engine/Operations.h"
 #include "platform/Stream.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr std::size_t kStreamBytes = 64u << 20;

@@ -16,6 +16,8 @@
 #include "ciphers/BlockBatch.h"
 #include "engine/BlockStream.h"
 
+using namespace sealwick;
+
 namespace {
 
 using TStreamProc = std::function<void(TStream&, TStream&, bool)>;

@@ -16,6 +16,8 @@
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr int kMethod = kMethodRijndael;

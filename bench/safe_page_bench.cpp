@@ -29,6 +29,8 @@
 #include "window/Application.h"
 #include "window/Dialogs.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr int kMethod = kMethodRijndael;

@@ -37,6 +37,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/TextBytes.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr std::size_t kMessageBytes = 1024 * 1024;

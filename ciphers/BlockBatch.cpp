@@ -13,6 +13,8 @@
 #include "platform/ThreadPool.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 // Runs shorter than this stay on the calling thread, whatever the cipher:
@@ -108,3 +110,5 @@ void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_
 }
 
 bool RDLBlocksAccelerated() { return cpu_features().AesNi || cpu_features().Vaes512; }
+
+}  // namespace sealwick

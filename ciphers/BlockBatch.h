@@ -9,6 +9,8 @@
 
 #include "ciphers/Ciphers.h"
 
+namespace sealwick {
+
 void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
 void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
 void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
@@ -17,3 +19,5 @@ void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_
 // Whether the Rijndael batch routine has the processor's AES instructions
 // here, and so runs about as fast as memory on one core.
 bool RDLBlocksAccelerated();
+
+}  // namespace sealwick

@@ -10,6 +10,8 @@
 #include "ciphers/Bytes.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 std::uint32_t F(const TBFContext& context, std::uint32_t x)
@@ -79,3 +81,5 @@ void InitEncryptBF(const TKey128& key, TBFContext& context)
         for (int i = 0; i < 256; i += 2)
             next(box[i], box[i + 1]);
 }
+
+}  // namespace sealwick

@@ -11,6 +11,8 @@
 
 #include "ciphers/CipherTypes.h"
 
+namespace sealwick {
+
 struct TBFContext {
     std::uint32_t PBox[18];
     std::uint32_t SBox[4][256];
@@ -22,3 +24,5 @@ void InitEncryptBF(const TKey128& key, TBFContext& context);
 // Transforms the block in place; `encrypt` picks the direction (both give the
 // same result).
 void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt);
+
+}  // namespace sealwick

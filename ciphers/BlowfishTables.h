@@ -5,5 +5,9 @@
 
 #include <cstdint>
 
+namespace sealwick {
+
 extern const std::uint32_t BFInitialPBox[18];
 extern const std::uint32_t BFInitialSBox[4][256];
+
+}  // namespace sealwick

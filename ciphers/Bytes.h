@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace sealwick {
+
 inline std::uint32_t byte_swap32(std::uint32_t v)
 {
     return v >> 24 | (v >> 8 & 0x0000FF00) | (v << 8 & 0x00FF0000) | v << 24;
@@ -39,3 +41,5 @@ inline void store32_be(std::uint8_t* p, std::uint32_t v)
         v = byte_swap32(v);
     std::memcpy(p, &v, 4);
 }
+
+}  // namespace sealwick

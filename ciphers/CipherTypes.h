@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace sealwick {
+
 using TKey64 = std::array<std::uint8_t, 8>;
 using TKey128 = std::array<std::uint8_t, 16>;
 using TKey256 = std::array<std::uint8_t, 32>;
@@ -11,3 +13,5 @@ using TKey256 = std::array<std::uint8_t, 32>;
 using TBFBlock = std::array<std::uint8_t, 8>;
 using TDESBlock = std::array<std::uint8_t, 8>;
 using TRDLBlock = std::array<std::uint8_t, 16>;
+
+}  // namespace sealwick

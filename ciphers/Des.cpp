@@ -10,6 +10,8 @@
 #include "ciphers/Bytes.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 // Permuted choices 1 and 2, as zero-based bit numbers (bit 0 = the most
@@ -194,3 +196,5 @@ void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block)
     EncryptDES(context[1], block);
     EncryptDES(context[0], block);
 }
+
+}  // namespace sealwick

@@ -4,6 +4,8 @@
 
 #include "ciphers/CipherTypes.h"
 
+namespace sealwick {
+
 // Sixteen subkey pairs, each 48-bit subkey cut into eight 6-bit groups: the
 // first word holds groups 1, 3, 5, 7 from its top byte down, the second
 // groups 2, 4, 6, 8. Pair j is the subkey of the (j+1)-th round of this
@@ -28,3 +30,5 @@ void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool e
 
 // Runs the three DES passes (element 0, 1, 0) on the block in place.
 void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block);
+
+}  // namespace sealwick

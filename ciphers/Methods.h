@@ -11,6 +11,8 @@
 #include "ciphers/BlockBatch.h"
 #include "ciphers/Ciphers.h"
 
+namespace sealwick {
+
 enum class TMethod : int { Blowfish = 0, DES = 1, TripleDES = 2, Rijndael = 3 };
 
 // The key of method 3: 16, 24 or 32 bytes, as InitEncryptRDL takes it.
@@ -80,3 +82,5 @@ struct TMethodTraits<TMethod::Rijndael> {
         RDLEncryptBlocks(context, data, blocks);
     }
 };
+
+}  // namespace sealwick

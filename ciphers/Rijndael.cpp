@@ -11,6 +11,8 @@
 
 #include "ciphers/Bytes.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::uint8_t xtime(std::uint8_t a)
@@ -240,3 +242,5 @@ void XorMem(void* destination, const void* source, std::uint32_t count)
     for (; i < count; ++i)
         d[i] ^= s[i];
 }
+
+}  // namespace sealwick

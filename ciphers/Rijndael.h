@@ -6,6 +6,8 @@
 
 #include "ciphers/CipherTypes.h"
 
+namespace sealwick {
+
 struct TRDLContext {
     bool Encrypt;
     std::int32_t Rounds;   // Nr, 10 to 14
@@ -23,3 +25,5 @@ void EncryptRDL(const TRDLContext& context, TRDLBlock& block);
 
 // destination[i] ^= source[i] for i < count.
 void XorMem(void* destination, const void* source, std::uint32_t count);
+
+}  // namespace sealwick

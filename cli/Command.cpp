@@ -9,6 +9,8 @@
 #include "engine/RijndaelKey.h"
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 const std::vector<std::string>& MethodNames()
 {
     static const std::vector<std::string> names = {"blowfish", "des", "3des", "rijndael"};
@@ -71,3 +73,5 @@ int RunReportingErrors(const std::function<int()>& work)
     }
     return kExitFailure;
 }
+
+}  // namespace sealwick

@@ -11,6 +11,8 @@
 
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 // Exit statuses.
 enum : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
@@ -56,3 +58,5 @@ void ReportError(const std::string& message);
 // Runs a command's work: its status, or kExitFailure after reporting what
 // it raised.
 int RunReportingErrors(const std::function<int()>& work);
+
+}  // namespace sealwick

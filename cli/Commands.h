@@ -4,6 +4,8 @@
 
 #include "cli/Command.h"
 
+namespace sealwick {
+
 void AddEncryptCommand(TCli& cli);
 void AddDecryptCommand(TCli& cli);
 void AddFileCommands(TCli& cli);  // lock and unlock
@@ -17,3 +19,5 @@ void AddSafeRemoveCommand(TCli& cli, CLI::App& safe);
 void AddSafePasswdCommand(TCli& cli, CLI::App& safe);
 void AddSafeExportCommand(TCli& cli, CLI::App& safe);
 void AddSafeImportCommand(TCli& cli, CLI::App& safe);
+
+}  // namespace sealwick

@@ -3,6 +3,8 @@
 #include "cli/StdIo.h"
 #include "engine/Operations.h"
 
+namespace sealwick {
+
 namespace {
 
 // The one line end that a text file or an echo adds to the encrypted text.
@@ -34,3 +36,5 @@ void AddDecryptCommand(TCli& cli)
         cli.app.add_subcommand("decrypt", "Decrypt one encrypted text from standard input to standard output");
     command->callback([&cli] { cli.run = [&cli] { return Decrypt(cli.options); }; });
 }
+
+}  // namespace sealwick

@@ -3,6 +3,8 @@
 #include "cli/StdIo.h"
 #include "engine/Operations.h"
 
+namespace sealwick {
+
 namespace {
 
 int Encrypt(const TCliOptions& options)
@@ -24,3 +26,5 @@ void AddEncryptCommand(TCli& cli)
         "encrypt", "Encrypt standard input into one line of encrypted text on standard output");
     command->callback([&cli] { cli.run = [&cli] { return Encrypt(cli.options); }; });
 }
+
+}  // namespace sealwick

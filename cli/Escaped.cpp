@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace sealwick {
+
 namespace {
 
 void appendHex(std::string& out, const char* prefix, unsigned value, int digits)
@@ -87,3 +89,5 @@ std::string Escaped(std::string_view text)
     }
     return out;
 }
+
+}  // namespace sealwick

@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+namespace sealwick {
+
 // `text` with every control character written out as an escape: "\n", "\r",
 // "\t" and the like for the usual ones, "\x1b" for the other C0 controls and
 // DEL, "\u009b" for the C1 controls, "\xff" for a byte that is no part of
 // UTF-8; a backslash is doubled, so what is shown tells the text exactly.
 // Printable text, UTF-8 letters beyond ASCII included, stays as it is.
 std::string Escaped(std::string_view text);
+
+}  // namespace sealwick

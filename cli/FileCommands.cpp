@@ -16,6 +16,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 using TFilesOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames, int method,
@@ -175,3 +177,5 @@ void AddFileCommands(TCli& cli)
     AddFileCommand(cli, kLock, "Encrypt each FILE into FILE.locked (or one into -o FILE, - for a pipe)");
     AddFileCommand(cli, kUnlock, "Decrypt each FILE into FILE.unlocked (or one into -o FILE, - for a pipe)");
 }
+
+}  // namespace sealwick

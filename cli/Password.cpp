@@ -14,6 +14,8 @@
 #include "platform/Messages.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::size_t kMaxPasswordCharacters = 8;
@@ -130,3 +132,5 @@ TSecret PasswordBytes(const TSecret& utf8)
         throw Exception(kPasswordTooLong);
     return TSecret(text_to_bytes(utf8.View()));
 }
+
+}  // namespace sealwick

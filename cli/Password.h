@@ -6,6 +6,8 @@
 
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 // At most one of `variable` and `file` is set; with neither, the terminal is
 // asked. The option names go into the message shown when there is no terminal.
 struct TPasswordSource {
@@ -30,3 +32,5 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
 // window's password edits do. Refuses invalid UTF-8, the empty password and
 // more than 8 characters (counted as the window's edits count them).
 TSecret PasswordBytes(const TSecret& utf8);
+
+}  // namespace sealwick

@@ -9,6 +9,8 @@
 #include "engine/BlockStream.h"
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 volatile std::sig_atomic_t gInterrupt = 0;
@@ -172,3 +174,5 @@ bool WantsProgressBar(bool quiet, const std::string& fileName)
         return false;
     return fileName == "-" || (::stat(fileName.c_str(), &info) == 0 && info.st_size >= kProgressMinimumSize);
 }
+
+}  // namespace sealwick

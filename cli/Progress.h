@@ -11,6 +11,8 @@
 
 #include "engine/FileBatch.h"
 
+namespace sealwick {
+
 // Files from this size on show a bar: those a batch works on one at a time,
 // so that one bar shows at a time.
 inline constexpr std::int64_t kProgressMinimumSize = kLoneFileBytes;
@@ -71,3 +73,5 @@ private:
 // True when a bar belongs on standard error: not quiet, standard error is a
 // terminal and the file is large enough ("-", standard input, may be).
 bool WantsProgressBar(bool quiet, const std::string& fileName);
+
+}  // namespace sealwick

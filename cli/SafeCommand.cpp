@@ -7,6 +7,8 @@
 #include "engine/TextCodec.h"
 #include "platform/Messages.h"
 
+namespace sealwick {
+
 TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, const char* description,
                             bool takesItemName,
                             std::function<int(const TCliOptions&, const TSafeArguments&)> work)
@@ -74,3 +76,5 @@ void ThrowMissingItem(const std::string& name)
 {
     throw Exception("The safe holds no item named \"" + name + "\"");
 }
+
+}  // namespace sealwick

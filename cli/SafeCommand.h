@@ -10,6 +10,8 @@
 #include "platform/FileLock.h"
 #include "safe/SafeFile.h"
 
+namespace sealwick {
+
 struct TSafeArguments {
     std::string path;
     std::string name;  // UTF-8 text, for the commands that take NAME
@@ -59,3 +61,5 @@ std::string SafeTextBytes(std::string_view utf8, const char* what);
 
 // Raises Exception saying that the safe holds no item `name` (UTF-8).
 [[noreturn]] void ThrowMissingItem(const std::string& name);
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 #include "cli/SafeCommand.h"
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 int Create(const TCliOptions& options, const TSafeArguments& arguments)
@@ -40,3 +42,5 @@ void AddSafeCreateCommand(TCli& cli, CLI::App& safe)
     const TSafeSubcommand sub = AddSafeSubcommand(cli, safe, "create", "Create a new, empty safe", false, Create);
     sub.command->add_flag("--force", sub.arguments->force, "Replace an existing file");
 }
+
+}  // namespace sealwick

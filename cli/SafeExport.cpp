@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 #include "safe/SafeExport.h"
 
+namespace sealwick {
+
 namespace {
 
 int Export(const TCliOptions& options, const TSafeArguments& arguments, const std::string& output)
@@ -43,3 +45,5 @@ void AddSafeExportCommand(TCli& cli, CLI::App& safe)
                      "A new file (owner-only, never replacing one), or - for standard output (the default)")
         ->type_name("FILE");
 }
+
+}  // namespace sealwick

@@ -10,6 +10,8 @@
 #include "platform/Wipe.h"
 #include "safe/KeePassXml.h"
 
+namespace sealwick {
+
 namespace {
 
 struct TImportArguments {
@@ -89,3 +91,5 @@ void AddSafeImportCommand(TCli& cli, CLI::App& safe)
     sub.command->add_option("FILE", import->file, "The KeePass XML file, or - for standard input")->required();
     sub.command->add_flag("--replace", import->replace, "Replace the values of items the safe already holds");
 }
+
+}  // namespace sealwick

@@ -10,6 +10,8 @@
 #include "cli/StdIo.h"
 #include "engine/TextCodec.h"
 
+namespace sealwick {
+
 namespace {
 
 int List(const TCliOptions& options, const TSafeArguments& arguments)
@@ -41,3 +43,5 @@ void AddSafeListCommand(TCli& cli, CLI::App& safe)
     sub.command->add_flag("-0,--null", sub.arguments->zeroEnds,
                           "End each name with a zero byte instead of a line end, for scripts");
 }
+
+}  // namespace sealwick

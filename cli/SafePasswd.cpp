@@ -2,6 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 
+namespace sealwick {
+
 namespace {
 
 int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
@@ -22,3 +24,5 @@ void AddSafePasswdCommand(TCli& cli, CLI::App& safe)
 {
     AddSafeSubcommand(cli, safe, "passwd", "Re-encrypt the safe under a new password", false, Passwd);
 }
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 
+namespace sealwick {
+
 namespace {
 
 int Remove(const TCliOptions& options, const TSafeArguments& arguments)
@@ -21,3 +23,5 @@ void AddSafeRemoveCommand(TCli& cli, CLI::App& safe)
 {
     AddSafeSubcommand(cli, safe, "remove", "Remove an item", true, Remove);
 }
+
+}  // namespace sealwick

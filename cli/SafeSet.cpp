@@ -3,6 +3,8 @@
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
 
+namespace sealwick {
+
 namespace {
 
 int Set(const TCliOptions& options, const TSafeArguments& arguments)
@@ -25,3 +27,5 @@ void AddSafeSetCommand(TCli& cli, CLI::App& safe)
 {
     AddSafeSubcommand(cli, safe, "set", "Set an item's value from standard input (adds a missing item)", true, Set);
 }
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 #include "cli/StdIo.h"
 #include "engine/TextCodec.h"
 
+namespace sealwick {
+
 namespace {
 
 int Show(const TCliOptions& options, const TSafeArguments& arguments)
@@ -29,3 +31,5 @@ void AddSafeShowCommand(TCli& cli, CLI::App& safe)
 {
     AddSafeSubcommand(cli, safe, "show", "Write an item's value to standard output", true, Show);
 }
+
+}  // namespace sealwick

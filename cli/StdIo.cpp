@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 void WriteAll(int fd, std::string_view bytes, const char* what)
@@ -80,3 +82,5 @@ void TStandardStream::Write(const void* buffer, std::size_t count)
     WriteStandardOutput(std::string_view(static_cast<const char*>(buffer), count));
     position_ += static_cast<std::int64_t>(count);
 }
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include "platform/Secret.h"
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Everything on standard input, as bytes. Raises Exception when the read fails.
 TSecret ReadStandardInput();
 
@@ -48,3 +50,5 @@ public:
 private:
     TStream& inner_;
 };
+
+}  // namespace sealwick

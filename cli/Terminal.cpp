@@ -10,6 +10,8 @@
 
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 // The terminal to restore from a signal handler; only async-signal-safe
@@ -120,3 +122,5 @@ std::optional<TSecret> ReadHiddenLine(const char* prompt)
     WriteText(terminal.Get(), "\n");
     return line;
 }
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 #include "cli/Escaped.h"
 #include "platform/CoreDumps.h"
 
+using namespace sealwick;
+
 namespace {
 
 void AddGlobalOptions(TCli& cli)

@@ -9,6 +9,8 @@
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -133,3 +135,5 @@ void SwDecodeBase64(TStream& in, TStream& out)
             return;
     }
 }
+
+}  // namespace sealwick

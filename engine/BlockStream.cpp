@@ -13,6 +13,8 @@
 #include "platform/Secret.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 thread_local TProgressProc SwOnProgress;
 
 namespace {
@@ -247,3 +249,5 @@ void RDLEncryptFile(const std::string& inName, const std::string& outName, const
 {
     RDLEncryptFileUncommitted(inName, outName, key, keySize, encrypt)->Commit();
 }
+
+}  // namespace sealwick

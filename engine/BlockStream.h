@@ -16,6 +16,8 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Called with the input's position and size as the work goes on, and once
 // at the end. It may raise EAbort to stop the work. Per thread; unset by
 // default.
@@ -58,3 +60,5 @@ std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& 
                                                              const TKey128& key, bool encrypt);
 std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const void* key, std::int32_t keySize, bool encrypt);
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 
+namespace sealwick {
+
 // Chained mode has no implementation here; refusing is better than silently
 // producing ECB data under a CBC label.
 void TSwSymmetricCipher::RequireECB() const
@@ -79,3 +81,5 @@ std::string TSwRijndael::CodeString(const std::string& text, bool encrypt)
 {
     return RDLEncryptStringEx(text, key_.data(), keyLength_, encrypt);
 }
+
+}  // namespace sealwick

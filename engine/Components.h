@@ -12,6 +12,8 @@
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 class TSWBase {
 public:
     virtual ~TSWBase() = default;
@@ -170,3 +172,5 @@ private:
     TSwKeySizeRDL keySize_ = ks128;
     std::int32_t keyLength_ = 0;
 };
+
+}  // namespace sealwick

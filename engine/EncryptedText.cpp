@@ -3,6 +3,8 @@
 
 #include "engine/BlockStream.h"
 
+namespace sealwick {
+
 namespace {
 
 // `streamProc(in, out, encrypt)` runs the cipher's block stream.
@@ -52,3 +54,5 @@ std::string RDLEncryptStringEx(const std::string& text, const void* key, std::in
     return runText(text, encrypt,
                    [&](TStream& in, TStream& out, bool e) { RDLEncryptStream(in, out, key, keyLength, e); });
 }
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include "ciphers/Ciphers.h"
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Appends the Base64 (standard alphabet, "=" padding, no line breaks) of
 // every byte from `in`'s position to its end to `out`.
 void SwEncodeBase64(TStream& in, TStream& out);
@@ -24,3 +26,5 @@ std::string BFEncryptStringEx(const std::string& text, const TKey128& key, bool 
 std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool encrypt);
 std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt);
 std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt);
+
+}  // namespace sealwick

@@ -14,6 +14,8 @@
 #include "platform/Exception.h"
 #include "platform/ThreadPool.h"
 
+namespace sealwick {
+
 namespace {
 
 // The most outputs gathered for one commit, and their bytes: past a few
@@ -178,3 +180,5 @@ void run_file_batch(TSwCipher& cipher, bool encrypt, const std::vector<std::stri
 {
     TBatch(cipher, encrypt, inNames, outNames, hooks).run();
 }
+
+}  // namespace sealwick

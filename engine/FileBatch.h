@@ -12,6 +12,8 @@
 
 #include "engine/Components.h"
 
+namespace sealwick {
+
 // What a batch tells its caller.
 struct TFileBatchHooks {
     // Called as the file procedures report their progress (SwOnProgress),
@@ -46,3 +48,5 @@ inline constexpr std::int64_t kLoneFileBytes = 4 << 20;
 // reported, and EAbort is raised.
 void run_file_batch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
+
+}  // namespace sealwick

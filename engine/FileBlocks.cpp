@@ -17,6 +17,8 @@
 #include "platform/ThreadPool.h"
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::uint64_t kParallelMinBytes = 8 << 20;
@@ -186,3 +188,5 @@ void parallel_file_blocks(TFileStream& in, TFileStream& out, std::size_t block, 
     run.start();
     run.watch(progress);
 }
+
+}  // namespace sealwick

@@ -11,6 +11,8 @@
 
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Bytes of the piece a thread reads, transforms and writes at a time: small
 // enough to stay in the core's cache between the three steps.
 constexpr std::size_t kFilePieceBytes = 128 << 10;
@@ -36,3 +38,5 @@ unsigned file_threads(bool nearMemorySpeed);
 void parallel_file_blocks(TFileStream& in, TFileStream& out, std::size_t block, std::uint64_t wholeBlocks,
                           unsigned threads, const std::function<void(std::uint8_t*, std::size_t)>& transform,
                           const std::function<void(std::int64_t)>& progress);
+
+}  // namespace sealwick

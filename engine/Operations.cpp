@@ -5,6 +5,8 @@
 #include "engine/RijndaelKey.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 // The password's bytes, then its terminating zero and zero fill; a password
@@ -122,3 +124,5 @@ void unlock_files(const std::string& password, const std::vector<std::string>& f
 {
     runFiles(password, fileNames, method, hooks, false);
 }
+
+}  // namespace sealwick

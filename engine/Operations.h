@@ -9,6 +9,8 @@
 #include "engine/Components.h"
 #include "engine/FileBatch.h"
 
+namespace sealwick {
+
 // Method indexes: the items of every page's method group.
 enum : int { kMethodBlowfish = 0, kMethodDES = 1, kMethodTripleDES = 2, kMethodRijndael = 3 };
 
@@ -34,3 +36,5 @@ void lock_files(const std::string& password, const std::vector<std::string>& fil
                 const TFileBatchHooks& hooks);
 void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
                   const TFileBatchHooks& hooks);
+
+}  // namespace sealwick

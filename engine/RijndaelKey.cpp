@@ -6,6 +6,8 @@
 #include "platform/Exception.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 int hexValue(char c)
@@ -52,3 +54,5 @@ std::string rijndael_key_setting()
     }
     return key;
 }
+
+}  // namespace sealwick

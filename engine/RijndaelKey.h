@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace sealwick {
+
 inline constexpr const char* kRijndaelKeyVariable = "SEALWICK_RIJNDAEL_KEY";
 
 // True when the setting is present (well-formed or not).
@@ -13,3 +15,5 @@ bool rijndael_key_is_set();
 // The key bytes of the setting (16, 24 or 32), or empty when it is absent.
 // A malformed value raises Exception saying what is wrong with it.
 std::string rijndael_key_setting();
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -148,3 +150,5 @@ void append_utf8(std::string& out, char32_t c)
 {
     appendUtf8(out, c);
 }
+
+}  // namespace sealwick

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace sealwick {
+
 // Characters (UTF-8) to the bytes the engine works on.
 std::string text_to_bytes(std::string_view utf8Text);
 
@@ -22,3 +24,5 @@ bool is_valid_utf8(std::string_view bytes);
 
 // Appends the UTF-8 form of the character `c` (at most U+10FFFF).
 void append_utf8(std::string& out, char32_t c);
+
+}  // namespace sealwick

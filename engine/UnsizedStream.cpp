@@ -7,6 +7,8 @@
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 namespace {
 
 // A multiple of both block sizes; the bytes in flight between reading and
@@ -65,3 +67,5 @@ void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool enc
     }
     report(in);
 }
+
+}  // namespace sealwick

@@ -12,6 +12,8 @@
 
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Reads `in` to its end (Read giving 0) and writes the stream of `block`-byte
 // blocks to `out`, calling `transform(data, n)` on n whole blocks in place
 // and SwOnProgress(position, -1) after each chunk. Decrypting, an input that
@@ -21,3 +23,5 @@
 // position).
 void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool encrypt,
                           const std::function<void(std::uint8_t*, std::size_t)>& transform);
+
+}  // namespace sealwick

@@ -20,6 +20,8 @@
 #include <system_error>
 #endif
 
+namespace sealwick {
+
 namespace {
 
 // Flushes waiting for the disk at once: enough to keep a disk's queue full
@@ -132,3 +134,5 @@ std::size_t OpenFilesAvailable(std::size_t reserve)
 #endif
     return limit > open + reserve ? limit - open - reserve : 1;
 }
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 
 #include "platform/AtomicFile.h"
 
+namespace sealwick {
+
 // Commits every file of `files` (complete, uncommitted) as TAtomicFile::Commit
 // does, each with the same promise (its name only once its data is on the
 // disk; every failure its own EFCreateError), but with as few flushes as the
@@ -22,3 +24,5 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
 // work: the most uncommitted files (each holds one open) to gather for one
 // CommitTogether. At least 1.
 std::size_t OpenFilesAvailable(std::size_t reserve);
+
+}  // namespace sealwick

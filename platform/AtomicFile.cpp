@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+namespace sealwick {
+
 namespace {
 
 std::string randomSuffix()
@@ -390,3 +392,5 @@ void TAtomicFile::place([[maybe_unused]] bool nameDirectly)
     }
 #endif
 }
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 // Writes a new file in the target's folder, without a name where the system
 // allows it (else under a temporary name), and puts it in place of the
 // target in one step only when Commit succeeds. Until then
@@ -90,3 +92,5 @@ private:
     bool committed_ = false;
     bool unnamed_ = false;  // the file has no name yet (see TemporaryName)
 };
+
+}  // namespace sealwick

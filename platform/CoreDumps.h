@@ -1,6 +1,8 @@
 // Keeping secrets out of crash dumps.
 #pragma once
 
+namespace sealwick {
+
 // Turns off core dumps for the rest of the process's life: the programs hold
 // passwords and decrypted items in memory, and a dump would write them to
 // the disk in the clear. On POSIX systems the core size limit becomes 0;
@@ -9,3 +11,5 @@
 // ptrace). On Windows it does nothing. Call it first thing at start-up. Returns false when a step
 // was refused; the program goes on either way.
 bool disable_core_dumps() noexcept;
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 #include <sys/prctl.h>  // Linux
 #endif
 
+namespace sealwick {
+
 bool disable_core_dumps() noexcept
 {
     const rlimit none{0, 0};
@@ -16,3 +18,5 @@ bool disable_core_dumps() noexcept
 #endif
     return limited && undumpable;
 }
+
+}  // namespace sealwick

@@ -9,6 +9,8 @@
 
 #include "platform/Messages.h"
 
+namespace sealwick {
+
 // The general error: a message and nothing else.
 class Exception : public std::exception {
 public:
@@ -95,3 +97,5 @@ class EAbort : public Exception {
 public:
     EAbort() : Exception("Operation aborted") {}
 };
+
+}  // namespace sealwick

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace sealwick {
+
 namespace {
 std::mutex hookMutex;
 TFileFaultHook hook;
@@ -23,3 +25,5 @@ int FileFault(TFileOp op, std::size_t requested, std::size_t* allowed)
     std::lock_guard lock(hookMutex);
     return hook ? hook(op, requested, allowed) : 0;
 }
+
+}  // namespace sealwick

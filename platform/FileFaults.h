@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace sealwick {
+
 // The file operations a test can make fail.
 enum class TFileOp {
     Write,   // one write call of a file stream
@@ -22,3 +24,5 @@ void SetFileFaultHook(TFileFaultHook hook);
 
 // Consulted by the file layer. Returns the errno to fail with, or 0.
 int FileFault(TFileOp op, std::size_t requested, std::size_t* allowed);
+
+}  // namespace sealwick

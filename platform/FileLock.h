@@ -36,6 +36,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sealwick {
+
 class TFileLock {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
@@ -67,3 +69,5 @@ private:
     std::string path_;
     std::intptr_t handle_ = kNoHandle;
 };
+
+}  // namespace sealwick

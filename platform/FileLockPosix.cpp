@@ -17,6 +17,8 @@
 
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -112,3 +114,5 @@ std::string TFileLock::Read() const
         at += n;
     }
 }
+
+}  // namespace sealwick

@@ -15,6 +15,8 @@
 #include "platform/Exception.h"
 #include "platform/Win32Names.h"
 
+namespace sealwick {
+
 namespace {
 
 // The locked byte: 2^63 - 2, past anything a file system stores.
@@ -134,3 +136,5 @@ std::string TFileLock::Read() const
         offset += done;
     }
 }
+
+}  // namespace sealwick

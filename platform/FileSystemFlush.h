@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace sealwick {
+
 // The file system of the open file `fd`, if one flush of it (FlushFileSystem)
 // writes the data of every file on it to the disk and reports a failure to
 // write any of them; none where the system cannot promise that (each file
@@ -14,3 +16,5 @@ std::optional<std::uint64_t> WholeFlushFileSystem(int fd);
 // Writes everything written so far to the file system of `fd` to the disk;
 // false if something could not be written (which file is not told).
 bool FlushFileSystem(int fd);
+
+}  // namespace sealwick

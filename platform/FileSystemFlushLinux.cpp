@@ -9,6 +9,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+namespace sealwick {
+
 namespace {
 
 // syncfs reports the errors of the files it wrote only from Linux 5.8 on;
@@ -56,3 +58,5 @@ bool FlushFileSystem(int fd)
 {
     return ::syncfs(fd) == 0;
 }
+
+}  // namespace sealwick

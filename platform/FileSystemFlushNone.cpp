@@ -2,6 +2,8 @@
 // each file: every file is flushed on its own.
 #include "platform/FileSystemFlush.h"
 
+namespace sealwick {
+
 std::optional<std::uint64_t> WholeFlushFileSystem(int)
 {
     return std::nullopt;
@@ -11,3 +13,5 @@ bool FlushFileSystem(int)
 {
     return false;
 }
+
+}  // namespace sealwick

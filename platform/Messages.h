@@ -4,6 +4,8 @@
 // The window's error box adds a full stop to a text that lacks one.
 #pragma once
 
+namespace sealwick {
+
 // A malformed encrypted stream or locked file.
 inline constexpr char kInvalidFileFormat[] = "Invalid file format";
 // A character outside the Base64 alphabet, or an incomplete final group.
@@ -37,3 +39,5 @@ inline constexpr char kEncryptedMessageSaved[] = "Encrypted message was saved";
 inline constexpr char kEncryptedMessageLoaded[] = "Encrypted message was loaded";
 // After the file page's work: the inputs are only read.
 inline constexpr char kOriginalsKept[] = "Original files have not been overwritten";
+
+}  // namespace sealwick

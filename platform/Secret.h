@@ -12,6 +12,8 @@
 
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 class TSecret {
 public:
     TSecret() = default;
@@ -67,3 +69,5 @@ public:
 private:
     std::string bytes_;
 };
+
+}  // namespace sealwick

@@ -10,6 +10,8 @@
 #include "platform/System.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 
 // ---- TStream ----------------------------------------------------------------
 
@@ -239,3 +241,5 @@ void TFileStream::FlushToDisk()
     if (!sys::Flush(handle_))
         throw EFCreateError(errorName_, errno);
 }
+
+}  // namespace sealwick

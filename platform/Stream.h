@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sealwick {
+
 // A sequence of bytes with a size and a position. Read delivers what it can
 // and says how many bytes it delivered; Write either writes every byte or
 // raises an error (a short write is never reported as success).
@@ -137,3 +139,5 @@ private:
     std::size_t readBytes(void* buffer, std::size_t count, std::int64_t offset);
     void writeBytes(const std::uint8_t* buffer, std::size_t count, std::int64_t offset);
 };
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include "platform/Stream.h"
 #include "platform/System.h"
 
+namespace sealwick {
+
 namespace sys {
 
 namespace {
@@ -111,3 +113,5 @@ void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes)
 }
 
 }  // namespace sys
+
+}  // namespace sealwick

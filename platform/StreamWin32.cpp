@@ -9,6 +9,8 @@
 #include "platform/System.h"
 #include "platform/Win32Names.h"
 
+namespace sealwick {
+
 namespace sys {
 
 namespace {
@@ -159,3 +161,5 @@ void StartWriteBack(THandle, std::int64_t, std::int64_t) {}
 void Preallocate(THandle, std::int64_t, std::int64_t) {}
 
 }  // namespace sys
+
+}  // namespace sealwick

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sealwick {
+
 struct TFileInfo;
 
 namespace sys {
@@ -51,3 +53,5 @@ void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes);
 unsigned UsableCores();
 
 }  // namespace sys
+
+}  // namespace sealwick

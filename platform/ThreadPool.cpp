@@ -10,6 +10,8 @@
 
 #include "platform/System.h"
 
+namespace sealwick {
+
 namespace {
 
 // One parallel_for: its ranges are handed out through an atomic counter, so
@@ -142,3 +144,5 @@ void parallel_for(std::size_t count, std::size_t granule, std::size_t minPerThre
 }
 
 bool thread_pool_started() { return started.load(); }
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace sealwick {
+
 // Calls work(begin, end) on disjoint ranges that together cover [0, count),
 // each range's length a multiple of `granule` except the last, and returns
 // when all are done. Runs everything on the calling thread when count is
@@ -21,3 +23,5 @@ unsigned usable_cores();
 
 // Whether the pool's threads have been started (for tests).
 bool thread_pool_started();
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 
 #include "platform/System.h"
 
+namespace sealwick {
+
 namespace sys {
 
 unsigned UsableCores()
@@ -21,3 +23,5 @@ unsigned UsableCores()
 }
 
 }  // namespace sys
+
+}  // namespace sealwick

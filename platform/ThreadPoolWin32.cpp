@@ -6,6 +6,8 @@
 
 #include "platform/System.h"
 
+namespace sealwick {
+
 namespace sys {
 
 unsigned UsableCores()
@@ -19,3 +21,5 @@ unsigned UsableCores()
 }
 
 }  // namespace sys
+
+}  // namespace sealwick

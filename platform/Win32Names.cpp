@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cwctype>
 
+namespace sealwick {
+
 namespace sys {
 
 std::wstring Wide(std::string_view utf8)
@@ -119,3 +121,5 @@ void SetErrnoFromLastError(const std::wstring& path)
 }
 
 }  // namespace sys
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace sealwick {
+
 namespace sys {
 
 // UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).
@@ -27,3 +29,5 @@ void SetErrnoFromLastError();
 void SetErrnoFromLastError(const std::wstring& path);
 
 }  // namespace sys
+
+}  // namespace sealwick

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace sealwick {
+
 // Overwrites `size` bytes at `data` with zeros. Unlike a plain memset before
 // the memory dies, this store is never elided.
 void secure_wipe(void* data, std::size_t size) noexcept;
@@ -26,3 +28,5 @@ public:
 private:
     T& object_;
 };
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace sealwick {
+
 void secure_wipe(void* data, std::size_t size) noexcept
 {
     if (data == nullptr || size == 0)
@@ -16,3 +18,5 @@ void secure_wipe(void* data, std::size_t size) noexcept
         *p++ = 0;
 #endif
 }
+
+}  // namespace sealwick

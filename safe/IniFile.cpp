@@ -8,6 +8,8 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 
+namespace sealwick {
+
 namespace {
 
 char foldAscii(char c)
@@ -325,3 +327,5 @@ void TMemIniFile::UpdateFile(TTargetRule rule) const
     file.Stream().Write(text.data(), text.size());
     file.Commit();
 }
+
+}  // namespace sealwick

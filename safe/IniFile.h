@@ -12,6 +12,8 @@
 
 #include "platform/AtomicFile.h"
 
+namespace sealwick {
+
 class TMemIniFile {
 public:
     // Loads `fileName`; a name that names no file gives an empty copy. A file
@@ -64,3 +66,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace sealwick

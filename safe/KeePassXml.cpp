@@ -11,6 +11,8 @@
 #include "safe/XmlReader.h"
 #include "safe/XmlText.h"
 
+namespace sealwick {
+
 namespace {
 
 bool HasLineBreak(std::string_view text)
@@ -262,3 +264,5 @@ TKeePassContents ReadKeePassXml(std::string_view document)
 {
     return TKeePassReader(document).Read();
 }
+
+}  // namespace sealwick

@@ -17,6 +17,8 @@
 
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 struct TKeePassEntry {
     TSecret title;  // UTF-8 text
     TSecret value;  // UTF-8 text
@@ -43,3 +45,5 @@ struct TKeePassContents {
 // database file, never in an export) and every fault of form raise
 // Exception.
 TKeePassContents ReadKeePassXml(std::string_view document);
+
+}  // namespace sealwick

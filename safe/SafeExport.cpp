@@ -7,6 +7,8 @@
 #include "engine/TextCodec.h"
 #include "safe/KeePassXml.h"
 
+namespace sealwick {
+
 TSecret ExportSafe(const TSafeFile& safe)
 {
     std::vector<TKeePassEntry> entries;
@@ -45,3 +47,5 @@ void SaveExport(const std::string& path, std::string_view document)
     out.Stream().Write(document.data(), document.size());
     out.Commit();
 }
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include "platform/Secret.h"
 #include "safe/SafeFile.h"
 
+namespace sealwick {
+
 // The message that every export shows before it writes anything.
 inline constexpr const char* kExportNotEncrypted =
     "The export is not encrypted: anyone who can read it can read every item. "
@@ -28,3 +30,5 @@ std::string SafeDisplayName(const std::string& path);
 // EFExistsError says so and leaves it as it is; other failures raise
 // EFCreateError.
 void SaveExport(const std::string& path, std::string_view document);
+
+}  // namespace sealwick

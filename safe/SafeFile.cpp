@@ -8,6 +8,8 @@
 #include "platform/Wipe.h"
 #include "safe/ValidationTexts.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::string_view kValueKey = "value";
@@ -322,3 +324,5 @@ std::string TSafeFile::Decrypt(const std::string& text) const
 {
     return decrypt_text(password_, text, method_);
 }
+
+}  // namespace sealwick

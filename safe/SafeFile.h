@@ -16,6 +16,8 @@
 #include "platform/Exception.h"
 #include "safe/IniFile.h"
 
+namespace sealwick {
+
 // A safe file that holds more than can be read from it, so that a save
 // would lose it: text after a zero byte, or a listed item whose value the
 // file lacks under the item's encrypted name.
@@ -130,3 +132,5 @@ private:
     std::string phrase_;   // and its phrase
     std::vector<std::string> names_;
 };
+
+}  // namespace sealwick

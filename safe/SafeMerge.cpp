@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 #include "safe/IniFile.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::string_view kValueKey = "value";
@@ -185,3 +187,5 @@ std::optional<TSafeMergeReport> MergeSafes(const std::optional<std::string>& bas
     merge.Apply(ours);
     return std::move(merge.report);
 }
+
+}  // namespace sealwick

@@ -18,6 +18,8 @@
 
 #include "safe/SafeFile.h"
 
+namespace sealwick {
+
 struct TSafeMergeReport {
     struct Copy {
         std::string name;      // the item, which keeps this side's value
@@ -52,3 +54,5 @@ struct TSafeMergeReport {
 // made before `ours` changes; applying them fails only for lack of memory.
 std::optional<TSafeMergeReport> MergeSafes(const std::optional<std::string>& base, TSafeFile& ours,
                                            std::string_view theirs);
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 
 #include "safe/IniFile.h"
 
+namespace sealwick {
+
 namespace {
 
 bool isBase64Letter(char c)
@@ -37,3 +39,5 @@ std::optional<std::size_t> SafeItemCount(std::string_view bytes)
             return std::nullopt;
     return sections.size() - 1;
 }
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace sealwick {
+
 // The number of items in `bytes` when they have the shape of a safe file,
 // none otherwise. A safe's shape: read by the INI loading rules, at least
 // one section, and every section named by encrypted text and holding a
@@ -13,3 +15,5 @@
 // method writes). The first section is the validation section; every other
 // one is an item.
 std::optional<std::size_t> SafeItemCount(std::string_view bytes);
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::string_view kSafeExtension = ".sfe";
@@ -136,3 +138,5 @@ std::string ConflictedCopyName(const std::string& path, int n)
     return stem + " (conflicted copy" + (n == 1 ? std::string() : " " + std::to_string(n)) + ")" +
            std::string(kSafeExtension);
 }
+
+}  // namespace sealwick

@@ -16,6 +16,8 @@
 #include "safe/SafeFile.h"
 #include "safe/SafeMerge.h"
 
+namespace sealwick {
+
 // The safe file's bytes as this program last read or wrote them; none when
 // there was no file.
 using TSafeFileSeen = std::optional<std::string>;
@@ -66,3 +68,5 @@ TSharedSaveResult SaveShared(TSafeFile& safe, TSafeFileSeen& seen,
 // "my (conflicted copy).sfe", then "my (conflicted copy 2).sfe"; a name
 // without ".sfe" gets it.
 std::string ConflictedCopyName(const std::string& path, int n);
+
+}  // namespace sealwick

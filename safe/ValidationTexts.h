@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace sealwick {
+
 inline constexpr std::string_view kValidationLabel = "Sealwick safe 1";
 inline constexpr std::string_view kValidationPhrase = "Sealwick keeps this phrase to check the key.";
 
@@ -17,3 +19,5 @@ inline constexpr std::size_t kValidationPhraseLength = 44;
 
 static_assert(kValidationLabel.size() == kValidationLabelLength);
 static_assert(kValidationPhrase.size() == kValidationPhraseLength);
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include "engine/TextCodec.h"
 #include "safe/XmlText.h"
 
+namespace sealwick {
+
 namespace {
 
 bool IsBlank(char c)
@@ -299,3 +301,5 @@ void TXmlReader::SkipElement()
             Fail("The file ends early");
     }
 }
+
+}  // namespace sealwick

@@ -22,6 +22,8 @@
 
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 class TXmlReader {
 public:
     enum class TToken { StartElement, EndElement, Text, EndOfDocument };
@@ -75,3 +77,5 @@ private:
     bool rootSeen_ = false;
     bool pendingEnd_ = false;  // an empty element's end still to deliver
 };
+
+}  // namespace sealwick

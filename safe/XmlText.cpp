@@ -5,6 +5,8 @@
 
 #include "engine/TextCodec.h"
 
+namespace sealwick {
+
 bool IsXmlCharacter(char32_t c)
 {
     if (c < 0x20)
@@ -58,3 +60,5 @@ void AppendXmlText(TSecret& out, std::string_view utf8)
     }
     out.Append(utf8.substr(from));
 }
+
+}  // namespace sealwick

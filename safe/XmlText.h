@@ -8,6 +8,8 @@
 
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 // True for a character XML 1.0 allows in a document: tab, LF, CR, and
 // everything from U+0020 on except the surrogates, U+FFFE and U+FFFF. No
 // escape brings any other one (a zero byte, most control characters) into a
@@ -29,3 +31,5 @@ std::string Utf8Of(char32_t c);
 // it finds as it is (and a CR LF) into LF. `utf8` must hold only characters
 // XML allows.
 void AppendXmlText(TSecret& out, std::string_view utf8);
+
+}  // namespace sealwick

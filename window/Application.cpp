@@ -4,6 +4,8 @@
 
 #include "window/Dispatch.h"
 
+namespace sealwick {
+
 namespace {
 
 // Qt keeps references to the count and the list for the application's whole
@@ -43,3 +45,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+}  // namespace sealwick

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace sealwick {
+
 inline constexpr const char* kApplicationTitle = "Sealwick";
 
 class TApplication : public QApplication {
@@ -21,3 +23,5 @@ public:
     // (see Dispatch.h for the handlers connected to signals).
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+}  // namespace sealwick

@@ -16,6 +16,8 @@
 
 #include <deque>
 
+namespace sealwick {
+
 namespace {
 
 struct SeamState {
@@ -279,3 +281,5 @@ void QueueAnswer(int button)
 }
 
 }  // namespace DialogSeam
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace sealwick {
+
 enum class TMsgIcon { Information, Stop };
 
 // A modal box with one OK button. Every box shows its texts as they stand,
@@ -84,3 +86,5 @@ void QueueFileNames(const QStringList& answer);
 void QueueInput(std::optional<QString> answer);
 void QueueAnswer(int button);
 }  // namespace DialogSeam
+
+}  // namespace sealwick

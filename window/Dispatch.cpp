@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "window/ErrorBox.h"
 
+namespace sealwick {
+
 namespace {
 
 // All on the one user-interface thread.
@@ -70,3 +72,5 @@ void AbandonNested() noexcept
     --nestedCalls;
     nestedError = nullptr;
 }
+
+}  // namespace sealwick

@@ -14,6 +14,8 @@
 #include <exception>
 #include <utility>
 
+namespace sealwick {
+
 // Shows the error box for `error` (the rules of ShowException).
 void ShowEscapedError(std::exception_ptr error) noexcept;
 
@@ -84,3 +86,5 @@ void RunNested(Call&& call)
     }
     EndNested();
 }
+
+}  // namespace sealwick

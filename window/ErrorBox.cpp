@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 #include "window/Dialogs.h"
 
+namespace sealwick {
+
 QString ErrorBoxText(const QString& message)
 {
     if (!message.isEmpty() && message.back() > QChar(u'.'))
@@ -26,3 +28,5 @@ void ShowException(const std::exception* error)
         return;
     MessageBox(ErrorText(error), QCoreApplication::applicationName(), TMsgIcon::Stop);
 }
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace sealwick {
+
 // The text shown for an error message: a full stop is added when the message
 // is not empty and its last character sorts after "." in code order.
 QString ErrorBoxText(const QString& message);
@@ -17,3 +19,5 @@ QString ErrorText(const std::exception* error);
 // An error not of the system's own kind shows an empty text; EAbort shows
 // nothing at all.
 void ShowException(const std::exception* error);
+
+}  // namespace sealwick

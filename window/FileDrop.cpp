@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace sealwick {
+
 namespace {
 
 // The paths of the local files the drag carries.
@@ -56,3 +58,5 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace sealwick

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 
+namespace sealwick {
+
 class TFileDrop : public QObject {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ private:
     QLineEdit* fileName_;
     std::function<void(const QStringList&)> take_;
 };
+
+}  // namespace sealwick

@@ -13,6 +13,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr int kAreaWidth = TPageControl::kPageWidth - 2 * Tform_main::kPageMargin;    // 883
@@ -156,3 +158,5 @@ void Tform_main::BuildPage4()
     header->setGeometry(0, 0, kAreaWidth, THeaderPanel::kHeight);
     safe_password = NewPasswordRow(area, QStringLiteral("safe_password"));
 }
+
+}  // namespace sealwick

@@ -22,6 +22,8 @@
 #include "window/Pictures.h"
 #include "window/widgets/RadioGroup.h"
 
+namespace sealwick {
+
 namespace {
 
 // "MS Sans Serif" 8 point where it exists, else the desktop's sans-serif.
@@ -165,3 +167,5 @@ void Tform_main::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace sealwick

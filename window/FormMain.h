@@ -15,6 +15,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace sealwick {
+
 class TMemo;
 class TPageControl;
 class TPasswordEdit;
@@ -127,3 +130,5 @@ private:
     QPointer<QWidget> file_focus_;
     TFileQueue file_queue_;
 };
+
+}  // namespace sealwick

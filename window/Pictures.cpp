@@ -15,6 +15,8 @@ static void RegisterPictures()
     (void)registered;
 }
 
+namespace sealwick {
+
 QPixmap Picture(const QString& name, QSize size, qreal ratio)
 {
     RegisterPictures();
@@ -42,3 +44,5 @@ QIcon ProgramIcon()
     }
     return icon;
 }
+
+}  // namespace sealwick

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace sealwick {
+
 namespace {
 
 constexpr int kSteps = 1000;
@@ -57,3 +59,5 @@ void TProgressBox::reject()
     cancel_->setEnabled(false);
     emit cancelRequested();
 }
+
+}  // namespace sealwick

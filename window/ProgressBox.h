@@ -13,6 +13,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace sealwick {
+
 class TProgressBox : public QDialog {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
     QPushButton* cancel_;
     bool cancelled_ = false;
 };
+
+}  // namespace sealwick

@@ -12,6 +12,8 @@
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/PageControl.h"
 
+using namespace sealwick;
+
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);

@@ -11,6 +11,8 @@
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 
+namespace sealwick {
+
 std::optional<QString> StartFile(int argc, const char* const* argv)
 {
     const char* name = nullptr;
@@ -36,3 +38,5 @@ void ChooseStartFile(Tform_main& form, const QString& fileName)
     form.pages->SetCurrentIndex(2);
     form.file_password->setFocus();
 }
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace sealwick {
+
 class Tform_main;
 
 // The file the command line names, as an absolute path: `sealwick FILE`, or
@@ -18,3 +20,5 @@ std::optional<QString> StartFile(int argc, const char* const* argv);
 // on "My Safe" for its password and "Open Safe"; any other file stands in
 // `file_name` on "File Cryptography". The page's password edit has the focus.
 void ChooseStartFile(Tform_main& form, const QString& fileName);
+
+}  // namespace sealwick

@@ -6,6 +6,8 @@
 #include "engine/TextCodec.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 bool IsAscii(const QString& text)
@@ -66,3 +68,5 @@ std::string FileNameBytes(const QString& fileName)
 {
     return QFile::encodeName(fileName).toStdString();
 }
+
+}  // namespace sealwick

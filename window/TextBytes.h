@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace sealwick {
+
 // The bytes of a control's text. The temporary UTF-8 copy is wiped.
 std::string ToBytes(const QString& text);
 
@@ -19,3 +21,5 @@ void WipeText(QString& text) noexcept;
 
 // A file name as the operating system spells it.
 std::string FileNameBytes(const QString& fileName);
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 #include "window/FormMain.h"
 #include "window/StartFile.h"
 
+using namespace sealwick;
+
 int main(int argc, char** argv)
 {
     // The window holds passwords and decrypted items: no core dump may write them out.

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace sealwick {
+
 void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks)
 {
     std::uint32_t even = 0, odd = 0;
@@ -49,3 +51,5 @@ void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t bloc
     secure_wipe(&even, sizeof even);
     secure_wipe(&odd, sizeof odd);
 }
+
+}  // namespace sealwick

@@ -9,6 +9,10 @@
 
 #include "ciphers/Blowfish.h"
 
+namespace sealwick {
+
 // The same result as EncryptBF on each of `blocks` consecutive 8-byte blocks
 // in place, in either direction.
 void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks);
+
+}  // namespace sealwick

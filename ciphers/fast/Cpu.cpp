@@ -5,6 +5,8 @@
 #include <cstdint>
 #endif
 
+namespace sealwick {
+
 namespace {
 
 #if SEALWICK_FAST_X86
@@ -51,3 +53,5 @@ const TCpuFeatures& cpu_features()
     static const TCpuFeatures features = detect();
     return features;
 }
+
+}  // namespace sealwick

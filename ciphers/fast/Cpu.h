@@ -3,6 +3,8 @@
 // so one build runs on any x86-64 processor and elsewhere.
 #pragma once
 
+namespace sealwick {
+
 struct TCpuFeatures {
     bool AesNi = false;   // AES round instructions
     bool Avx2 = false;    // 256-bit integer vectors
@@ -12,3 +14,5 @@ struct TCpuFeatures {
 
 // The features of this processor, usable by this operating system.
 const TCpuFeatures& cpu_features();
+
+}  // namespace sealwick

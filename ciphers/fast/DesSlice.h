@@ -11,6 +11,8 @@
 
 #include "ciphers/Des.h"
 
+namespace sealwick {
+
 // The half-block bit (0-based) feeding input `bit` of S-box `box`: the
 // expansion E takes bits 4 box - 1 .. 4 box + 4, wrapping around the half.
 constexpr int des_e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
@@ -50,3 +52,5 @@ constexpr std::size_t kDESSliceBatchAvx2 = 256;
 // cpu_features().Avx512 (or .Avx2) is set.
 void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
 void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
+
+}  // namespace sealwick

@@ -7,6 +7,8 @@
 
 #include "ciphers/fast/DesSliceCore.h"
 
+namespace sealwick {
+
 namespace {
 
 struct Avx2 {
@@ -84,8 +86,14 @@ void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size
     des_slice::Slice<Avx2>::blocks(keys, data, blocks);
 }
 
+}  // namespace sealwick
+
 #else
 
+namespace sealwick {
+
 void DESSliceBlocksAvx2(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+
+}  // namespace sealwick
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "ciphers/fast/DesSliceCore.h"
 
+namespace sealwick {
+
 namespace {
 
 // Shifts through the compiler's vector extension: the shift intrinsics of
@@ -41,8 +43,14 @@ void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::si
     des_slice::Slice<Avx512>::blocks(keys, data, blocks);
 }
 
+}  // namespace sealwick
+
 #else
 
+namespace sealwick {
+
 void DESSliceBlocksAvx512(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+
+}  // namespace sealwick
 
 #endif

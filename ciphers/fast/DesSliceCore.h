@@ -19,6 +19,8 @@
 #include "ciphers/fast/DesSlice.h"
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 namespace des_slice {
 
@@ -273,3 +275,5 @@ struct Slice {
 
 }  // namespace des_slice
 }  // namespace
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 
 #include "platform/Wipe.h"
 
+namespace sealwick {
+
 namespace {
 
 // Subkey pair j holds groups 1, 3, 5, 7 in its first word and 2, 4, 6, 8 in
@@ -61,3 +63,5 @@ void des_slice_keys(const TTripleDESContext& context, TDESSliceKeys& keys)
     add_pass(context[0], keys, 2);
     keys.Passes = 3;
 }
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace sealwick {
+
 namespace {
 
 // Runs `routine` on each `Block`-sized piece of `data`, through a local copy
@@ -38,3 +40,5 @@ void RDLEncryptBlocksPortable(const TRDLContext& context, std::uint8_t* data, st
 {
     each_block<TRDLBlock>(data, blocks, [&](TRDLBlock& b) { EncryptRDL(context, b); });
 }
+
+}  // namespace sealwick

@@ -8,7 +8,11 @@
 
 #include "ciphers/Ciphers.h"
 
+namespace sealwick {
+
 void BFEncryptBlocksPortable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
 void DESEncryptBlocksPortable(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
 void TripleDESEncryptBlocksPortable(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
 void RDLEncryptBlocksPortable(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #if SEALWICK_FAST_X86
 #include <immintrin.h>
 
+namespace sealwick {
+
 namespace {
 
 constexpr int kInFlight = 8;
@@ -89,8 +91,14 @@ void RDLEncryptBlocksNi(const TRDLContext& context, std::uint8_t* data, std::siz
     secure_wipe(&keys, sizeof keys);
 }
 
+}  // namespace sealwick
+
 #else
 
+namespace sealwick {
+
 void RDLEncryptBlocksNi(const TRDLContext&, std::uint8_t*, std::size_t) {}
+
+}  // namespace sealwick
 
 #endif

@@ -9,6 +9,8 @@
 #if SEALWICK_FAST_X86
 #include <immintrin.h>
 
+namespace sealwick {
+
 namespace {
 
 constexpr std::size_t kVectors = 8;  // 32 blocks in flight
@@ -83,8 +85,14 @@ void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::s
     if (blocks % 4) RDLEncryptBlocksNi(context, data + 64 * vectors, blocks % 4);
 }
 
+}  // namespace sealwick
+
 #else
 
+namespace sealwick {
+
 void RDLEncryptBlocksVaes(const TRDLContext&, std::uint8_t*, std::size_t) {}
+
+}  // namespace sealwick
 
 #endif

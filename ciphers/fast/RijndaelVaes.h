@@ -7,7 +7,11 @@
 
 #include "ciphers/Rijndael.h"
 
+namespace sealwick {
+
 // The same result as EncryptRDL on each of `blocks` consecutive 16-byte
 // blocks in place; keys as for RDLEncryptBlocksNi. Call only when
 // cpu_features().Vaes512 is set.
 void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include "tests/support/FastSupport.h"
 #include "platform/ThreadPool.h"
 
+using namespace sealwick;
+
 TEST(LargeBatches, SplitAcrossCoresEqualPortable)
 {
     // Long enough to be split, with a ragged end.

@@ -6,6 +6,8 @@
 #include "tests/support/Hex.h"
 #include "ciphers/BlockBatch.h"
 
+using namespace sealwick;
+
 namespace {
 
 // 37 blocks of varied bytes, so every position of every block differs.

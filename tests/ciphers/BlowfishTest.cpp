@@ -10,6 +10,8 @@
 #include "ciphers/BlowfishTables.h"
 #include "ciphers/Ciphers.h"
 
+using namespace sealwick;
+
 namespace {
 
 const char* const kKeys[] = {

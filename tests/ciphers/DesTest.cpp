@@ -4,6 +4,8 @@
 #include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
 
+using namespace sealwick;
+
 namespace {
 
 struct Vector {

@@ -17,6 +17,8 @@
 #include "ciphers/fast/RijndaelVaes.h"
 #include "platform/ThreadPool.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed)

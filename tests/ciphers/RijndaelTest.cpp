@@ -7,6 +7,8 @@
 #include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::vector<std::uint8_t> kKey = from_hex(

@@ -11,6 +11,8 @@
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::string kSecretText = encrypt_text("secret", "hello", kMethodBlowfish);

@@ -6,6 +6,8 @@
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 struct TMethod {

@@ -11,6 +11,8 @@
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr std::pair<const char*, int> kMethods[] = {

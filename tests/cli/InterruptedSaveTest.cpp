@@ -16,6 +16,8 @@
 #include "tests/support/FaultKit.h"
 #include "tests/support/ProcessKit.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr int kKills = 200;

@@ -10,6 +10,8 @@
 
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 TCliResult Safe(std::vector<std::string> args, std::string input = {}, bool onTerminal = false)

@@ -20,6 +20,8 @@
 #include "tests/support/FaultKit.h"
 #include "tests/support/ProcessKit.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::string kPassword = "ro-pass";

@@ -13,6 +13,8 @@
 #include "platform/Messages.h"
 #include "safe/SafeFile.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::map<std::string, std::string> kEnv{{"SW_PASSWORD", "secret"}, {"NEW_PASSWORD", "fresh"}, {"OTHER", "other"}};

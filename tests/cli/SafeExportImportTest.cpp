@@ -12,6 +12,8 @@
 #include "safe/KeePassXml.h"
 #include "safe/SafeFile.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::map<std::string, std::string> kEnv{{"SW_PASSWORD", "secret"}, {"OTHER", "other"}};

@@ -16,6 +16,8 @@
 #include "platform/FileLock.h"
 #include "safe/SafeFile.h"
 
+using namespace sealwick;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -7,6 +7,8 @@
 #include "engine/TextCodec.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 struct TMethod {

@@ -14,6 +14,8 @@
 #include "platform/Exception.h"
 #include "tests/support/FaultKit.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::string kPassword = "secret";

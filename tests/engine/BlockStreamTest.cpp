@@ -8,6 +8,8 @@
 #include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 // "xx" stands for the next input byte; the rest is literal hex.

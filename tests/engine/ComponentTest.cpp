@@ -10,6 +10,8 @@
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 // True when the storage an object lived in still holds `pattern` somewhere.

@@ -10,6 +10,8 @@
 #include "engine/BlockStream.h"
 #include "platform/Stream.h"
 
+using namespace sealwick;
+
 inline std::string from_hex(const std::string& hex)
 {
     std::string bytes;

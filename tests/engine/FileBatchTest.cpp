@@ -21,6 +21,8 @@
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -22,6 +22,8 @@
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -21,6 +21,8 @@
 #include "platform/Exception.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 void encrypt_file(const Method& m, const std::string& in, const std::string& out, bool encrypt)

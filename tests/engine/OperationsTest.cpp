@@ -13,6 +13,8 @@
 #include "tests/support/Environment.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Sets (or, with nullopt, removes) the Rijndael key setting for one test.

@@ -5,6 +5,8 @@
 
 #include "engine/TextCodec.h"
 
+using namespace sealwick;
+
 namespace {
 
 struct Case {

@@ -8,6 +8,8 @@
 #include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::string encode(const std::string& bytes)

@@ -12,6 +12,8 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Bytes that arrive like a pipe's: no size, at most `piece` bytes a read.

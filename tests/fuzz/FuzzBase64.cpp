@@ -6,6 +6,8 @@
 #include "engine/EncryptedText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

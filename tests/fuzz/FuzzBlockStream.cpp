@@ -11,6 +11,8 @@
 #include "engine/BlockStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 // A memory stream that promises `extra` more bytes than it holds, as a file

@@ -7,6 +7,8 @@
 #include "engine/Operations.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TFuzzInput input(data, size);

@@ -6,6 +6,8 @@
 #include "safe/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 // A name that names no file: the copy starts empty and nothing is read.

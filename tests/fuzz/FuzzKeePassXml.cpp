@@ -6,6 +6,8 @@
 #include "safe/KeePassXml.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TKeePassContents first;

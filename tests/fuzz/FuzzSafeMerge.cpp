@@ -10,6 +10,8 @@
 #include "safe/SafeMerge.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 const char* const kPassword = "fuzz";  // the seeds' password, Blowfish

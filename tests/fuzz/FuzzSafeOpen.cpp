@@ -14,6 +14,8 @@
 #include "safe/SafeFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+using namespace sealwick;
+
 namespace {
 
 const char* const kPassword = "fuzz";  // the seeds' password

@@ -12,6 +12,8 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 [[noreturn]] inline void fuzz_fail(const char* what, const char* file, int line)
 {
     std::fprintf(stderr, "%s:%d: broken promise: %s\n", file, line, what);

@@ -17,6 +17,8 @@
 #include "tests/interop/Vector.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::string utf8_of(char32_t c)

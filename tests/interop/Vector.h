@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/RijndaelKey.h"
+
+using namespace sealwick;
 #include "tests/support/Environment.h"
 
 // One text: encrypting `message` under the method and password gives the

@@ -19,6 +19,8 @@
 #include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -19,6 +19,8 @@ TEST(CoreDumps, PosixOnly)
 
 #include "platform/CoreDumps.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Runs in a child, since the change lasts for the rest of the process.

@@ -21,6 +21,8 @@
 #include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using namespace std::chrono_literals;

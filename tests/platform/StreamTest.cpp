@@ -8,6 +8,8 @@
 #include "platform/Stream.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::string readAll(TStream& s, std::size_t chunk = 7)

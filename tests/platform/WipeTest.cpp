@@ -6,6 +6,8 @@
 
 #include "platform/Wipe.h"
 
+using namespace sealwick;
+
 namespace {
 bool allZero(const std::array<std::uint8_t, 32>& a)
 {

@@ -27,6 +27,8 @@ TEST(GroupSharedSafe, PosixOnly)
 #include "tests/support/FaultKit.h"
 #include "tests/support/ProcessKit.h"
 
+using namespace sealwick;
+
 TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
 {
     if (::geteuid() != 0)

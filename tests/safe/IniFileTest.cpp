@@ -14,6 +14,8 @@
 #include "safe/IniFile.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using namespace std::string_literals;

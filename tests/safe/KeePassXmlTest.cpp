@@ -11,6 +11,8 @@
 #include "platform/Exception.h"
 #include "safe/KeePassXml.h"
 
+using namespace sealwick;
+
 namespace {
 
 struct TText {

@@ -12,6 +12,8 @@
 #include "safe/SafeFile.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -9,6 +9,8 @@
 #include "SafeText.h"
 #include "safe/SafeMerge.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -16,6 +16,8 @@
 #include "tests/support/FaultKit.h"
 #include "tests/support/TinyDisk.h"
 
+using namespace sealwick;
+
 namespace {
 
 const std::string kPassword = "pa55word";

@@ -6,6 +6,8 @@
 #include "SafeText.h"
 #include "safe/SafeShape.h"
 
+using namespace sealwick;
+
 TEST(SafeShape, CountsTheItemsOfEverySafeAndOnlyOfSafes)
 {
     const SafeKey des = AllMethods()[1];

@@ -9,6 +9,8 @@
 #include "safe/SafeFile.h"
 #include "safe/ValidationTexts.h"
 
+using namespace sealwick;
+
 struct SafeKey {
     int method;
     std::string password;

@@ -12,6 +12,8 @@
 #include "safe/SharedSafe.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -11,6 +11,8 @@
 #include "ciphers/fast/PortableBlocks.h"
 #include "engine/BlockStream.h"
 
+using namespace sealwick;
+
 inline std::string random_string(std::size_t n, std::uint32_t seed)
 {
     std::mt19937 rng(seed);

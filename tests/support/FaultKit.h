@@ -13,6 +13,8 @@
 #include "platform/Messages.h"
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 // Bytes of every value, in an order that repeats nowhere soon.
 inline std::string Noise(std::size_t size, unsigned seed)
 {

@@ -15,6 +15,8 @@
 
 #include "platform/FileFaults.h"
 
+using namespace sealwick;
+
 // The names of the entries of folder `path`, sorted.
 inline std::vector<std::string> sorted_entries(const std::filesystem::path& path)
 {

@@ -5,6 +5,8 @@
 
 #if SEALWICK_TEST_WINDOW
 #include "window/Application.h"
+
+using namespace sealwick;
 #endif
 
 int main(int argc, char** argv)

@@ -19,6 +19,8 @@
 
 #include "tests/support/TestFolder.h"
 
+using namespace sealwick;
+
 class TTinyDisk {
 public:
     static std::unique_ptr<TTinyDisk> Mount(const std::string& where, std::size_t bytes)

@@ -16,6 +16,8 @@
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
 {
     const struct {

@@ -14,6 +14,8 @@
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
 
+using namespace sealwick;
+
 namespace {
 
 // `folder` is the current folder while this lives, also when a check fails.

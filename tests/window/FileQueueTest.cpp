@@ -13,6 +13,8 @@
 #include "platform/Messages.h"
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 class FileQueueTest : public WindowTest {
 protected:
     void SetUp() override

@@ -21,6 +21,8 @@
 #include "window/widgets/PasswordEdit.h"
 #include "window/ProgressBox.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Holds the worker until Open.

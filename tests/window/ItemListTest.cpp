@@ -5,6 +5,8 @@
 
 #include "window/widgets/ItemList.h"
 
+using namespace sealwick;
+
 namespace {
 
 QStringList Shown(const TItemList& list)

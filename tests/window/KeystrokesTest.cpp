@@ -14,6 +14,8 @@
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 namespace {
 
 constexpr int kKeyGapMs = 15;

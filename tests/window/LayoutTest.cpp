@@ -22,6 +22,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
+using namespace sealwick;
+
 class LayoutTest : public WindowTest {
 protected:
     // `widget`'s rectangle within the usable area of page `page` (0 to 3).

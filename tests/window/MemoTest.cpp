@@ -25,6 +25,8 @@
 #include "window/widgets/MemoLines.h"
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Words of assorted letters and blanks, one line.

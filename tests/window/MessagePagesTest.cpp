@@ -17,6 +17,8 @@
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::string Bytes(const QString& text)

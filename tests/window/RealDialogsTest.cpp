@@ -22,6 +22,8 @@
 #include "window/Dialogs.h"
 #include "window/ErrorBox.h"
 
+using namespace sealwick;
+
 namespace {
 
 // Runs `answer` on the modal dialog once it is open; gives up after a while

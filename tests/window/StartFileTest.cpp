@@ -16,6 +16,8 @@
 #include "window/StartFile.h"
 #include "window/TextBytes.h"
 
+using namespace sealwick;
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
 {

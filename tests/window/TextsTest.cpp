@@ -9,6 +9,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
+using namespace sealwick;
+
 class TextsTest : public WindowTest {
 protected:
     // The texts of the labels and buttons of page `page` (0 to 3).

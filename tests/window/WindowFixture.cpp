@@ -6,6 +6,8 @@
 
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());

@@ -17,6 +17,8 @@
 #include "window/FormMain.h"
 #include "window/widgets/PageControl.h"
 
+using namespace sealwick;
+
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -20,6 +20,8 @@
 #include "platform/Secret.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 const TFileTexts kLockTexts{QStringLiteral("Encrypting "),
@@ -119,3 +121,5 @@ void Tform_main::btn_file_decryptClick()
 {
     RunFileOperation(&unlock_files, kUnlockTexts);
 }
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 #include "window/Dispatch.h"
 
+namespace sealwick {
+
 namespace {
 
 // Failures listed in the box itself; the rest are behind "Show Details...".
@@ -90,3 +92,5 @@ TQueueReport QueueReport(const TFileTexts& texts, const QStringList& names, cons
                            .arg(cancelled == 1 ? QStringLiteral("file") : QStringLiteral("files"));
     return report;
 }
+
+}  // namespace sealwick

@@ -12,6 +12,8 @@
 
 class QLineEdit;
 
+namespace sealwick {
+
 class TFileQueue {
 public:
     // Shows `names` in `edit`: one name as it stands, several quoted.
@@ -43,3 +45,5 @@ struct TQueueReport {
     bool stop = false;
 };
 TQueueReport QueueReport(const TFileTexts& texts, const QStringList& names, const TFileWork::TOutcome& outcome);
+
+}  // namespace sealwick

@@ -11,6 +11,8 @@
 #include "window/ProgressBox.h"
 #include "platform/Secret.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr int kRefreshMs = 50;
@@ -174,3 +176,5 @@ void TFileWork::ShowProgress()
     box_->SetProgress(state_->position, state_->total);
     box_->SetText(state_->captions[std::min<std::size_t>(state_->current, state_->captions.size() - 1)]);
 }
+
+}  // namespace sealwick

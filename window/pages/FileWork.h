@@ -25,6 +25,9 @@
 
 class QTimer;
 class QWidget;
+
+namespace sealwick {
+
 class TProgressBox;
 
 class TFileWork : public QObject {
@@ -93,3 +96,5 @@ private:
     QPointer<TProgressBox> box_;
     QTimer* timer_ = nullptr;
 };
+
+}  // namespace sealwick

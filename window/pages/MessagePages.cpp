@@ -11,6 +11,8 @@
 #include "platform/Secret.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt");
@@ -91,3 +93,5 @@ void Tform_main::basic2_btn_loadClick()
     basic2_enc->LoadFromFile(fileName);
     ShowInformation(QString(kEncryptedMessageLoaded));
 }
+
+}  // namespace sealwick

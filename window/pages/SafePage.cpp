@@ -18,6 +18,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
+namespace sealwick {
+
 namespace {
 
 constexpr int kAreaWidth = 883;
@@ -209,3 +211,5 @@ int TSafePage::MethodIndex() const
 {
     return safe_method->ItemIndex();
 }
+
+}  // namespace sealwick

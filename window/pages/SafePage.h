@@ -31,6 +31,9 @@ class QMimeData;
 class QPushButton;
 class QTimer;
 class QWidget;
+
+namespace sealwick {
+
 class TItemList;
 class TMemo;
 class TRadioGroup;
@@ -205,3 +208,5 @@ private:
     QPointer<QMimeData> copied_;
     QTimer* clipboard_timer_ = nullptr;
 };
+
+}  // namespace sealwick

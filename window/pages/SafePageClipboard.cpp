@@ -11,6 +11,8 @@
 #include "platform/Secret.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 // The hints, for every desktop at once: KDE's Klipper and the managers that
@@ -56,3 +58,5 @@ void TSafePage::ClearCopiedValue()
         clipboard->clear();
     copied_.clear();
 }
+
+}  // namespace sealwick

@@ -9,6 +9,8 @@
 #include "window/Dialogs.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 const QString kExportFilter = "KeePass XML (*.xml)|*.xml";
@@ -33,3 +35,5 @@ void TSafePage::Exportsafe1Click()
     SaveExport(FileNameBytes(fileName), document.View());
     ShowInformation("The safe has been exported to " + fileName);
 }
+
+}  // namespace sealwick

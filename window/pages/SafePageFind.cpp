@@ -6,6 +6,8 @@
 #include "window/Dispatch.h"
 #include "window/widgets/ItemList.h"
 
+namespace sealwick {
+
 void TSafePage::FilterChanged()
 {
     safe_keys->Filter(safe_filter->text());
@@ -40,3 +42,5 @@ bool TSafePage::FilterKey(int key)
         return false;
     }
 }
+
+}  // namespace sealwick

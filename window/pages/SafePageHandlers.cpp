@@ -25,6 +25,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 const QString kFilter = "Safe contents (*.sfe)|*.sfe";
@@ -474,3 +476,5 @@ void TSafePage::ForgetShownValue()
     shown_stored_.reset();
     shown_text_.clear();
 }
+
+}  // namespace sealwick

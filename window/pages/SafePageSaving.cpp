@@ -19,6 +19,8 @@
 #include "window/widgets/Memo.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -217,3 +219,5 @@ void TSafePage::ReportSave(const TSharedSaveResult& result, const std::string& p
         return;
     }
 }
+
+}  // namespace sealwick

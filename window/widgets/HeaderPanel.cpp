@@ -4,6 +4,8 @@
 
 #include "window/Pictures.h"
 
+namespace sealwick {
+
 THeaderPanel::THeaderPanel(QWidget* parent, const QString& title, const QString& description,
                            const QString& picture, QSize pictureSize)
     : QFrame(parent), title_(new QLabel(title, this)), description_(new QLabel(description, this)),
@@ -38,3 +40,5 @@ void THeaderPanel::resizeEvent(QResizeEvent* event)
     QFrame::resizeEvent(event);
     picture_->move(width() - 1 - picture_->width(), 1);
 }
+
+}  // namespace sealwick

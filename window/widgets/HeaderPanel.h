@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace sealwick {
+
 class THeaderPanel : public QFrame {
     Q_OBJECT
 public:
@@ -27,3 +29,5 @@ private:
     QLabel* description_;
     QLabel* picture_;
 };
+
+}  // namespace sealwick

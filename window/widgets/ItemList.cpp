@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyledItemDelegate>
 
+namespace sealwick {
+
 namespace {
 
 // Every row is 13 pixels high, whatever the style wants.
@@ -102,3 +104,5 @@ void TItemList::keyboardSearch(const QString& search)
         }
     }
 }
+
+}  // namespace sealwick

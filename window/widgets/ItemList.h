@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace sealwick {
+
 class TItemList : public QListWidget {
     Q_OBJECT
 public:
@@ -40,3 +42,5 @@ private:
     QString typed_;
     QElapsedTimer lastTyped_;
 };
+
+}  // namespace sealwick

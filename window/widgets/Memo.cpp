@@ -16,6 +16,8 @@
 #include "platform/Secret.h"
 #include "window/TextBytes.h"
 
+namespace sealwick {
+
 namespace {
 
 // A long line is shown in rows ended by line separators, kRowsPerBlock rows
@@ -278,3 +280,5 @@ QString TMemo::WithCrLf(const QString& text)
     }
     return result;
 }
+
+}  // namespace sealwick

@@ -29,6 +29,8 @@
 
 class QTimer;
 
+namespace sealwick {
+
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -106,3 +108,5 @@ private:
     bool replaying_ = false;
     QElapsedTimer doubleClicked_;
 };
+
+}  // namespace sealwick

@@ -18,6 +18,8 @@
 #include "window/widgets/Memo.h"
 #include "window/widgets/MemoLines.h"
 
+namespace sealwick {
+
 namespace {
 
 bool HasLineBreak(const QString& text)
@@ -303,3 +305,5 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     if (!text.isEmpty())
         InsertAtCursor(text);
 }
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace sealwick {
+
 namespace {
 
 using MemoLines::kContinuesLine;
@@ -227,3 +229,5 @@ void TCutPositions::Update(const QTextDocument& document, int from, int removed,
 }
 
 }  // namespace MemoLines
+
+}  // namespace sealwick

@@ -17,6 +17,8 @@ class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
+namespace sealwick {
+
 namespace MemoLines {
 
 // The property of a paragraph format that marks a paragraph as continuing
@@ -74,3 +76,5 @@ private:
 };
 
 }  // namespace MemoLines
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
+namespace sealwick {
+
 TTextColumn::TTextColumn(QWidget* parent, int margin, int stripHeight, const QString& caption)
     : QWidget(parent), margin_(margin), stripHeight_(stripHeight), strip_(new QWidget(this)),
       caption_(new QLabel(caption, strip_)), note_(new QLabel(strip_))
@@ -102,3 +104,5 @@ void TMessagePanel::Arrange()
     const int rightX = splitterX + TSplitter::kWidth;
     right_->setGeometry(rightX, 0, std::max(0, width() - rightX), h);
 }
+
+}  // namespace sealwick

@@ -7,6 +7,9 @@
 
 class QLabel;
 class QPushButton;
+
+namespace sealwick {
+
 class TMemo;
 class TRadioGroup;
 class TSplitter;
@@ -73,3 +76,5 @@ private:
     TSplitter* splitter_;
     int leftWidth_;
 };
+
+}  // namespace sealwick

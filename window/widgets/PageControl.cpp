@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+namespace sealwick {
+
 TPageControl::TPageControl(QWidget* parent)
     : QWidget(parent), tabs_(new QTabBar(this)), stack_(new QStackedWidget(this))
 {
@@ -80,3 +82,5 @@ void TPageControl::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace sealwick

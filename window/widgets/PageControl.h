@@ -8,6 +8,8 @@
 class QStackedWidget;
 class QTabBar;
 
+namespace sealwick {
+
 class TPageControl : public QWidget {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ private:
     QTabBar* tabs_;
     QStackedWidget* stack_;
 };
+
+}  // namespace sealwick

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace sealwick {
+
 namespace {
 
 // The symbol is fixed here rather than left to the style, which may choose
@@ -29,3 +31,5 @@ TPasswordEdit::TPasswordEdit(QWidget* parent) : QLineEdit(parent)
     setEchoMode(QLineEdit::Password);
     setMaxLength(kMaxLength);
 }
+
+}  // namespace sealwick

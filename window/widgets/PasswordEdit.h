@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace sealwick {
+
 class TPasswordEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -12,3 +14,5 @@ public:
 
     explicit TPasswordEdit(QWidget* parent);
 };
+
+}  // namespace sealwick

@@ -8,6 +8,8 @@
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
 
+namespace sealwick {
+
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)), columns_(std::max(1, columns))
 {
@@ -109,3 +111,5 @@ TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
     }
     return group;
 }
+
+}  // namespace sealwick

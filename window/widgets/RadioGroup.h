@@ -11,6 +11,8 @@ class QButtonGroup;
 class QLabel;
 class QRadioButton;
 
+namespace sealwick {
+
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -51,3 +53,5 @@ private:
 // the password, and while it is chosen a warning in the group says so too
 // (its name: the group's name followed by "_warning").
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns = 1);
+
+}  // namespace sealwick

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace sealwick {
+
 namespace {
 
 class TSplitLine : public QWidget {
@@ -71,3 +73,5 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event)
     line_->hide();
     emit moved(SizeAt(event));
 }
+
+}  // namespace sealwick

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace sealwick {
+
 class TSplitter : public QWidget {
     Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
     int maxSize_ = 0;
     bool dragging_ = false;
 };
+
+}  // namespace sealwick

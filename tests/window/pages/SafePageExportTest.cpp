@@ -10,6 +10,8 @@
 #include "safe/KeePassXml.h"
 #include "safe/SafeExport.h"
 
+using namespace sealwick;
+
 namespace {
 
 TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)

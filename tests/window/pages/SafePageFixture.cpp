@@ -15,6 +15,8 @@
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 
+using namespace sealwick;
+
 void SafePageTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());

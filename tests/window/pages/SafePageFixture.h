@@ -23,6 +23,8 @@
 
 #include <ostream>
 
+using namespace sealwick;
+
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';

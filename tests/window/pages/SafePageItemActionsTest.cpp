@@ -11,6 +11,8 @@
 #include "engine/Operations.h"
 #include "safe/SafeFile.h"
 
+using namespace sealwick;
+
 namespace {
 
 QClipboard* Clipboard()

@@ -15,6 +15,8 @@
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
 {
     NewSafe(SafePath(), "pw", kMethodTripleDES);

@@ -12,6 +12,8 @@
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 
+using namespace sealwick;
+
 namespace {
 
 enum class Start { NoSafe, SafeOpen };

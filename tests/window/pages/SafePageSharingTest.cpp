@@ -17,6 +17,8 @@
 #include "safe/SafeFile.h"
 #include "window/TextBytes.h"
 
+using namespace sealwick;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -17,6 +17,8 @@
 #include "platform/Messages.h"
 #include "safe/SafeFile.h"
 
+using namespace sealwick;
+
 namespace {
 
 std::string PathOf(const QString& path)

@@ -13,6 +13,8 @@
 #include "platform/Messages.h"
 #include "window/TextBytes.h"
 
+using namespace sealwick;
+
 TEST_F(SafePageInWindow, ClosingTheWindowSavesTheOpenSafe)
 {
     NewSafe(SafePath(), "pw");
