@@ -62,8 +62,14 @@ void runStream(benchmark::State& state, bool encrypt)
     state.SetLabel(kMethodNames[method]);
 }
 
-void BM_EncryptStream(benchmark::State& state) { runStream(state, true); }
-void BM_DecryptStream(benchmark::State& state) { runStream(state, false); }
+void BM_EncryptStream(benchmark::State& state)
+{
+    runStream(state, true);
+}
+void BM_DecryptStream(benchmark::State& state)
+{
+    runStream(state, false);
+}
 
 // A folder with the 256 MiB input, made on first use and removed at exit.
 class BenchFolder {

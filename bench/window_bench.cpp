@@ -31,11 +31,11 @@
 #include "window/Application.h"
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
+#include "window/TextBytes.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "window/TextBytes.h"
 
 using namespace sealwick;
 

@@ -46,13 +46,11 @@ void des_blocks(const TDESSliceKeys* keys, std::uint8_t* data, std::size_t block
 {
     const auto& cpu = cpu_features();
     if (keys && cpu.Avx512) {
-        split(blocks, 8, kDESSliceBatchAvx512, kShareDes, [&](std::size_t b, std::size_t e) {
-            DESSliceBlocksAvx512(*keys, data + 8 * b, e - b);
-        });
+        split(blocks, 8, kDESSliceBatchAvx512, kShareDes,
+              [&](std::size_t b, std::size_t e) { DESSliceBlocksAvx512(*keys, data + 8 * b, e - b); });
     } else if (keys && cpu.Avx2) {
-        split(blocks, 8, kDESSliceBatchAvx2, kShareDes, [&](std::size_t b, std::size_t e) {
-            DESSliceBlocksAvx2(*keys, data + 8 * b, e - b);
-        });
+        split(blocks, 8, kDESSliceBatchAvx2, kShareDes,
+              [&](std::size_t b, std::size_t e) { DESSliceBlocksAvx2(*keys, data + 8 * b, e - b); });
     } else {
         split(blocks, 8, 1, kShareDes, [&](std::size_t b, std::size_t e) { portable(data + 8 * b, e - b); });
     }
@@ -68,7 +66,8 @@ bool use_slice(std::size_t blocks)
 template <class Context, class Portable>
 void des_context_blocks(const Context& context, std::uint8_t* data, std::size_t blocks, Portable portable)
 {
-    if (!use_slice(blocks)) return des_blocks(nullptr, data, blocks, portable);
+    if (!use_slice(blocks))
+        return des_blocks(nullptr, data, blocks, portable);
     TDESSliceKeys keys;
     WipeOnExit wipe(keys);
     des_slice_keys(context, keys);
@@ -109,6 +108,9 @@ void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_
     });
 }
 
-bool RDLBlocksAccelerated() { return cpu_features().AesNi || cpu_features().Vaes512; }
+bool RDLBlocksAccelerated()
+{
+    return cpu_features().AesNi || cpu_features().Vaes512;
+}
 
 }  // namespace sealwick

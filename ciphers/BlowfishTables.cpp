@@ -4,6 +4,8 @@
 
 namespace sealwick {
 
+// Four words a line, as the tables are printed; the formatter leaves them so.
+// clang-format off
 const std::uint32_t BFInitialPBox[18] = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344,
     0xA4093822, 0x299F31D0, 0x082EFA98, 0xEC4E6C89,
@@ -278,5 +280,6 @@ const std::uint32_t BFInitialSBox[4][256] = {
         0xB74E6132, 0xCE77E25B, 0x578FDFE3, 0x3AC372E6,
     },
 };
+// clang-format on
 
 }  // namespace sealwick

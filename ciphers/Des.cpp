@@ -16,6 +16,7 @@ namespace {
 
 // Permuted choices 1 and 2, as zero-based bit numbers (bit 0 = the most
 // significant bit of key byte 0).
+// clang-format off
 constexpr std::uint8_t PC1[56] = {
     56, 48, 40, 32, 24, 16, 8,  0,  57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42,
     34, 26, 18, 10, 2,  59, 51, 43, 35, 62, 54, 46, 38, 30, 22, 14, 6,  61, 53,
@@ -26,10 +27,12 @@ constexpr std::uint8_t PC2[48] = {
     25, 7,  15, 6,  26, 19, 12, 1,  40, 51, 30, 36, 46, 54, 29, 39,
     50, 44, 32, 47, 43, 48, 38, 55, 33, 52, 45, 41, 49, 35, 28, 31,
 };
+// clang-format on
 
 // Left rotation of C and D after rounds 1..16, counted from the selected bits.
 constexpr std::uint8_t Rotations[16] = {1, 2, 4, 6, 8, 10, 12, 14, 15, 17, 19, 21, 23, 25, 27, 28};
 
+// clang-format off
 constexpr std::uint8_t SBoxes[8][64] = {
     {14, 4,  13, 1,  2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0,  7,
      0,  15, 7,  4,  14, 2,  13, 1,  10, 6,  12, 11, 9,  5,  3,  8,
@@ -70,9 +73,16 @@ constexpr std::uint8_t P[32] = {
     16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
     2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25,
 };
+// clang-format on
 
-constexpr std::uint32_t rol(std::uint32_t x, int n) { return x << n | x >> (32 - n); }
-constexpr std::uint32_t ror(std::uint32_t x, int n) { return x >> n | x << (32 - n); }
+constexpr std::uint32_t rol(std::uint32_t x, int n)
+{
+    return x << n | x >> (32 - n);
+}
+constexpr std::uint32_t ror(std::uint32_t x, int n)
+{
+    return x >> n | x << (32 - n);
+}
 
 using SPTables = std::array<std::array<std::uint32_t, 64>, 8>;
 
@@ -97,10 +107,8 @@ constexpr SPTables make_sp_tables()
 }
 
 constexpr SPTables SP = make_sp_tables();
-static_assert(SP[0][0] == 0x01010400 && SP[0][1] == 0x00000000 && SP[0][2] == 0x00010000 &&
-              SP[0][3] == 0x01010404);
-static_assert(SP[7][0] == 0x10001040 && SP[7][1] == 0x00001000 && SP[7][2] == 0x00040000 &&
-              SP[7][3] == 0x10041040);
+static_assert(SP[0][0] == 0x01010400 && SP[0][1] == 0x00000000 && SP[0][2] == 0x00010000 && SP[0][3] == 0x01010404);
+static_assert(SP[7][0] == 0x10001040 && SP[7][1] == 0x00001000 && SP[7][2] == 0x00040000 && SP[7][3] == 0x10041040);
 
 inline std::uint32_t f(std::uint32_t x, const std::uint32_t* pair)
 {
@@ -154,12 +162,22 @@ void EncryptDES(const TDESContext& context, TDESBlock& block)
     std::uint32_t R = load32_be(&block[4]);
     std::uint32_t t;
 
-    t = ((L >> 4) ^ R) & 0x0F0F0F0F; R ^= t; L ^= t << 4;
-    t = ((L >> 16) ^ R) & 0x0000FFFF; R ^= t; L ^= t << 16;
-    t = ((R >> 2) ^ L) & 0x33333333; L ^= t; R ^= t << 2;
-    t = ((R >> 8) ^ L) & 0x00FF00FF; L ^= t; R ^= t << 8;
+    t = ((L >> 4) ^ R) & 0x0F0F0F0F;
+    R ^= t;
+    L ^= t << 4;
+    t = ((L >> 16) ^ R) & 0x0000FFFF;
+    R ^= t;
+    L ^= t << 16;
+    t = ((R >> 2) ^ L) & 0x33333333;
+    L ^= t;
+    R ^= t << 2;
+    t = ((R >> 8) ^ L) & 0x00FF00FF;
+    L ^= t;
+    R ^= t << 8;
     R = rol(R, 1);
-    t = (L ^ R) & 0xAAAAAAAA; L ^= t; R ^= t;
+    t = (L ^ R) & 0xAAAAAAAA;
+    L ^= t;
+    R ^= t;
     L = rol(L, 1);
 
     const std::uint32_t* k = context.SubKeys;
@@ -169,12 +187,22 @@ void EncryptDES(const TDESContext& context, TDESBlock& block)
     }
 
     R = ror(R, 1);
-    t = (L ^ R) & 0xAAAAAAAA; L ^= t; R ^= t;
+    t = (L ^ R) & 0xAAAAAAAA;
+    L ^= t;
+    R ^= t;
     L = ror(L, 1);
-    t = ((L >> 8) ^ R) & 0x00FF00FF; R ^= t; L ^= t << 8;
-    t = ((L >> 2) ^ R) & 0x33333333; R ^= t; L ^= t << 2;
-    t = ((R >> 16) ^ L) & 0x0000FFFF; L ^= t; R ^= t << 16;
-    t = ((R >> 4) ^ L) & 0x0F0F0F0F; L ^= t; R ^= t << 4;
+    t = ((L >> 8) ^ R) & 0x00FF00FF;
+    R ^= t;
+    L ^= t << 8;
+    t = ((L >> 2) ^ R) & 0x33333333;
+    R ^= t;
+    L ^= t << 2;
+    t = ((R >> 16) ^ L) & 0x0000FFFF;
+    L ^= t;
+    R ^= t << 16;
+    t = ((R >> 4) ^ L) & 0x0F0F0F0F;
+    L ^= t;
+    R ^= t << 4;
 
     store32_be(&block[0], R);
     store32_be(&block[4], L);

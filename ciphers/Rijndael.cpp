@@ -47,8 +47,8 @@ constexpr ByteTable make_sbox()
         for (int y = 1; y < 256 && x; ++y)
             if (gmul(std::uint8_t(x), std::uint8_t(y)) == 1)
                 inverse = std::uint8_t(y);
-        s[x] = std::uint8_t(inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^
-                            rotl8(inverse, 4) ^ 0x63);
+        s[x] = std::uint8_t(inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^
+                            0x63);
     }
     return s;
 }
@@ -151,12 +151,12 @@ State encrypt_block(const TRDLContext& context, State s)
 {
     s = add_round_key(s, context.Rk[0]);
     for (int r = 1; r < context.Rounds; ++r) {
-        s = {t_column(s.c0, s.c1, s.c2, s.c3), t_column(s.c1, s.c2, s.c3, s.c0),
-             t_column(s.c2, s.c3, s.c0, s.c1), t_column(s.c3, s.c0, s.c1, s.c2)};
+        s = {t_column(s.c0, s.c1, s.c2, s.c3), t_column(s.c1, s.c2, s.c3, s.c0), t_column(s.c2, s.c3, s.c0, s.c1),
+             t_column(s.c3, s.c0, s.c1, s.c2)};
         s = add_round_key(s, context.Rk[r]);
     }
-    s = {s_column(s.c0, s.c1, s.c2, s.c3), s_column(s.c1, s.c2, s.c3, s.c0),
-         s_column(s.c2, s.c3, s.c0, s.c1), s_column(s.c3, s.c0, s.c1, s.c2)};
+    s = {s_column(s.c0, s.c1, s.c2, s.c3), s_column(s.c1, s.c2, s.c3, s.c0), s_column(s.c2, s.c3, s.c0, s.c1),
+         s_column(s.c3, s.c0, s.c1, s.c2)};
     return add_round_key(s, context.Rk[context.Rounds]);
 }
 

@@ -10,8 +10,8 @@ namespace sealwick {
 
 struct TRDLContext {
     bool Encrypt;
-    std::int32_t Rounds;   // Nr, 10 to 14
-    TRDLBlock Rk[15];      // round keys in FIPS-197 byte order; only 0..Rounds are used
+    std::int32_t Rounds;  // Nr, 10 to 14
+    TRDLBlock Rk[15];  // round keys in FIPS-197 byte order; only 0..Rounds are used
 };
 
 // Keys the context. The key size is a byte count that is clamped, not

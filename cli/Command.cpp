@@ -28,8 +28,8 @@ int MethodIndex(const std::string& name)
 
 TSecret CommandPassword(const TCliOptions& options, bool confirm, bool readsStandardInput)
 {
-    const TPasswordSource source{options.passwordVariable, options.passwordFile, "--password-env",
-                                 "--password-file", readsStandardInput};
+    const TPasswordSource source{options.passwordVariable, options.passwordFile, "--password-env", "--password-file",
+                                 readsStandardInput};
     return ObtainPassword(source, "Password: ", confirm);
 }
 

@@ -22,8 +22,8 @@ int Encrypt(const TCliOptions& options)
 
 void AddEncryptCommand(TCli& cli)
 {
-    CLI::App* command = cli.app.add_subcommand(
-        "encrypt", "Encrypt standard input into one line of encrypted text on standard output");
+    CLI::App* command =
+        cli.app.add_subcommand("encrypt", "Encrypt standard input into one line of encrypted text on standard output");
     command->callback([&cli] { cli.run = [&cli] { return Encrypt(cli.options); }; });
 }
 

@@ -159,8 +159,8 @@ void AddFileCommand(TCli& cli, const TFileCommand& command, const char* descript
         ->type_name("FILE");
     sub->callback([&cli, &command, arguments] {
         const auto& files = arguments->files;
-        const bool oneStream = !arguments->output.empty() ||
-                               std::find(files.begin(), files.end(), kStandardStream) != files.end();
+        const bool oneStream =
+            !arguments->output.empty() || std::find(files.begin(), files.end(), kStandardStream) != files.end();
         if (oneStream && files.size() != 1)
             throw CLI::ValidationError(std::string(command.name) + ": -o and - take exactly one FILE");
         cli.run = [&cli, &command, arguments, oneStream] {

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "cli/Terminal.h"
-#include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Wipe.h"
 
@@ -80,7 +80,8 @@ TSecret FirstLineOf(const std::string& fileName)
 // /dev/fd/0, /proc/self/fd/0, or the very file redirected to it).
 bool IsStandardInput(const std::string& fileName)
 {
-    struct stat input {}, named {};
+    struct stat input {
+    }, named{};
     return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(fileName.c_str(), &named) == 0 &&
            input.st_dev == named.st_dev && input.st_ino == named.st_ino;
 }

@@ -70,8 +70,7 @@ void DrawBar(const std::string& label, std::int64_t position, std::int64_t size,
     shownPercent = percent;
     const int filled = percent * kBarWidth / 100;
     WriteQuietly("\r" + label + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                 std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) +
-                 "%");
+                 std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) + "%");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ private:
     const std::vector<std::string>& files_;
     std::vector<bool> showBar_;
     std::size_t barFile_ = 0;  // the file of the bar on the screen
-    int shownPercent_ = -1;     // its percentage; -1 when no bar is on the screen
+    int shownPercent_ = -1;  // its percentage; -1 when no bar is on the screen
 };
 
 // True when a bar belongs on standard error: not quiet, standard error is a

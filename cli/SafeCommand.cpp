@@ -3,15 +3,15 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 
 namespace sealwick {
 
 TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, const char* description,
-                            bool takesItemName,
-                            std::function<int(const TCliOptions&, const TSafeArguments&)> work)
+                                  bool takesItemName,
+                                  std::function<int(const TCliOptions&, const TSafeArguments&)> work)
 {
     CLI::App* command = safe.add_subcommand(name, description);
     auto arguments = std::make_shared<TSafeArguments>();

@@ -27,8 +27,8 @@ struct TSafeSubcommand {
     std::shared_ptr<TSafeArguments> arguments;
 };
 TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, const char* description,
-                            bool takesItemName,
-                            std::function<int(const TCliOptions&, const TSafeArguments&)> work);
+                                  bool takesItemName,
+                                  std::function<int(const TCliOptions&, const TSafeArguments&)> work);
 
 // The safe at `path` with the command's method and password. Raises
 // EFOpenError when there is no such file or it is no regular file, and

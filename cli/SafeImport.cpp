@@ -34,7 +34,7 @@ TSecret ReadWholeFile(const std::string& path)
 
 struct TItem {
     std::string title;  // as the file has it, for messages
-    std::string name;   // the safe's bytes
+    std::string name;  // the safe's bytes
     TSecret value;
 };
 
@@ -68,8 +68,7 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
     if (!import.replace)
         for (const TItem& item : items)
             if (safe->Contains(item.name))
-                throw Exception("The safe already holds an item named \"" + item.title +
-                                "\" (--replace replaces it)");
+                throw Exception("The safe already holds an item named \"" + item.title + "\" (--replace replaces it)");
     for (const TItem& item : items)
         safe->Store(item.name, item.value.Str());
     safe->Save();
@@ -84,8 +83,8 @@ void AddSafeImportCommand(TCli& cli, CLI::App& safe)
 {
     auto import = std::make_shared<TImportArguments>();
     const TSafeSubcommand sub = AddSafeSubcommand(
-        cli, safe, "import", "Add the entries of a KeePass XML file (title as name, password or notes as value)",
-        false, [import](const TCliOptions& options, const TSafeArguments& arguments) {
+        cli, safe, "import", "Add the entries of a KeePass XML file (title as name, password or notes as value)", false,
+        [import](const TCliOptions& options, const TSafeArguments& arguments) {
             return Import(options, arguments, *import);
         });
     sub.command->add_option("FILE", import->file, "The KeePass XML file, or - for standard input")->required();

@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     TCli cli{CLI::App("Encrypts texts and files and keeps a password safe, as the Sealwick window does.\n"
                       "Passwords come from --password-env, --password-file or the terminal.",
                       "sealwick-cli"),
-             {}, {}};
+             {},
+             {}};
     cli.app.require_subcommand(1);
     cli.app.fallthrough();
     cli.app.failure_message([](const CLI::App*, const CLI::Error& e) {

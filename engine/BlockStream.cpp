@@ -80,8 +80,8 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     // Large writes to a file are throttled by the system's dirty-page limits
     // far more than small ones, so huge chunks are only for memory.
     const std::size_t chunk = size >= kHugeInput && !outFile && !nearMemorySpeed ? kHugeChunkBytes
-                              : size >= kLargeInput          ? kLargeChunkBytes
-                                                             : kChunkBytes;
+                              : size >= kLargeInput                              ? kLargeChunkBytes
+                                                                                 : kChunkBytes;
     TSecret buffer = TSecret::OfSize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
     const std::size_t chunkBlocks = buffer.Size() / block;
 

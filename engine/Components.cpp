@@ -23,7 +23,10 @@ std::unique_ptr<TAtomicFile> TSwBlowfish::CodeFile(const std::string& inName, co
 {
     return BFEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
-void TSwBlowfish::CodeStream(TStream& in, TStream& out, bool encrypt) { BFEncryptStream(in, out, key_, encrypt); }
+void TSwBlowfish::CodeStream(TStream& in, TStream& out, bool encrypt)
+{
+    BFEncryptStream(in, out, key_, encrypt);
+}
 std::string TSwBlowfish::CodeString(const std::string& text, bool encrypt)
 {
     return BFEncryptStringEx(text, key_, encrypt);
@@ -35,8 +38,14 @@ std::unique_ptr<TAtomicFile> TSwDES::CodeFile(const std::string& inName, const s
 {
     return DESEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
-void TSwDES::CodeStream(TStream& in, TStream& out, bool encrypt) { DESEncryptStream(in, out, key_, encrypt); }
-std::string TSwDES::CodeString(const std::string& text, bool encrypt) { return DESEncryptStringEx(text, key_, encrypt); }
+void TSwDES::CodeStream(TStream& in, TStream& out, bool encrypt)
+{
+    DESEncryptStream(in, out, key_, encrypt);
+}
+std::string TSwDES::CodeString(const std::string& text, bool encrypt)
+{
+    return DESEncryptStringEx(text, key_, encrypt);
+}
 
 // ---- TSw3DES ----------------------------------------------------------------
 
@@ -44,7 +53,10 @@ std::unique_ptr<TAtomicFile> TSw3DES::CodeFile(const std::string& inName, const 
 {
     return TripleDESEncryptFileUncommitted(inName, outName, key_, encrypt);
 }
-void TSw3DES::CodeStream(TStream& in, TStream& out, bool encrypt) { TripleDESEncryptStream(in, out, key_, encrypt); }
+void TSw3DES::CodeStream(TStream& in, TStream& out, bool encrypt)
+{
+    TripleDESEncryptStream(in, out, key_, encrypt);
+}
 std::string TSw3DES::CodeString(const std::string& text, bool encrypt)
 {
     return TripleDESEncryptStringEx(text, key_, encrypt);

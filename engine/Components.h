@@ -98,18 +98,13 @@ public:
         RequireECB();
         return CodeString(text, true);
     }
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override
-    {
-        return (inSize / BlockSize + 1) * BlockSize;
-    }
-    std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName,
-                                                        const std::string& outName) override
+    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override { return (inSize / BlockSize + 1) * BlockSize; }
+    std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName, const std::string& outName) override
     {
         RequireECB();
         return CodeFile(inName, outName, false);
     }
-    std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName,
-                                                        const std::string& outName) override
+    std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName, const std::string& outName) override
     {
         RequireECB();
         return CodeFile(inName, outName, true);
@@ -127,16 +122,14 @@ protected:
 
 class TSwBlowfish : public TSwKeyedCipher<TKey128, 8> {
 protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                          bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
 
 class TSwDES : public TSwKeyedCipher<TKey64, 8> {
 protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                          bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
@@ -144,8 +137,7 @@ protected:
 // Two DES keys: bytes 0..7 and 8..15.
 class TSw3DES : public TSwKeyedCipher<TKey128, 8> {
 protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                          bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 };
@@ -163,8 +155,7 @@ public:
     std::int32_t KeyLength() const { return keyLength_; }
 
 protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                          bool encrypt) override;
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
     void CodeStream(TStream& in, TStream& out, bool encrypt) override;
     std::string CodeString(const std::string& text, bool encrypt) override;
 

@@ -45,8 +45,7 @@ std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool 
 
 std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt)
 {
-    return runText(text, encrypt,
-                   [&](TStream& in, TStream& out, bool e) { TripleDESEncryptStream(in, out, key, e); });
+    return runText(text, encrypt, [&](TStream& in, TStream& out, bool e) { TripleDESEncryptStream(in, out, key, e); });
 }
 
 std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt)

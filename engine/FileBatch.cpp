@@ -48,8 +48,7 @@ public:
     TBatch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
            const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
         : cipher_(cipher), encrypt_(encrypt), inNames_(inNames), outNames_(outNames), hooks_(hooks)
-    {
-    }
+    {}
 
     void run()
     {

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 #include "platform/ThreadPool.h"
-#include "platform/Exception.h"
 
 namespace sealwick {
 
@@ -38,23 +38,26 @@ class ParallelRun {
 public:
     ParallelRun(TFileStream& in, TFileStream& out, std::size_t block, std::uint64_t wholeBlocks, unsigned threads,
                 const std::function<void(std::uint8_t*, std::size_t)>& transform)
-        : in_(in), out_(out), block_(block), bytes_(wholeBlocks * block), transform_(transform),
-          inBase_(in.Position()), outBase_(out.Position()), working_(threads)
+        : in_(in), out_(out), block_(block), bytes_(wholeBlocks * block), transform_(transform), inBase_(in.Position()),
+          outBase_(out.Position()), working_(threads)
     {
         pieceBytes_ = kFilePieceBytes / block * block;
         pieces_ = (bytes_ + pieceBytes_ - 1) / pieceBytes_;
-        for (auto& w : working_) w.store(0);
+        for (auto& w : working_)
+            w.store(0);
     }
 
     ~ParallelRun()
     {
         stop_ = true;
-        for (auto& t : threads_) t.join();
+        for (auto& t : threads_)
+            t.join();
     }
 
     void start()
     {
-        for (std::size_t w = 0; w < working_.size(); ++w) threads_.emplace_back([this, w] { work(w); });
+        for (std::size_t w = 0; w < working_.size(); ++w)
+            threads_.emplace_back([this, w] { work(w); });
     }
 
     // Reports progress until the workers are done, then passes on the first
@@ -72,9 +75,11 @@ public:
             }
             if (over) {
                 stop_ = true;
-                for (auto& t : threads_) t.join();
+                for (auto& t : threads_)
+                    t.join();
                 threads_.clear();
-                if (error_) std::rethrow_exception(error_);
+                if (error_)
+                    std::rethrow_exception(error_);
             }
             const std::uint64_t done = std::min(written_pieces() * pieceBytes_, bytes_);
             if (done > reported) {
@@ -82,7 +87,8 @@ public:
                 out_.WrittenUpTo(outBase_ + static_cast<std::int64_t>(done));
                 progress(inBase_ + static_cast<std::int64_t>(done));
             }
-            if (over) break;
+            if (over)
+                break;
         }
         in_.SetPosition(inBase_ + static_cast<std::int64_t>(bytes_));
         out_.SetPosition(outBase_ + static_cast<std::int64_t>(bytes_));
@@ -94,7 +100,8 @@ private:
     std::uint64_t written_pieces() const
     {
         std::uint64_t low = next_.load();
-        for (const auto& w : working_) low = std::min(low, w.load());
+        for (const auto& w : working_)
+            low = std::min(low, w.load());
         return std::min(low, pieces_);
     }
 
@@ -104,7 +111,8 @@ private:
             TSecret buffer = TSecret::OfSize(pieceBytes_);
             while (!stop_) {
                 const std::uint64_t i = next_.fetch_add(1);
-                if (i >= pieces_) break;
+                if (i >= pieces_)
+                    break;
                 working_[self].store(i);
                 const std::uint64_t at = i * pieceBytes_;
                 const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes_, bytes_ - at));
@@ -119,7 +127,8 @@ private:
                     throw;
                 }
                 writers_.release();
-                if (got < want) throw ECipherException(kInvalidFileFormat);
+                if (got < want)
+                    throw ECipherException(kInvalidFileFormat);
             }
         } catch (...) {
             fail(self, std::current_exception());
@@ -170,7 +179,10 @@ private:
 
 }  // namespace
 
-bool parallel_files_pay(std::uint64_t bytes) { return bytes >= kParallelMinBytes && usable_cores() >= 2; }
+bool parallel_files_pay(std::uint64_t bytes)
+{
+    return bytes >= kParallelMinBytes && usable_cores() >= 2;
+}
 
 unsigned file_threads(bool nearMemorySpeed)
 {

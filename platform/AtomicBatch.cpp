@@ -15,8 +15,8 @@
 #if defined(_WIN32)
 #include <stdio.h>
 #else
-#include <sys/resource.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <system_error>
 #endif
 
@@ -91,7 +91,8 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
                     throw EFCreateError(files[i]->errorName_, fault);
             });
     }
-    onThreads(alone.size(), [&](std::size_t k) { attempt(alone[k], [&] { files[alone[k]]->stream_->FlushToDisk(); }); });
+    onThreads(alone.size(),
+              [&](std::size_t k) { attempt(alone[k], [&] { files[alone[k]]->stream_->FlushToDisk(); }); });
 
     // The names, one after the other: they all change the same folders.
     std::set<std::string> folders;

@@ -78,7 +78,7 @@ int targetRefusesReplacement(const std::string& target)
         return EISDIR;
     return (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
 #else
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return 0;
     if (S_ISDIR(st.st_mode))
@@ -93,7 +93,7 @@ bool targetExists(const std::string& target)
 #if defined(_WIN32)
     return GetFileAttributesW(sys::WidePath(target).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
-    struct stat st{};
+    struct stat st {};
     return ::lstat(target.c_str(), &st) == 0;
 #endif
 }
@@ -107,7 +107,7 @@ bool isSymbolicLink(const std::string& path)
     const DWORD attributes = GetFileAttributesW(sys::WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 #endif
 }
@@ -117,12 +117,13 @@ bool isSymbolicLink(const std::string& path)
 std::string linkTarget(const std::string& path, const std::string& errorName)
 {
 #if defined(_WIN32)
-    const HANDLE h = CreateFileW(sys::WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = CreateFileW(sys::WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw EFCreateError(errorName, sys::ErrnoOf(GetLastError()));
     std::wstring buffer(32768, L'\0');
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    const DWORD n =
+        GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
     const DWORD error = GetLastError();
     CloseHandle(h);
     if (n == 0 || n >= buffer.size())
@@ -132,7 +133,7 @@ std::string linkTarget(const std::string& path, const std::string& errorName)
 #else
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
         std::string link(4096, '\0');
@@ -263,7 +264,7 @@ void TAtomicFile::setPermissions()
 #else
     const int fd = static_cast<TTemporaryFileStream&>(*stream_).Descriptor();
     unsigned mode = rules_.mode & ~processUmask() & 0777;
-    struct stat old{};
+    struct stat old {};
     if (rules_.keepExisting && rules_.target == TTargetRule::Replace && ::stat(target_.c_str(), &old) == 0 &&
         S_ISREG(old.st_mode)) {
         mode = old.st_mode & 0777;

@@ -42,13 +42,11 @@ public:
     // With the reason after the name: "Cannot open file <name>: <reason>".
     EFOpenError(const std::string& fileName, const std::string& reason)
         : Exception(kCannotOpenFile + fileName + ": " + reason)
-    {
-    }
+    {}
     // With the system's reason for `error` (errno); none for 0.
     EFOpenError(const std::string& fileName, int error)
         : Exception(kCannotOpenFile + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
-    {
-    }
+    {}
 };
 
 // A file that cannot be created, written or put in place: "Cannot create file <name>".
@@ -58,13 +56,11 @@ public:
     // With the reason after the name: "Cannot create file <name>: <reason>".
     EFCreateError(const std::string& fileName, const std::string& reason)
         : Exception(kCannotCreateFile + fileName + ": " + reason)
-    {
-    }
+    {}
     // With the system's reason for `error` (errno); none for 0.
     EFCreateError(const std::string& fileName, int error)
         : Exception(kCannotCreateFile + fileName + (error != 0 ? ": " + SystemReason(error) : std::string()))
-    {
-    }
+    {}
 };
 
 // A file that was to be created under a name that another program took
@@ -79,7 +75,8 @@ public:
 // "File <name> is in use by another program". Nothing was changed.
 class EFInUseError : public Exception {
 public:
-    explicit EFInUseError(const std::string& fileName) : Exception("File " + fileName + " is in use by another program") {}
+    explicit EFInUseError(const std::string& fileName) : Exception("File " + fileName + " is in use by another program")
+    {}
 };
 
 // The reason given for a path that names a folder, a FIFO or a device where

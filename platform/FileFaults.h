@@ -8,8 +8,8 @@ namespace sealwick {
 
 // The file operations a test can make fail.
 enum class TFileOp {
-    Write,   // one write call of a file stream
-    Flush,   // flushing a file's data to the disk
+    Write,  // one write call of a file stream
+    Flush,  // flushing a file's data to the disk
     Rename,  // putting a finished file in place of the old one
 };
 

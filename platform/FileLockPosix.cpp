@@ -49,7 +49,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
                 return;  // nothing to lock (see the header)
             throw EFOpenError(path, errno);
         }
-        struct stat locked{};
+        struct stat locked {};
         if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
             const bool folder = S_ISDIR(locked.st_mode);
             closeDescriptor(fd);
@@ -68,7 +68,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
             // The holder before us may have replaced the file: then the lock
             // is on a file the path no longer names, and the new one is to
             // be locked instead.
-            struct stat current{};
+            struct stat current {};
             if (::stat(path.c_str(), &current) == 0 && sameFile(current, locked)) {
                 handle_ = fd;
                 return;

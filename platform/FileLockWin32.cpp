@@ -25,8 +25,8 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 HANDLE openShared(const std::string& path, DWORD access)
 {
-    return CreateFileW(sys::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(sys::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool identityOf(HANDLE h, BY_HANDLE_FILE_INFORMATION& info)

@@ -47,8 +47,8 @@ bool trustedType(long type)
 
 std::optional<std::uint64_t> WholeFlushFileSystem(int fd)
 {
-    struct statfs fs{};
-    struct stat st{};
+    struct statfs fs {};
+    struct stat st {};
     if (!syncfsReportsErrors() || ::fstatfs(fd, &fs) != 0 || !trustedType(fs.f_type) || ::fstat(fd, &st) != 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(st.st_dev);

@@ -12,7 +12,6 @@
 
 namespace sealwick {
 
-
 // ---- TStream ----------------------------------------------------------------
 
 std::size_t ReadFully(TStream& in, void* buffer, std::size_t count)
@@ -109,8 +108,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
 
 TFileStream::TFileStream(Adopt, std::intptr_t handle, std::string fileName)
     : handle_(handle), fileName_(std::move(fileName)), errorName_(fileName_)
-{
-}
+{}
 
 TFileStream::~TFileStream()
 {

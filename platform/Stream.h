@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sealwick {
@@ -58,8 +58,8 @@ private:
 
 // Open modes of TFileStream.
 enum class TFileMode {
-    OpenRead,   // read an existing file; others may read but not write it meanwhile
-    Create,     // create the file, or replace and truncate an existing one; read and write
+    OpenRead,  // read an existing file; others may read but not write it meanwhile
+    Create,  // create the file, or replace and truncate an existing one; read and write
 };
 
 // What the system says of an open file: enough to tell whether it was
@@ -67,7 +67,7 @@ enum class TFileMode {
 struct TFileInfo {
     std::int64_t size = 0;
     std::int64_t modified = 0;  // the time of the last change of content, in nanoseconds
-    unsigned permissions = 0;   // permission, set-ID and sticky bits (POSIX)
+    unsigned permissions = 0;  // permission, set-ID and sticky bits (POSIX)
     bool SameContentStamp(const TFileInfo& other) const { return size == other.size && modified == other.modified; }
 };
 

@@ -14,7 +14,10 @@ namespace sys {
 
 namespace {
 
-int fd(THandle file) { return static_cast<int>(file); }
+int fd(THandle file)
+{
+    return static_cast<int>(file);
+}
 
 }  // namespace
 
@@ -30,7 +33,7 @@ THandle OpenRead(const std::string& name, bool& notRegular)
     while (file < 0 && errno == EINTR);
     if (file < 0)
         return kNoHandle;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(file);
@@ -51,7 +54,10 @@ THandle Create(const std::string& name)
     return file < 0 ? kNoHandle : file;
 }
 
-void Close(THandle file) { ::close(fd(file)); }
+void Close(THandle file)
+{
+    ::close(fd(file));
+}
 
 long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t offset)
 {
@@ -70,16 +76,16 @@ std::int64_t Seek(THandle file, std::int64_t position)
 
 std::int64_t Size(THandle file)
 {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(fd(file), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 bool Info(THandle file, TFileInfo& info)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd(file), &st) != 0)
         return false;
-    // macOS names the time of change otherwise; POSIX 2008 calls it st_mtim.
+        // macOS names the time of change otherwise; POSIX 2008 calls it st_mtim.
 #if defined(__APPLE__)
     info.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
 #else
@@ -90,7 +96,10 @@ bool Info(THandle file, TFileInfo& info)
     return true;
 }
 
-bool Flush(THandle file) { return ::fsync(fd(file)) == 0; }
+bool Flush(THandle file)
+{
+    return ::fsync(fd(file)) == 0;
+}
 
 // Linux's calls where the system has them (sync_file_range, fallocate);
 // elsewhere the hints do nothing.

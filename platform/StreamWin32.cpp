@@ -15,7 +15,10 @@ namespace sys {
 
 namespace {
 
-HANDLE handleOf(THandle file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE handleOf(THandle file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
 
 THandle failed(const std::wstring& path)
 {
@@ -24,7 +27,10 @@ THandle failed(const std::wstring& path)
 }
 
 // One call moves at most 1 GiB, well inside a DWORD.
-DWORD chunk(std::size_t count) { return static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)); }
+DWORD chunk(std::size_t count)
+{
+    return static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+}
 
 // An OVERLAPPED block for `offset`, with an event of its own for the wait.
 struct TPositioned {
@@ -85,7 +91,10 @@ THandle Create(const std::string& name)
     return h == INVALID_HANDLE_VALUE ? failed(path) : reinterpret_cast<THandle>(h);
 }
 
-void Close(THandle file) { CloseHandle(handleOf(file)); }
+void Close(THandle file)
+{
+    CloseHandle(handleOf(file));
+}
 
 // The files are opened for overlapped I/O (FILE_FLAG_OVERLAPPED, the atomic
 // file's too), so that reads and writes at their own offsets from several
@@ -95,9 +104,9 @@ long long ReadAt(THandle file, void* buffer, std::size_t count, std::int64_t off
 {
     TPositioned o(offset);
     DWORD done = 0;
-    const bool ok = (ReadFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) ||
-                     GetLastError() == ERROR_IO_PENDING) &&
-                    GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
+    const bool ok =
+        (ReadFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) || GetLastError() == ERROR_IO_PENDING) &&
+        GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
     if (!ok)
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : (SetErrnoFromLastError(), -1);
     return done;
@@ -107,9 +116,9 @@ long long WriteAt(THandle file, const void* buffer, std::size_t count, std::int6
 {
     TPositioned o(offset);
     DWORD done = 0;
-    const bool ok = (WriteFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) ||
-                     GetLastError() == ERROR_IO_PENDING) &&
-                    GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
+    const bool ok =
+        (WriteFile(handleOf(file), buffer, chunk(count), nullptr, &o.block) || GetLastError() == ERROR_IO_PENDING) &&
+        GetOverlappedResult(handleOf(file), &o.block, &done, TRUE);
     if (!ok)
         return SetErrnoFromLastError(), -1;
     return done;

@@ -29,7 +29,8 @@ void run_pieces(Job& job)
 {
     for (;;) {
         const std::size_t i = job.Next.fetch_add(1);
-        if (i >= job.Pieces) return;
+        if (i >= job.Pieces)
+            return;
         const std::size_t begin = i * job.Piece;
         (*job.Work)(begin, std::min(job.Count, begin + job.Piece));
         job.Done.fetch_add(1);
@@ -40,7 +41,8 @@ class Pool {
 public:
     explicit Pool(unsigned workers)
     {
-        for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { serve(); });
+        for (unsigned i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { serve(); });
     }
 
     ~Pool()
@@ -50,7 +52,8 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        for (auto& t : threads_) t.join();
+        for (auto& t : threads_)
+            t.join();
     }
 
     std::size_t threads() const { return threads_.size(); }
@@ -60,7 +63,8 @@ public:
     bool run(Job& job)
     {
         std::unique_lock submit(submit_, std::try_to_lock);
-        if (!submit.owns_lock()) return false;
+        if (!submit.owns_lock())
+            return false;
         {
             std::lock_guard lock(mutex_);
             job_ = &job;
@@ -82,14 +86,16 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || (job_ && generation_ != seen); });
-            if (stop_) return;
+            if (stop_)
+                return;
             seen = generation_;
             Job& job = *job_;
             ++busy_;
             lock.unlock();
             run_pieces(job);
             lock.lock();
-            if (--busy_ == 0) idle_.notify_all();
+            if (--busy_ == 0)
+                idle_.notify_all();
         }
     }
 
@@ -125,7 +131,8 @@ void parallel_for(std::size_t count, std::size_t granule, std::size_t minPerThre
 {
     granule = std::max<std::size_t>(granule, 1);
     minPerThread = std::max(minPerThread, granule);
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (usable_cores() < 2 || count < 2 * minPerThread) {
         work(0, count);
         return;
@@ -140,9 +147,13 @@ void parallel_for(std::size_t count, std::size_t granule, std::size_t minPerThre
     job.Count = count;
     job.Piece = piece;
     job.Pieces = (count + piece - 1) / piece;
-    if (!pool().run(job)) work(0, count);
+    if (!pool().run(job))
+        work(0, count);
 }
 
-bool thread_pool_started() { return started.load(); }
+bool thread_pool_started()
+{
+    return started.load();
+}
 
 }  // namespace sealwick

@@ -219,7 +219,8 @@ void TMemIniFile::SetText(std::string_view text)
         if (!current)
             continue;
         if (const auto eq = line.find('='); eq != std::string_view::npos)
-            current->lines.push_back({std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))), true});
+            current->lines.push_back(
+                {std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))), true});
         else
             current->lines.push_back({std::string(line), {}, false});
     }

@@ -88,7 +88,8 @@ std::string CarriedGroupName(std::string_view name)
         carried += byte < 0x20 && !IsXmlCharacter(byte) ? std::string("\xEF\xBF\xBD") : std::string(1, c);
     }
     // U+FFFE and U+FFFF, which no file name is likely to hold, likewise.
-    for (std::size_t at; (at = carried.find("\xEF\xBF\xBE")) != std::string::npos || (at = carried.find("\xEF\xBF\xBF")) != std::string::npos;)
+    for (std::size_t at; (at = carried.find("\xEF\xBF\xBE")) != std::string::npos ||
+                         (at = carried.find("\xEF\xBF\xBF")) != std::string::npos;)
         carried.replace(at, 3, "\xEF\xBF\xBD");
     return carried;
 }
@@ -143,8 +144,7 @@ public:
             else
                 reader_.SkipElement();
         });
-        while (reader_.Next() != TXmlReader::TToken::EndOfDocument) {
-        }
+        while (reader_.Next() != TXmlReader::TToken::EndOfDocument) {}
         return std::move(contents_);
     }
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
-#include "engine/TextCodec.h"
 #include "safe/KeePassXml.h"
 
 namespace sealwick {

@@ -1,5 +1,5 @@
-#include "platform/Messages.h"
 #include "safe/SafeFile.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 
@@ -18,8 +18,7 @@ constexpr std::string_view kValueKey = "value";
 // encrypted name: a section name spelled in another Base64 form than the one
 // encrypting gives, or a section without its value line (a file changed by
 // hand or by another program). An empty text must not stand in for it.
-constexpr const char* kValueNotFound =
-    "The safe file holds no value for this item under its encrypted name";
+constexpr const char* kValueNotFound = "The safe file holds no value for this item under its encrypted name";
 
 void wipeString(std::string& s) noexcept
 {
@@ -49,8 +48,7 @@ bool sameSectionName(std::string_view a, std::string_view b)
 
 bool isPrintableAscii(const std::string& s, std::size_t length)
 {
-    return s.size() == length &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+    return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
 // Makes sure that the next push_back cannot fail, so that nothing can fail
@@ -84,11 +82,8 @@ TSafeFile::~TSafeFile()
 }
 
 TSafeFile::TSafeFile(TSafeFile&& other) noexcept
-    : ini_(std::move(other.ini_)),
-      method_(other.method_),
-      label_(std::move(other.label_)),
-      phrase_(std::move(other.phrase_)),
-      names_(std::move(other.names_))
+    : ini_(std::move(other.ini_)), method_(other.method_), label_(std::move(other.label_)),
+      phrase_(std::move(other.phrase_)), names_(std::move(other.names_))
 {
     const std::size_t size = other.password_.size();
     password_ = std::move(other.password_);
@@ -135,7 +130,7 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std
     // What follows a zero byte is not read; saving would drop it for good.
     if (file.LostTextAfterZero())
         throw ESafeFileDamaged("The safe file " + file.FileName() +
-                        " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
+                               " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
     const std::vector<std::string> sections = ini.ReadSections();

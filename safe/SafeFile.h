@@ -128,8 +128,8 @@ private:
     TMemIniFile ini_;
     int method_;
     std::string password_;
-    std::string label_;    // the validation label this safe was opened with
-    std::string phrase_;   // and its phrase
+    std::string label_;  // the validation label this safe was opened with
+    std::string phrase_;  // and its phrase
     std::vector<std::string> names_;
 };
 

@@ -36,7 +36,7 @@ bool SameKey(const TMemIniFile& ini, const std::string& validation, const std::s
 
 struct TStep {
     enum class Kind { Store, Remove } kind;
-    std::string name;   // plain
+    std::string name;  // plain
     std::string value;  // encrypted; for Store
 };
 
@@ -45,8 +45,7 @@ public:
     TMerge(const TSafeFile& ours, const TMemIniFile& mine, const TMemIniFile& before, const TMemIniFile& other,
            const std::string& validation)
         : ours_(ours), mine_(mine), before_(before), other_(other), validation_(validation)
-    {
-    }
+    {}
 
     void Plan();
     void Apply(TSafeFile& ours) const;

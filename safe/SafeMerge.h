@@ -22,15 +22,15 @@ namespace sealwick {
 
 struct TSafeMergeReport {
     struct Copy {
-        std::string name;      // the item, which keeps this side's value
+        std::string name;  // the item, which keeps this side's value
         std::string copyName;  // the item that now holds the file's value
     };
-    std::vector<std::string> added;      // added in the file: taken
-    std::vector<std::string> changed;    // changed in the file only: its value taken
-    std::vector<std::string> removed;    // removed in the file only: removed here too
-    std::vector<Copy> bothChanged;       // changed differently on both sides
-    std::vector<std::string> restored;   // removed here, changed in the file: kept with the file's value
-    std::vector<std::string> keptHere;   // removed in the file, changed here: kept with this side's value
+    std::vector<std::string> added;  // added in the file: taken
+    std::vector<std::string> changed;  // changed in the file only: its value taken
+    std::vector<std::string> removed;  // removed in the file only: removed here too
+    std::vector<Copy> bothChanged;  // changed differently on both sides
+    std::vector<std::string> restored;  // removed here, changed in the file: kept with the file's value
+    std::vector<std::string> keptHere;  // removed in the file, changed here: kept with this side's value
 
     // True when the file brought nothing this side did not hold already.
     bool Empty() const;

@@ -38,8 +38,8 @@ bool HasUnsavedChanges(const TSafeFile& safe, const TSafeFileSeen& seen);
 
 struct TSharedSaveResult {
     enum class Outcome {
-        Saved,        // written; the file held what was seen, or only what the copy held already
-        Merged,       // the file's changes merged in (see `merged`), then written
+        Saved,  // written; the file held what was seen, or only what the copy held already
+        Merged,  // the file's changes merged in (see `merged`), then written
         SavedBeside,  // the file no longer opens with the copy's key: the copy went to `besidePath`
     };
     Outcome outcome = Outcome::Saved;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Exception.h"
 #include "engine/TextCodec.h"
+#include "platform/Exception.h"
 #include "safe/XmlText.h"
 
 namespace sealwick {
@@ -44,7 +44,8 @@ TXmlReader::TXmlReader(std::string_view document) : doc_(document)
 
 void TXmlReader::Fail(const std::string& message) const
 {
-    const auto line = 1 + std::count(doc_.begin(), doc_.begin() + static_cast<std::ptrdiff_t>(std::min(at_, doc_.size())), '\n');
+    const auto line =
+        1 + std::count(doc_.begin(), doc_.begin() + static_cast<std::ptrdiff_t>(std::min(at_, doc_.size())), '\n');
     throw Exception(message + " (line " + std::to_string(line) + ")");
 }
 

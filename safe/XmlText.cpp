@@ -48,11 +48,20 @@ void AppendXmlText(TSecret& out, std::string_view utf8)
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char* escaped = nullptr;
         switch (utf8[i]) {
-        case '&': escaped = "&amp;"; break;
-        case '<': escaped = "&lt;"; break;
-        case '>': escaped = "&gt;"; break;
-        case '\r': escaped = "&#13;"; break;
-        default: continue;
+        case '&':
+            escaped = "&amp;";
+            break;
+        case '<':
+            escaped = "&lt;";
+            break;
+        case '>':
+            escaped = "&gt;";
+            break;
+        case '\r':
+            escaped = "&#13;";
+            break;
+        default:
+            continue;
         }
         out.Append(utf8.substr(from, i - from));
         out.Append(escaped);

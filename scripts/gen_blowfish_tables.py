@@ -54,6 +54,10 @@ def main():
     out.append("// of pi; do not edit by hand.")
     out.append('#include "ciphers/BlowfishTables.h"')
     out.append("")
+    out.append("namespace sealwick {")
+    out.append("")
+    out.append("// Four words a line, as the tables are printed; the formatter leaves them so.")
+    out.append("// clang-format off")
     out.append("const std::uint32_t BFInitialPBox[18] = {")
     out.append(format_table(p_array, "    "))
     out.append("};")
@@ -64,6 +68,9 @@ def main():
         out.append(format_table(box, "        "))
         out.append("    },")
     out.append("};")
+    out.append("// clang-format on")
+    out.append("")
+    out.append("}  // namespace sealwick")
     print("\n".join(out))
 
 

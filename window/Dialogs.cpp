@@ -1,5 +1,5 @@
-#include "platform/Messages.h"
 #include "window/Dialogs.h"
+#include "platform/Messages.h"
 
 #include "window/widgets/PasswordEdit.h"
 
@@ -138,8 +138,7 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
     return true;
 }
 
-bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title,
-                        const QString& initialDir)
+bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title, const QString& initialDir)
 {
     if (Seam().active) {
         Seam().fileRequests.push_back({filter, QString(), title, false, QString(), initialDir, true});

@@ -33,8 +33,7 @@ bool PromptForFileName(QString& fileName, const QString& filter, const QString& 
 
 // The open dialog for one file or several (they must exist). Returns true
 // and sets `fileNames` to the chosen full paths when confirmed.
-bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title,
-                        const QString& initialDir);
+bool PromptForFileNames(QStringList& fileNames, const QString& filter, const QString& title, const QString& initialDir);
 
 // A modal question with `buttons` from left to right; `defaultButton` is
 // the one Enter presses, and Esc or the close box answer with the last.
@@ -60,7 +59,7 @@ struct FileRequest {
     QString filter, defaultExt, title;
     bool saveDialog;
     QString fileName, initialDir;  // as passed in
-    bool several = false;          // PromptForFileNames
+    bool several = false;  // PromptForFileNames
 };
 struct InputRequest {
     QString caption, prompt;
@@ -73,8 +72,8 @@ struct Question {
     QStringList buttons;
     int defaultButton;
 };
-void Begin();   // start recording and answering; clears all queues
-void End();     // back to real dialogs
+void Begin();  // start recording and answering; clears all queues
+void End();  // back to real dialogs
 bool Active();
 std::vector<Message>& Messages();
 std::vector<FileRequest>& FileRequests();

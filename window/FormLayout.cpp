@@ -17,7 +17,7 @@ namespace sealwick {
 
 namespace {
 
-constexpr int kAreaWidth = TPageControl::kPageWidth - 2 * Tform_main::kPageMargin;    // 883
+constexpr int kAreaWidth = TPageControl::kPageWidth - 2 * Tform_main::kPageMargin;  // 883
 constexpr int kAreaHeight = TPageControl::kPageHeight - 2 * Tform_main::kPageMargin;  // 463
 
 QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y)
@@ -76,7 +76,8 @@ void Tform_main::BuildPage1()
     QWidget* area = areas_[0] = NewArea(page1);
     auto* header = new THeaderPanel(
         area, QStringLiteral("Basic Encryption"),
-        QStringLiteral("Use basic encryption to quickly encrypt a message  using a standard powerful encryption mechanism"),
+        QStringLiteral(
+            "Use basic encryption to quickly encrypt a message  using a standard powerful encryption mechanism"),
         QStringLiteral("lock_closed"), {64, 64});
     header->setGeometry(0, 0, kAreaWidth, THeaderPanel::kHeight);
     basic_password = NewPasswordRow(area, QStringLiteral("basic_password"));
@@ -101,7 +102,8 @@ void Tform_main::BuildPage2()
     QWidget* area = areas_[1] = NewArea(page2);
     auto* header = new THeaderPanel(
         area, QStringLiteral("Basic Decryption"),
-        QStringLiteral("Use basic decryption to quickly decrypt a message  using a standard powerful decryption mechanism"),
+        QStringLiteral(
+            "Use basic decryption to quickly decrypt a message  using a standard powerful decryption mechanism"),
         QStringLiteral("lock_open"), {64, 64});
     header->setGeometry(0, 0, kAreaWidth, THeaderPanel::kHeight);
     basic2_password = NewPasswordRow(area, QStringLiteral("basic2_password"));
@@ -135,9 +137,11 @@ void Tform_main::BuildPage3()
     file_name = new QLineEdit(area);
     file_name->setObjectName(QStringLiteral("file_name"));
     file_name->setGeometry(64, 112, 721, 19);
-    btn_select_file = NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Select..."), {800, 106, 75, 25});
+    btn_select_file =
+        NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Select..."), {800, 106, 75, 25});
     btn_file_decrypt = NewButton(area, QStringLiteral("btn_file_decrypt"), QStringLiteral("Decrypt"), {0, 168, 78, 25});
-    btn_file_encrypt = NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("Encrypt"), {90, 168, 78, 25});
+    btn_file_encrypt =
+        NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("Encrypt"), {90, 168, 78, 25});
 
     auto* lower = new QWidget(area);
     lower->setGeometry(0, 256, kAreaWidth, kAreaHeight - 256);

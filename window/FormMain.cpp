@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,14 +12,14 @@
 
 #include <vector>
 
-#include "window/pages/SafePage.h"
 #include "window/Application.h"
 #include "window/Dispatch.h"
+#include "window/Pictures.h"
+#include "window/pages/SafePage.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
-#include "window/Pictures.h"
 #include "window/widgets/RadioGroup.h"
 
 namespace sealwick {

@@ -9,8 +9,8 @@
 #include "window/Application.h"
 #include "window/FormMain.h"
 #include "window/widgets/Memo.h"
-#include "window/widgets/PasswordEdit.h"
 #include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
 
 using namespace sealwick;
 

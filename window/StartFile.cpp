@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "window/pages/SafePage.h"
 #include "window/FormMain.h"
+#include "window/pages/SafePage.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 

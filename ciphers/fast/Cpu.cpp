@@ -18,7 +18,10 @@ std::uint64_t savedState()
     return (std::uint64_t{high} << 32) | low;
 }
 
-bool bit(unsigned value, int n) { return ((value >> n) & 1u) != 0; }
+bool bit(unsigned value, int n)
+{
+    return ((value >> n) & 1u) != 0;
+}
 #endif
 
 TCpuFeatures detect()
@@ -33,7 +36,7 @@ TCpuFeatures detect()
         return f;
     const bool sse2 = bit(d, 26), aes = bit(c, 25), osxsave = bit(c, 27), avx = bit(c, 28);
     const std::uint64_t state = osxsave ? savedState() : 0;
-    const bool ymmSaved = (state & 0x6) == 0x6;             // SSE and AVX halves
+    const bool ymmSaved = (state & 0x6) == 0x6;  // SSE and AVX halves
     const bool zmmSaved = ymmSaved && (state & 0xE0) == 0xE0;  // mask, upper and high registers
     unsigned b7 = 0, c7 = 0;
     if (__get_cpuid_count(7, 0, &a, &b7, &c7, &d) == 0)

@@ -15,7 +15,10 @@ namespace sealwick {
 
 // The half-block bit (0-based) feeding input `bit` of S-box `box`: the
 // expansion E takes bits 4 box - 1 .. 4 box + 4, wrapping around the half.
-constexpr int des_e_source(int box, int bit) { return (4 * box + bit + 31) % 32; }
+constexpr int des_e_source(int box, int bit)
+{
+    return (4 * box + bit + 31) % 32;
+}
 
 // The subkeys of one to three DES passes as all-ones or all-zero masks, one
 // per bit. Each half-block bit feeds one S-box input in the middle of its

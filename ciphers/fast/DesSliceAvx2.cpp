@@ -49,6 +49,7 @@ struct Avx2 {
     template <int Table>
     static V lut2(V b, V c)
     {
+        // clang-format off
         if constexpr (Table == 0x0) return _mm256_setzero_si256();
         else if constexpr (Table == 0x1) return not_(_mm256_or_si256(b, c));
         else if constexpr (Table == 0x2) return _mm256_andnot_si256(b, c);
@@ -65,6 +66,7 @@ struct Avx2 {
         else if constexpr (Table == 0xD) return not_(_mm256_andnot_si256(b, c));
         else if constexpr (Table == 0xE) return _mm256_or_si256(b, c);
         else return ones();
+        // clang-format on
     }
 
     // Any function of three inputs: bit (a << 2 | b << 1 | c) of Table.

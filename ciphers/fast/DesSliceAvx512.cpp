@@ -33,7 +33,10 @@ struct Avx512 {
     }
     static V set64(std::uint64_t m) { return _mm512_set1_epi64(static_cast<long long>(m)); }
     template <int Table>
-    static V lut3(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, Table); }
+    static V lut3(V a, V b, V c)
+    {
+        return _mm512_ternarylogic_epi64(a, b, c, Table);
+    }
 };
 
 }  // namespace

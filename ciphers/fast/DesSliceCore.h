@@ -63,12 +63,14 @@ constexpr std::uint8_t kSBox[8][4][16] = {
 
 // Initial permutation (bit i of the permuted block is input bit kIP[i]) and
 // the permutation P of the round function, 1-based as printed in FIPS 46-3.
+// clang-format off
 constexpr int kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
                          62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
                          57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
                          61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
 constexpr int kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
                         2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+// clang-format on
 
 // Output bit `bit` (0 = most significant) of S-box `box` for the 6-bit input v.
 constexpr int sbox_bit_of(int box, int bit, int v)
@@ -83,13 +85,17 @@ constexpr int sbox_bit_of(int box, int bit, int v)
 constexpr int p_target(int s)
 {
     for (int i = 0; i < 32; ++i)
-        if (kP[i] == s + 1) return i;
+        if (kP[i] == s + 1)
+            return i;
     return -1;
 }
 
 // The plane that holds DES bit n (1-based, bit 1 the top bit of byte 0)
 // after the transposition of little-endian 64-bit words.
-constexpr int plane_of(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
+constexpr int plane_of(int n)
+{
+    return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8;
+}
 
 #include "ciphers/fast/DesSliceBoxes.inc"
 
@@ -104,7 +110,8 @@ struct TruthOps {
     {
         V r = 0;
         for (int k = 0; k < 8; ++k)
-            if ((Table >> k) & 1) r |= ((k & 4) ? a : ~a) & ((k & 2) ? b : ~b) & ((k & 1) ? c : ~c);
+            if ((Table >> k) & 1)
+                r |= ((k & 4) ? a : ~a) & ((k & 2) ? b : ~b) & ((k & 1) ? c : ~c);
         return r;
     }
 };
@@ -114,12 +121,14 @@ constexpr bool circuit_matches_sbox()
 {
     std::uint64_t x[6] = {};
     for (int v = 0; v < 64; ++v)
-        for (int bit = 0; bit < 6; ++bit) x[bit] |= std::uint64_t((v >> (5 - bit)) & 1) << v;
+        for (int bit = 0; bit < 6; ++bit)
+            x[bit] |= std::uint64_t((v >> (5 - bit)) & 1) << v;
     std::uint64_t t[4] = {};
     sbox_circuit<TruthOps>(std::integral_constant<int, Box>{}, x, t[0], t[1], t[2], t[3], 0, 0, 0, 0);
     for (int bit = 0; bit < 4; ++bit)
         for (int v = 0; v < 64; ++v)
-            if (int((t[bit] >> v) & 1) != sbox_bit_of(Box, bit, v)) return false;
+            if (int((t[bit] >> v) & 1) != sbox_bit_of(Box, bit, v))
+                return false;
     return true;
 }
 
@@ -133,7 +142,8 @@ struct PlaneSlots {
     int Slot[64];
     constexpr PlaneSlots() : Slot()
     {
-        for (int i = 0; i < 64; ++i) Slot[plane_of(kIP[i])] = i;
+        for (int i = 0; i < 64; ++i)
+            Slot[plane_of(kIP[i])] = i;
     }
     constexpr int operator[](int c) const { return Slot[c]; }
 };
@@ -176,7 +186,8 @@ struct Slice {
 
     static void offset(V* half, const std::uint64_t* mask)
     {
-        for (int i = 0; i < 32; ++i) half[i] = Ops::xor_(half[i], Ops::set64(mask[i]));
+        for (int i = 0; i < 32; ++i)
+            half[i] = Ops::xor_(half[i], Ops::set64(mask[i]));
     }
 
     // Sixteen rounds without swapping the halves: afterwards `a` holds L16
@@ -200,7 +211,8 @@ struct Slice {
         const V mask = Ops::set64(m);
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i)
-            if (!(i & Step)) Ops::template exchange<J>(r[i], r[i + Step], mask);
+            if (!(i & Step))
+                Ops::template exchange<J>(r[i], r[i + Step], mask);
     }
 
     // Bit c of row r and bit r of row c change places (rows are 64-bit
@@ -215,21 +227,25 @@ struct Slice {
         V r[8];
         for (int g = 0; g < 8; ++g) {
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) r[i] = in(g + 8 * i);
+            for (int i = 0; i < 8; ++i)
+                r[i] = in(g + 8 * i);
             transpose_stage<32, 4>(r, 0x00000000FFFFFFFFull);
             transpose_stage<16, 2>(r, 0x0000FFFF0000FFFFull);
             transpose_stage<8, 1>(r, 0x00FF00FF00FF00FFull);
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) rows[g + 8 * i] = r[i];
+            for (int i = 0; i < 8; ++i)
+                rows[g + 8 * i] = r[i];
         }
         for (int g = 0; g < 8; ++g) {
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) r[i] = rows[8 * g + i];
+            for (int i = 0; i < 8; ++i)
+                r[i] = rows[8 * g + i];
             transpose_stage<4, 4>(r, 0x0F0F0F0F0F0F0F0Full);
             transpose_stage<2, 2>(r, 0x3333333333333333ull);
             transpose_stage<1, 1>(r, 0x5555555555555555ull);
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) out(8 * g + i, r[i]);
+            for (int i = 0; i < 8; ++i)
+                out(8 * g + i, r[i]);
         }
     }
 
@@ -262,8 +278,10 @@ struct Slice {
 
     static void blocks(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t count)
     {
-        for (; count >= kBlocks; count -= kBlocks, data += 8 * kBlocks) batch(keys, data);
-        if (count == 0) return;
+        for (; count >= kBlocks; count -= kBlocks, data += 8 * kBlocks)
+            batch(keys, data);
+        if (count == 0)
+            return;
         // A short tail runs through a whole batch in scratch memory.
         alignas(64) std::uint8_t scratch[8 * kBlocks] = {};
         std::memcpy(scratch, data, 8 * count);

@@ -29,10 +29,12 @@ void load_keys(const TRDLContext& context, RoundKeys& keys)
     keys.Rounds = nr;
     auto at = [&](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rk + 16 * r)); };
     if (context.Encrypt) {
-        for (int r = 0; r <= nr; ++r) keys.K[r] = at(r);
+        for (int r = 0; r <= nr; ++r)
+            keys.K[r] = at(r);
     } else {
         keys.K[0] = at(nr);
-        for (int r = 1; r < nr; ++r) keys.K[r] = _mm_aesimc_si128(at(nr - r));
+        for (int r = 1; r < nr; ++r)
+            keys.K[r] = _mm_aesimc_si128(at(nr - r));
         keys.K[nr] = at(0);
     }
 }
@@ -63,17 +65,21 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t blocks)
     std::size_t i = 0;
     for (; i + kInFlight <= blocks; i += kInFlight) {
         __m128i b[kInFlight];
-        #pragma GCC unroll 8
-        for (int j = 0; j < kInFlight; ++j) b[j] = _mm_xor_si128(_mm_loadu_si128(p + i + j), keys.K[0]);
+#pragma GCC unroll 8
+        for (int j = 0; j < kInFlight; ++j)
+            b[j] = _mm_xor_si128(_mm_loadu_si128(p + i + j), keys.K[0]);
         for (int r = 1; r < nr; ++r)
-            #pragma GCC unroll 8
-            for (int j = 0; j < kInFlight; ++j) b[j] = aes_round<Encrypt>(b[j], keys.K[r]);
-        #pragma GCC unroll 8
-        for (int j = 0; j < kInFlight; ++j) _mm_storeu_si128(p + i + j, last_round<Encrypt>(b[j], keys.K[nr]));
+#pragma GCC unroll 8
+            for (int j = 0; j < kInFlight; ++j)
+                b[j] = aes_round<Encrypt>(b[j], keys.K[r]);
+#pragma GCC unroll 8
+        for (int j = 0; j < kInFlight; ++j)
+            _mm_storeu_si128(p + i + j, last_round<Encrypt>(b[j], keys.K[nr]));
     }
     for (; i < blocks; ++i) {
         __m128i b = _mm_xor_si128(_mm_loadu_si128(p + i), keys.K[0]);
-        for (int r = 1; r < nr; ++r) b = aes_round<Encrypt>(b, keys.K[r]);
+        for (int r = 1; r < nr; ++r)
+            b = aes_round<Encrypt>(b, keys.K[r]);
         _mm_storeu_si128(p + i, last_round<Encrypt>(b, keys.K[nr]));
     }
 }

@@ -33,11 +33,13 @@ void load_keys(const TRDLContext& context, RoundKeys& keys)
         return _mm512_set_epi64(hi, lo, hi, lo, hi, lo, hi, lo);
     };
     if (context.Encrypt) {
-        for (int r = 0; r <= nr; ++r) keys.K[r] = wide(at(r));
+        for (int r = 0; r <= nr; ++r)
+            keys.K[r] = wide(at(r));
     } else {
         // The equivalent inverse cipher's keys, as in the AES-NI path.
         keys.K[0] = wide(at(nr));
-        for (int r = 1; r < nr; ++r) keys.K[r] = wide(_mm_aesimc_si128(at(nr - r)));
+        for (int r = 1; r < nr; ++r)
+            keys.K[r] = wide(_mm_aesimc_si128(at(nr - r)));
         keys.K[nr] = wide(at(0));
     }
 }
@@ -49,21 +51,22 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t vectors)
     std::size_t i = 0;
     for (; i + kVectors <= vectors; i += kVectors) {
         __m512i b[kVectors];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (std::size_t j = 0; j < kVectors; ++j)
             b[j] = _mm512_xor_si512(_mm512_loadu_si512(data + 64 * (i + j)), keys.K[0]);
         for (int r = 1; r < nr; ++r)
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (std::size_t j = 0; j < kVectors; ++j)
                 b[j] = Encrypt ? _mm512_aesenc_epi128(b[j], keys.K[r]) : _mm512_aesdec_epi128(b[j], keys.K[r]);
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (std::size_t j = 0; j < kVectors; ++j)
             _mm512_storeu_si512(data + 64 * (i + j), Encrypt ? _mm512_aesenclast_epi128(b[j], keys.K[nr])
                                                              : _mm512_aesdeclast_epi128(b[j], keys.K[nr]));
     }
     for (; i < vectors; ++i) {
         __m512i b = _mm512_xor_si512(_mm512_loadu_si512(data + 64 * i), keys.K[0]);
-        for (int r = 1; r < nr; ++r) b = Encrypt ? _mm512_aesenc_epi128(b, keys.K[r]) : _mm512_aesdec_epi128(b, keys.K[r]);
+        for (int r = 1; r < nr; ++r)
+            b = Encrypt ? _mm512_aesenc_epi128(b, keys.K[r]) : _mm512_aesdec_epi128(b, keys.K[r]);
         _mm512_storeu_si512(data + 64 * i, Encrypt ? _mm512_aesenclast_epi128(b, keys.K[nr])
                                                    : _mm512_aesdeclast_epi128(b, keys.K[nr]));
     }
@@ -82,7 +85,8 @@ void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::s
         run<false>(keys, data, vectors);
     secure_wipe(&keys, sizeof keys);
     // The last one to three blocks.
-    if (blocks % 4) RDLEncryptBlocksNi(context, data + 64 * vectors, blocks % 4);
+    if (blocks % 4)
+        RDLEncryptBlocksNi(context, data + 64 * vectors, blocks % 4);
 }
 
 }  // namespace sealwick

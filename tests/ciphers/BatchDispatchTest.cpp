@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/FastSupport.h"
 #include "platform/ThreadPool.h"
+#include "tests/support/FastSupport.h"
 
 using namespace sealwick;
 
@@ -38,7 +38,8 @@ TEST(BatchDispatchDeathTest, MessageSizedWorkStartsNoThread)
                 run(m, in, true);
             }
             std::size_t threads = 0;
-            for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
+            for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
+                ++threads;
             std::exit(!thread_pool_started() && threads == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

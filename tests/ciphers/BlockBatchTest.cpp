@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "tests/support/Hex.h"
 #include "ciphers/BlockBatch.h"
+#include "tests/support/Hex.h"
 
 using namespace sealwick;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Hex.h"
-#include "tests/support/Sha256.h"
 #include "ciphers/BlowfishTables.h"
 #include "ciphers/Ciphers.h"
+#include "tests/support/Hex.h"
+#include "tests/support/Sha256.h"
 
 using namespace sealwick;
 
@@ -22,7 +22,10 @@ const char* const kKeys[] = {
 };
 
 const char* const kBlocks[] = {
-    "0000000000000000", "0123456789abcdef", "ffffffffffffffff", "8000000000000001",
+    "0000000000000000",
+    "0123456789abcdef",
+    "ffffffffffffffff",
+    "8000000000000001",
 };
 
 TBFBlock encrypted(const TBFContext& context, TBFBlock block, bool encrypt)

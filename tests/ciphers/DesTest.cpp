@@ -1,8 +1,8 @@
 // DES and two-key Triple DES against FIPS 46-3 and SP 800-67 known answers.
 #include <gtest/gtest.h>
 
-#include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
+#include "tests/support/Hex.h"
 
 using namespace sealwick;
 
@@ -88,8 +88,10 @@ TEST(TripleDes, IsEncryptDecryptEncryptOfSingleDes)
 {
     const char* const keys[] = {
         "0123456789abcdef23456789abcdef01",
-        "7365637265740000" "0000000000000000",  // a password key: K2 all zero
-        "133457799bbcdff1" "133457799bbcdff1",  // equal halves
+        "7365637265740000"
+        "0000000000000000",  // a password key: K2 all zero
+        "133457799bbcdff1"
+        "133457799bbcdff1",  // equal halves
     };
     const auto plain = array_from_hex<TDESBlock>("0123456789abcdef");
     for (const char* hex : keys) {

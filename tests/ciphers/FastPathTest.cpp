@@ -25,7 +25,8 @@ std::vector<std::uint8_t> random_bytes(std::size_t n, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = std::uint8_t(rng());
+    for (auto& b : v)
+        b = std::uint8_t(rng());
     return v;
 }
 
@@ -65,7 +66,8 @@ const RijndaelPath kRijndaelPaths[] = {
 TEST(FastRijndael, EqualsPortableForEveryRoundCountAndDirection)
 {
     for (const auto& path : kRijndaelPaths) {
-        if (!path.Available()) continue;
+        if (!path.Available())
+            continue;
         // Key sizes for 10..14 rounds, the Nk = 5 and 7 schedules among
         // them, and the clamped sizes 0 and 40.
         for (const int keySize : {0, 16, 20, 24, 28, 32, 40}) {
@@ -77,10 +79,9 @@ TEST(FastRijndael, EqualsPortableForEveryRoundCountAndDirection)
                     const auto input = random_bytes(16 * blocks, std::uint32_t(blocks));
                     auto fast = input;
                     path.Run(context, fast.data(), blocks);
-                    const auto slow =
-                        one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { EncryptRDL(context, b); });
-                    ASSERT_EQ(fast, slow) << path.Name << ", key size " << keySize << ", encrypt " << encrypt
-                                          << ", " << blocks << " blocks";
+                    const auto slow = one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+                    ASSERT_EQ(fast, slow) << path.Name << ", key size " << keySize << ", encrypt " << encrypt << ", "
+                                          << blocks << " blocks";
                 }
             }
         }
@@ -99,8 +100,7 @@ TEST(FastBlowfish, EqualsPortableInBothDirections)
             const auto input = random_bytes(8 * blocks, std::uint32_t(blocks));
             auto fast = input;
             BFXorBlocks(context, fast.data(), blocks);
-            const auto slow =
-                one_by_one<TBFBlock>(input, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
+            const auto slow = one_by_one<TBFBlock>(input, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
             ASSERT_EQ(fast, slow) << blocks << " blocks";
         }
 }
@@ -137,7 +137,8 @@ void expect_slice_equals_portable(const SlicePath& path, const Context& context,
 TEST(FastDes, SlicedDesEqualsPortableInBothDirections)
 {
     for (const auto& path : kSlicePaths) {
-        if (!path.Available()) continue;
+        if (!path.Available())
+            continue;
         for (const std::uint32_t seed : {1u, 2u, 3u}) {
             const auto bytes = random_bytes(8, seed);
             TKey64 key;
@@ -154,18 +155,19 @@ TEST(FastDes, SlicedDesEqualsPortableInBothDirections)
 TEST(FastDes, SlicedTripleDesEqualsPortableInBothDirections)
 {
     for (const auto& path : kSlicePaths) {
-        if (!path.Available()) continue;
+        if (!path.Available())
+            continue;
         // A random key, and one whose second half is zero (a short password).
         for (const std::uint32_t seed : {4u, 5u}) {
             const auto bytes = random_bytes(16, seed);
             TKey128 key;
             std::memcpy(key.data(), bytes.data(), 16);
-            if (seed == 5) std::memset(key.data() + 8, 0, 8);
+            if (seed == 5)
+                std::memset(key.data() + 8, 0, 8);
             for (const bool encrypt : {true, false}) {
                 TTripleDESContext context;
                 InitEncryptTripleDES(key, context, encrypt);
-                expect_slice_equals_portable(path, context,
-                                             [&](TDESBlock& b) { EncryptTripleDES(context, b); });
+                expect_slice_equals_portable(path, context, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
             }
         }
     }
@@ -178,7 +180,8 @@ TEST(FastDes, SlicedPathsAgreeWithTheStandardsVector)
     const std::uint8_t plain[8] = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     const std::uint8_t cipher[8] = {0x95, 0xF8, 0xA5, 0xE5, 0xDD, 0x31, 0xD9, 0x00};
     for (const auto& path : kSlicePaths) {
-        if (!path.Available()) continue;
+        if (!path.Available())
+            continue;
         for (const bool encrypt : {true, false}) {
             TDESContext context;
             InitEncryptDES(key, context, encrypt);
@@ -198,11 +201,14 @@ TEST(ThreadPool, CoversEveryIndexOnceInWholeGranules)
         std::vector<std::atomic<int>> hits(count);
         std::atomic<bool> ragged{false};
         parallel_for(count, 512, 4096, [&](std::size_t begin, std::size_t end) {
-            if (begin % 512 != 0 || (end % 512 != 0 && end != count)) ragged = true;
-            for (std::size_t i = begin; i < end; ++i) hits[i].fetch_add(1);
+            if (begin % 512 != 0 || (end % 512 != 0 && end != count))
+                ragged = true;
+            for (std::size_t i = begin; i < end; ++i)
+                hits[i].fetch_add(1);
         });
         EXPECT_FALSE(ragged) << count;
-        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(hits[i].load(), 1) << count << " at " << i;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(hits[i].load(), 1) << count << " at " << i;
     }
 }
 
@@ -215,7 +221,8 @@ TEST(ThreadPool, CallsFromSeveralThreadsAtOnceAllComplete)
             for (int round = 0; round < 20; ++round)
                 parallel_for(100000, 1, 1000, [&](std::size_t b, std::size_t e) { total += e - b; });
         });
-    for (auto& c : callers) c.join();
+    for (auto& c : callers)
+        c.join();
     EXPECT_EQ(total.load(), 4u * 20u * 100000u);
 }
 
@@ -227,9 +234,8 @@ TEST(ThreadPoolDeathTest, SmallWorkStartsNoThreadAndLargeWorkDoes)
         {
             const auto caller = std::this_thread::get_id();
             bool elsewhere = false;
-            parallel_for(4000, 1, 4096, [&](std::size_t, std::size_t) {
-                elsewhere |= std::this_thread::get_id() != caller;
-            });
+            parallel_for(4000, 1, 4096,
+                         [&](std::size_t, std::size_t) { elsewhere |= std::this_thread::get_id() != caller; });
             const bool quiet = !elsewhere && !thread_pool_started();
             parallel_for(1 << 20, 1, 4096, [](std::size_t, std::size_t) {});
             const bool started = usable_cores() < 2 || thread_pool_started();

@@ -4,15 +4,14 @@
 #include <climits>
 #include <vector>
 
-#include "tests/support/Hex.h"
 #include "ciphers/Ciphers.h"
+#include "tests/support/Hex.h"
 
 using namespace sealwick;
 
 namespace {
 
-const std::vector<std::uint8_t> kKey = from_hex(
-    "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+const std::vector<std::uint8_t> kKey = from_hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
 const TRDLBlock kPlain = array_from_hex<TRDLBlock>("00112233445566778899aabbccddeeff");
 
 TRDLBlock rdl(const std::uint8_t* key, std::int32_t keySize, bool encrypt, TRDLBlock block)
@@ -75,14 +74,13 @@ TEST(Rijndael, ClampsKeySizes)
     const struct {
         std::int32_t keySize, asSize, rounds;
     } cases[] = {
-        {1, 16, 10},   {7, 16, 10},   {15, 16, 10},  {17, 16, 10},  {19, 16, 10},
-        {21, 20, 11},  {23, 20, 11},  {25, 24, 12},  {29, 28, 13},  {31, 28, 13},
-        {33, 32, 14},  {100, 32, 14}, {240, 32, 14}, {1000, 32, 14}, {INT_MAX, 32, 14},
+        {1, 16, 10},  {7, 16, 10},   {15, 16, 10},  {17, 16, 10},   {19, 16, 10},
+        {21, 20, 11}, {23, 20, 11},  {25, 24, 12},  {29, 28, 13},   {31, 28, 13},
+        {33, 32, 14}, {100, 32, 14}, {240, 32, 14}, {1000, 32, 14}, {INT_MAX, 32, 14},
     };
     for (const auto& c : cases) {
         // Sizes above 240 read exactly 240 bytes, so the buffer ends there.
-        const auto longKey = key_prefix(std::size_t(std::min(c.keySize, 240)),
-                                        std::size_t(std::min(c.keySize, 240)));
+        const auto longKey = key_prefix(std::size_t(std::min(c.keySize, 240)), std::size_t(std::min(c.keySize, 240)));
         const auto standardKey = key_prefix(std::size_t(std::min(c.keySize, c.asSize)), std::size_t(c.asSize));
         EXPECT_EQ(rounds_for(longKey.data(), c.keySize), c.rounds) << c.keySize;
         const auto expected = rdl(standardKey.data(), c.asSize, true, kPlain);

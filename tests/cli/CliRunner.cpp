@@ -207,8 +207,7 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     CloseFd(errFd);
     CloseFd(termFd);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (terminalText != nullptr)
         *terminalText = terminal;

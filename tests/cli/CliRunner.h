@@ -14,10 +14,10 @@ struct TCliResult {
 
 struct TCliRun {
     std::vector<std::string> args;
-    std::string input;                           // written to standard input, then closed
-    std::map<std::string, std::string> env;      // added to the environment
-    bool stderrTerminal = false;                 // standard error on a pseudo-terminal
-    bool stdoutTerminal = false;                 // standard output on one (not with stderrTerminal)
+    std::string input;  // written to standard input, then closed
+    std::map<std::string, std::string> env;  // added to the environment
+    bool stderrTerminal = false;  // standard error on a pseudo-terminal
+    bool stdoutTerminal = false;  // standard output on one (not with stderrTerminal)
 };
 
 // The child runs in a session of its own, without a controlling terminal.

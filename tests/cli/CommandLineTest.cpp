@@ -31,7 +31,8 @@ TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
     }
     const TCliResult missing = RunCli(TCliRun{{"--password-file", dir / "none", "decrypt"}, kSecretText, {}, false});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "none") + ": No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "none") + ": No such file or directory\n");
 }
 
 // A password file is read only so far as a password can reach: an endless
@@ -77,7 +78,8 @@ TEST(CommandLine, StandardInputAsPasswordFileIsRefusedWhereTheDataComesFromThere
         }
     }
     // A command that reads nothing else from there may take it.
-    const TCliResult listed = RunCli(TCliRun{{"--password-file", "/dev/stdin", "safe", "list", safe}, "secret\n", {}, false});
+    const TCliResult listed =
+        RunCli(TCliRun{{"--password-file", "/dev/stdin", "safe", "list", safe}, "secret\n", {}, false});
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "list", safe}).out, "") << "nothing was set";
 }
@@ -98,7 +100,8 @@ TEST(CommandLine, PasswordsTheWindowCouldNotTakeAreRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.password);
-        const TCliResult result = RunCli(TCliRun{{"--password-env", "PW", "encrypt"}, "x", {{"PW", c.password}}, false});
+        const TCliResult result =
+            RunCli(TCliRun{{"--password-env", "PW", "encrypt"}, "x", {{"PW", c.password}}, false});
         if (c.message.empty()) {
             EXPECT_EQ(result.status, 0) << result.err;
         } else {
@@ -124,14 +127,14 @@ TEST(CommandLine, WithoutTerminalOrPasswordOptionSaysWhichOptionsExist)
 TEST(CommandLine, TerminalIsAskedWithoutEchoAndTwiceForEncryption)
 {
     std::string terminal;
-    const TCliResult encrypted =
-        RunCliOnTerminal({"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secret"}}, terminal);
+    const TCliResult encrypted = RunCliOnTerminal(
+        {"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secret"}}, terminal);
     EXPECT_EQ(encrypted.status, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, kSecretText + "\n");
     EXPECT_EQ(terminal.find("secret"), std::string::npos) << "echoed: " << terminal;
 
-    const TCliResult mismatch =
-        RunCliOnTerminal({"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secreT"}}, terminal);
+    const TCliResult mismatch = RunCliOnTerminal(
+        {"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secreT"}}, terminal);
     EXPECT_EQ(mismatch.status, 1);
     EXPECT_EQ(mismatch.err, "sealwick-cli: The passwords do not match\n");
     EXPECT_EQ(mismatch.out, "");

@@ -59,7 +59,8 @@ TEST(FileCommands, GoesOnAfterAFailureAndExitsOne)
     WriteFile(dir / "b", "second");
     const TCliResult locked = RunOnFiles("lock", "des", {dir / "a", dir / "missing", dir / "b"});
     EXPECT_EQ(locked.status, 1);
-    EXPECT_EQ(locked.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing") + ": No such file or directory\n");
+    EXPECT_EQ(locked.err,
+              std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing") + ": No such file or directory\n");
     EXPECT_TRUE(FileExists(dir / "a.locked"));
     EXPECT_TRUE(FileExists(dir / "b.locked"));
     EXPECT_FALSE(FileExists(dir / "missing.locked"));
@@ -87,10 +88,9 @@ TEST(FileCommands, ProgressBarOnlyOnATerminalAndNotWhenQuiet)
     EXPECT_NE(onTerminal.err.find("100%"), std::string::npos) << onTerminal.err;
     EXPECT_NE(onTerminal.err.find("[#"), std::string::npos);
 
-    for (const TCliRun& run :
-         {TCliRun{{"--password-env", "SW_PASSWORD", "-q", "lock", big}, "", env, true},
-          TCliRun{{"--password-env", "SW_PASSWORD", "lock", big}, "", env, false},
-          TCliRun{{"--password-env", "SW_PASSWORD", "lock", dir / "small"}, "", env, true}}) {
+    for (const TCliRun& run : {TCliRun{{"--password-env", "SW_PASSWORD", "-q", "lock", big}, "", env, true},
+                               TCliRun{{"--password-env", "SW_PASSWORD", "lock", big}, "", env, false},
+                               TCliRun{{"--password-env", "SW_PASSWORD", "lock", dir / "small"}, "", env, true}}) {
         const TCliResult quiet = RunCli(run);
         EXPECT_EQ(quiet.status, 0) << quiet.err;
         EXPECT_EQ(quiet.err, "");

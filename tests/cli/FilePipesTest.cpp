@@ -71,7 +71,8 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     // Cut short past the first chunk: what went out is said to be incomplete.
     const TCliResult late = Cli("des", {"unlock", "-"}, cut);
     EXPECT_EQ(late.status, 1);
-    EXPECT_EQ(late.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\nsealwick-cli: The " + std::to_string(late.out.size()) +
+    EXPECT_EQ(late.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\nsealwick-cli: The " +
+                            std::to_string(late.out.size()) +
                             " bytes written to standard output are incomplete: discard them\n");
     EXPECT_GT(late.out.size(), 0u);
     EXPECT_EQ(late.out, SampleBytes(late.out.size()));
@@ -83,8 +84,8 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     EXPECT_EQ(early.out, "");
 
     WriteFile(dir / "cut.locked", cut);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"unlock", "-", "-o", dir / "out"}, {"unlock", dir / "cut.locked", "-o", dir / "out"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"unlock", "-", "-o", dir / "out"},
+                                                 {"unlock", dir / "cut.locked", "-o", dir / "out"}}) {
         const TCliResult result = Cli("des", args, cut);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, std::string("sealwick-cli: ") + kInvalidFileFormat + "\n");

@@ -46,8 +46,8 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
         safe.Save();
     }
     const std::size_t items = 201;
-    const std::vector<std::string> argv = {SEALWICK_CLI_PATH, "--password-env", kPasswordVariable, "-q",
-                                           "safe",       "set",            path,              "target"};
+    const std::vector<std::string> argv = {
+        SEALWICK_CLI_PATH, "--password-env", kPasswordVariable, "-q", "safe", "set", path, "target"};
     const std::vector<std::string> env = {kPasswordVariable + "=" + kPassword};
 
     // Uninterrupted runs tell how long a run takes: the quickest of three,
@@ -102,8 +102,8 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
     RecordProperty("kills_in_flight", killedInFlight);
     RecordProperty("values_replaced", replaced);
     RecordProperty("files_left", static_cast<int>(folder.entries().size()));
-    std::cout << killedInFlight << " of " << kKills << " runs killed in flight, " << replaced
-              << " replaced the value, " << folder.entries().size() - 1 << " temporary files left\n";
+    std::cout << killedInFlight << " of " << kKills << " runs killed in flight, " << replaced << " replaced the value, "
+              << folder.entries().size() - 1 << " temporary files left\n";
     EXPECT_GE(killedInFlight, kKills / 10) << "the kills came too late to test anything";
 }
 

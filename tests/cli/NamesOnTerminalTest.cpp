@@ -30,7 +30,9 @@ const std::vector<TName> kNames = {
     {"two\nlines", "two\\nlines"},
     {"\x1b[2J\x1b]0;owned\a", "\\x1b[2J\\x1b]0;owned\\a"},
     {"back\rspace\ttab\x7f", "back\\rspace\\ttab\\x7f"},
-    {"C1 \xc2\x9b" "31m", "C1 \\u009b31m"},
+    {"C1 \xc2\x9b"
+     "31m",
+     "C1 \\u009b31m"},
     {"a\\b", "a\\\\b"},
     {"Grüße € 日本", "Grüße € 日本"},
 };

@@ -28,12 +28,12 @@ const std::string kPassword = "ro-pass";
 const std::string kSecretValue = "the value nobody may see";
 
 // In the child: a failed check says why on stderr and fails the child.
-#define CHILD_CHECK(condition) \
-    do { \
-        if (!(condition)) { \
-            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            return 1; \
-        } \
+#define CHILD_CHECK(condition)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                                       \
+            return 1;                                                                                                  \
+        }                                                                                                              \
     } while (0)
 
 // The message of the error `work` raises, or "no error".

@@ -76,12 +76,15 @@ TEST(SafeCommands, SafesAreThoseOfTheSafeFileInBothDirections)
     TSafeFile created = TSafeFile::Create(madeThere, kMethodDES, text_to_bytes("pässwörd"));
     created.Store(text_to_bytes("Kennwort ä"), text_to_bytes("Wert ß"));
     created.Save();
-    const TCliResult listed =
-        RunCli(TCliRun{{"--password-env", "PW", "-m", "des", "safe", "list", madeThere}, "", {{"PW", "pässwörd"}}, false});
+    const TCliResult listed = RunCli(
+        TCliRun{{"--password-env", "PW", "-m", "des", "safe", "list", madeThere}, "", {{"PW", "pässwörd"}}, false});
     ExpectSuccess(listed);
     EXPECT_EQ(listed.out, "Kennwort ä\n");
-    const TCliResult shown = RunCli(TCliRun{
-        {"--password-env", "PW", "-m", "des", "safe", "show", madeThere, "Kennwort ä"}, "", {{"PW", "pässwörd"}}, false});
+    const TCliResult shown =
+        RunCli(TCliRun{{"--password-env", "PW", "-m", "des", "safe", "show", madeThere, "Kennwort ä"},
+                       "",
+                       {{"PW", "pässwörd"}},
+                       false});
     EXPECT_EQ(shown.out, "Wert ß");
 }
 
@@ -122,7 +125,9 @@ TEST(SafeCommands, FailedCommandsSaySoAndLeaveTheFileAsItWas)
         {"value not UTF-8", {"set", safe, "item"}, "caf\xe9", "The value is not valid UTF-8 text"},
         {"name not UTF-8", {"set", safe, "caf\xe9"}, "x", "The item name is not valid UTF-8 text"},
         {"empty new password", {"--new-password-env", "EMPTY", "passwd", safe}, "", kPleaseProvideAPassword},
-        {"new password unset", {"--new-password-env", "UNSET", "passwd", safe}, "",
+        {"new password unset",
+         {"--new-password-env", "UNSET", "passwd", safe},
+         "",
          "The environment variable UNSET is not set"},
     };
     for (const TCase& c : cases) {
@@ -146,7 +151,8 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     TTempDir dir;
     const TCliResult missing = Safe("blowfish", {"list", dir / "missing.sfe"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing.sfe") + ": No such file or directory\n");
+    EXPECT_EQ(missing.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "missing.sfe") +
+                               ": No such file or directory\n");
     EXPECT_FALSE(FileExists(dir / "missing.sfe"));
 
     // The validation section is found, but its value is not the phrase.

@@ -53,7 +53,9 @@ Items ItemsOf(const std::string& path)
 // line ends, XML's own characters, nothing at all.
 const Items kAwkward = {
     {"mail \"work\" <&>", "p<a>&ss \"q\" 'a'"},
-    {"Gr\xfc\xdf" "e \x80", "caf\xe9 \x93quoted\x94"},
+    {"Gr\xfc\xdf"
+     "e \x80",
+     "caf\xe9 \x93quoted\x94"},
     {"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
     {"raw \xff\xfe\x81", "\xc3\x28 \xa0"},
     {"note", "first line\r\nsecond line\r\n\r\n"},
@@ -100,10 +102,12 @@ TEST(SafeExportImport, ExportWritesNoFileWhenItCannot)
         std::string message;
         const char* passwordVariable = "SW_PASSWORD";
     } cases[] = {
-        {"existing file", {"export", dir / "s.sfe", "-o", dir / "taken.xml"},
+        {"existing file",
+         {"export", dir / "s.sfe", "-o", dir / "taken.xml"},
          kCannotCreateFile + (dir / "taken.xml") + ": File exists"},
         {"wrong password", {"export", dir / "s.sfe", "-o", dir / "out.xml"}, kCouldNotOpenSafe, "OTHER"},
-        {"control character", {"export", dir / "control.sfe", "-o", dir / "out.xml"},
+        {"control character",
+         {"export", dir / "control.sfe", "-o", dir / "out.xml"},
          "The item \"bell\" cannot be exported: its value holds the character U+0007, which KeePass's XML format "
          "cannot carry"},
     };

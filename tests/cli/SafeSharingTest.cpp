@@ -140,9 +140,15 @@ TEST(SafeSharing, AChangeWaitsForTheHolderAndGivesUpAfterAboutTenSeconds)
     const TFileLock holder(safe);
     const auto start = std::chrono::steady_clock::now();
     const std::vector<TCliResult> results = AllAtOnce({
-        [&] { return Safe({"set", safe, "new"}, "value"); },
-        [&] { return Safe({"remove", safe, "kept"}); },
-        [&] { return Safe({"--new-password-env", "NEW_PW", "passwd", safe}); },
+        [&] {
+            return Safe({"set", safe, "new"}, "value");
+        },
+        [&] {
+            return Safe({"remove", safe, "kept"});
+        },
+        [&] {
+            return Safe({"--new-password-env", "NEW_PW", "passwd", safe});
+        },
     });
     const auto waited = std::chrono::steady_clock::now() - start;
     for (const TCliResult& r : results) {

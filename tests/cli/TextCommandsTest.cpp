@@ -123,11 +123,11 @@ TEST(TextCommands, RijndaelWarnsOnceThatThePasswordIsUnusedUnlessAKeyIsSet)
     EXPECT_EQ(unset.err.rfind("sealwick-cli: warning: ", 0), 0u) << unset.err;
     EXPECT_NE(unset.err.find("SEALWICK_RIJNDAEL_KEY"), std::string::npos);
 
-    const TCliResult withKey = RunCli(TCliRun{{"--password-env", "SW_PASSWORD", "-m", "rijndael", "encrypt"},
-                                              "text",
-                                              {{"SW_PASSWORD", "secret"},
-                                               {"SEALWICK_RIJNDAEL_KEY", "000102030405060708090a0b0c0d0e0f"}},
-                                              false});
+    const TCliResult withKey =
+        RunCli(TCliRun{{"--password-env", "SW_PASSWORD", "-m", "rijndael", "encrypt"},
+                       "text",
+                       {{"SW_PASSWORD", "secret"}, {"SEALWICK_RIJNDAEL_KEY", "000102030405060708090a0b0c0d0e0f"}},
+                       false});
     EXPECT_EQ(withKey.status, 0) << withKey.err;
     EXPECT_EQ(withKey.err, "");
     EXPECT_NE(withKey.out, unset.out) << "the key setting keys the cipher";

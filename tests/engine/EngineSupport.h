@@ -66,10 +66,18 @@ inline constexpr std::int32_t kRDLKeySize = 16;
 inline void run_stream(int method, TStream& in, TStream& out, bool encrypt)
 {
     switch (method) {
-    case 0: BFEncryptStream(in, out, kBFKey, encrypt); break;
-    case 1: DESEncryptStream(in, out, kDESKey, encrypt); break;
-    case 2: TripleDESEncryptStream(in, out, k3DESKey, encrypt); break;
-    default: RDLEncryptStream(in, out, kRDLKey.data(), kRDLKeySize, encrypt); break;
+    case 0:
+        BFEncryptStream(in, out, kBFKey, encrypt);
+        break;
+    case 1:
+        DESEncryptStream(in, out, kDESKey, encrypt);
+        break;
+    case 2:
+        TripleDESEncryptStream(in, out, k3DESKey, encrypt);
+        break;
+    default:
+        RDLEncryptStream(in, out, kRDLKey.data(), kRDLKeySize, encrypt);
+        break;
     }
 }
 

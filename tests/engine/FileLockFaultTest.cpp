@@ -10,8 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Operations.h"
 #include "engine/BlockStream.h"
+#include "engine/Operations.h"
 #include "platform/Messages.h"
 #include "tests/support/FaultKit.h"
 #include "tests/support/TinyDisk.h"

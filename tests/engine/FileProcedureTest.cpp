@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Operations.h"
 #include "engine/BlockStream.h"
+#include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"

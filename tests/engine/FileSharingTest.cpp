@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Operations.h"
 #include "engine/BlockStream.h"
+#include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "tests/engine/EngineSupport.h"
@@ -46,7 +46,7 @@ namespace {
 
 unsigned modeOf(const std::string& name)
 {
-    struct stat st{};
+    struct stat st {};
     ::stat(name.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -71,12 +71,9 @@ TEST(FileSharing, OutputsGetAtMostTheInputsBitsWhateverHadTheirName)
         unsigned existingOutput;  // 0: none
         unsigned expected;
     } cases[] = {
-        {0600, 022, 0, 0600},
-        {0600, 022, 0666, 0600},  // never the bits of the file that had the name
-        {0644, 022, 0600, 0644},
-        {0664, 022, 0, 0644},     // limited by the umask
-        {0644, 077, 0, 0600},
-        {04755, 022, 0, 0755},    // never set-user-ID, set-group-ID or sticky
+        {0600, 022, 0, 0600},    {0600, 022, 0666, 0600},  // never the bits of the file that had the name
+        {0644, 022, 0600, 0644}, {0664, 022, 0, 0644},  // limited by the umask
+        {0644, 077, 0, 0600},    {04755, 022, 0, 0755},  // never set-user-ID, set-group-ID or sticky
         {03775, 002, 0, 0775},
     };
     for (const Case& c : cases) {
@@ -165,10 +162,9 @@ TEST(FileSharing, InputsWhoseSizeSaysNothingAreRefusedAndWriteNothing)
             const std::string output = dir / (lock ? "out.locked" : "out.unlocked");
             TSwBlowfish cipher;
             cipher.SetKey(kBFKey);
-            EXPECT_EQ(outcomeOf([&] {
-                          lock ? cipher.EncryptFile(c.input, output) : cipher.DecryptFile(c.input, output);
-                      }),
-                      c.message);
+            EXPECT_EQ(
+                outcomeOf([&] { lock ? cipher.EncryptFile(c.input, output) : cipher.DecryptFile(c.input, output); }),
+                c.message);
         }
     }
     EXPECT_EQ(dir.entries(), Names{"fifo"});
@@ -180,13 +176,15 @@ TEST(FileSharing, AnInputChangedDuringTheWorkFailsAndWritesNothing)
         const char* what;
         std::function<void(const std::string&)> change;
     } cases[] = {
-        {"grown", [](const std::string& name) {
+        {"grown",
+         [](const std::string& name) {
              const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND);
              (void)!::write(fd, "more", 4);
              ::close(fd);
          }},
         {"cut short", [](const std::string& name) { (void)!::truncate(name.c_str(), 1000); }},
-        {"rewritten in place", [](const std::string& name) {
+        {"rewritten in place",
+         [](const std::string& name) {
              const int fd = ::open(name.c_str(), O_WRONLY);
              (void)!::pwrite(fd, "XXXX", 4, 10);
              const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
@@ -229,8 +227,8 @@ TEST(FileSharing, ALockedFileOfNoWholeNumberOfBlocksIsRefused)
     for (const TestMethod& m : kTestMethods) {
         SCOPED_TRACE(m.name);
         const std::string stream = run_stream(m.index, counting_bytes(40), true);
-        const std::string cuts[] = {stream.substr(0, stream.size() - 1), stream.substr(0, m.block + 3),
-                                    stream + "abc", std::string(5, 'x')};
+        const std::string cuts[] = {stream.substr(0, stream.size() - 1), stream.substr(0, m.block + 3), stream + "abc",
+                                    std::string(5, 'x')};
         for (const std::string& bytes : cuts) {
             SCOPED_TRACE(bytes.size());
             TestFolder dir;

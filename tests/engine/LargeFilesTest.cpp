@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Messages.h"
-#include "tests/support/FastSupport.h"
 #include "engine/FileBlocks.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
+#include "tests/support/FastSupport.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
@@ -27,14 +27,20 @@ namespace {
 
 void encrypt_file(const Method& m, const std::string& in, const std::string& out, bool encrypt)
 {
-    if (m.Block == 16) return RDLEncryptFile(in, out, kKey128.data(), 0, encrypt);
-    if (std::string(m.Name) == "Blowfish") return BFEncryptFile(in, out, kKey128, encrypt);
-    if (std::string(m.Name) == "DES") return DESEncryptFile(in, out, kKey64, encrypt);
+    if (m.Block == 16)
+        return RDLEncryptFile(in, out, kKey128.data(), 0, encrypt);
+    if (std::string(m.Name) == "Blowfish")
+        return BFEncryptFile(in, out, kKey128, encrypt);
+    if (std::string(m.Name) == "DES")
+        return DESEncryptFile(in, out, kKey64, encrypt);
     TripleDESEncryptFile(in, out, kKey128, encrypt);
 }
 
 // DES whole blocks, for the calls that drive the parallel run directly.
-void des_transform(std::uint8_t* data, std::size_t n) { kMethods[1].Batch(data, n, true); }
+void des_transform(std::uint8_t* data, std::size_t n)
+{
+    kMethods[1].Batch(data, n, true);
+}
 
 }  // namespace
 
@@ -142,11 +148,13 @@ TEST(LargeFiles, CancelLeavesNoOutputUnderTheFinalName)
     const std::string input = dir / "big", output = input + ".locked";
     write_file(input, random_string(20 * kMiB, 71));
     for (const bool exists : {false, true}) {
-        if (exists) write_file(output, "precious");
+        if (exists)
+            write_file(output, "precious");
         int calls = 0;
         SwOnProgress = [&](std::int64_t position, std::int64_t) {
             ++calls;
-            if (position > 0) throw EAbort();
+            if (position > 0)
+                throw EAbort();
         };
         EXPECT_THROW(TripleDESEncryptFile(input, output, kKey128, true), EAbort);
         SwOnProgress = nullptr;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/EncryptedText.h"
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
-#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
 #include "tests/engine/EngineSupport.h"
 #include "tests/support/Environment.h"
@@ -37,10 +37,14 @@ public:
 std::string viaKey(int method, const std::string& text, const std::string& keyHex, std::int32_t rdlLength = 0)
 {
     switch (method) {
-    case 0: return BFEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
-    case 1: return DESEncryptStringEx(text, key_from_hex<TKey64>(keyHex), true);
-    case 2: return TripleDESEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
-    default: return RDLEncryptStringEx(text, key_from_hex<TKey256>(keyHex).data(), rdlLength, true);
+    case 0:
+        return BFEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
+    case 1:
+        return DESEncryptStringEx(text, key_from_hex<TKey64>(keyHex), true);
+    case 2:
+        return TripleDESEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
+    default:
+        return RDLEncryptStringEx(text, key_from_hex<TKey256>(keyHex).data(), rdlLength, true);
     }
 }
 
@@ -65,7 +69,7 @@ TEST(Operations, PasswordBytesAreTheKey)
         {1, "12345678", "3132333435363738"},  // no room for the terminating zero
         {2, "abc", "61626300000000000000000000000000"},
         {2, "12345678", "31323334353637380000000000000000"},  // second DES key all zero
-        {0, "  ", "20200000000000000000000000000000"},      // blanks are a password
+        {0, "  ", "20200000000000000000000000000000"},  // blanks are a password
         {0, "\xE9t\xE9", "e974e900000000000000000000000000"},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ namespace {
 
 struct Case {
     const char* name;
-    std::string text;   // UTF-8
+    std::string text;  // UTF-8
     std::string bytes;  // what the engine gets
 };
 
@@ -22,7 +22,9 @@ const std::vector<Case> kCases = {
     {"ASCII", "Hello, World! 123", "Hello, World! 123"},
     {"control bytes and zero", std::string("a\0\t\r\n", 5), std::string("a\0\t\r\n", 5)},
     {"accent", "caf\u00E9", "caf\xE9"},
-    {"umlauts, sharp s, euro", "Gr\u00FC\u00DFe \u20AC", "Gr\xFC\xDF" "e \x80"},
+    {"umlauts, sharp s, euro", "Gr\u00FC\u00DFe \u20AC",
+     "Gr\xFC\xDF"
+     "e \x80"},
     {"Windows-1252 punctuation", "\u201Cquoted\u201D \u2026 \u2122 \u0178", "\x93quoted\x94 \x85 \x99 \x9F"},
     {"the five unassigned bytes", "\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},
     {"Cyrillic", "\u041F\u0440\u0438\u0432\u0435\u0442", "\u041F\u0440\u0438\u0432\u0435\u0442"},
@@ -70,12 +72,12 @@ TEST(TextCodec, Utf8Validation)
     const std::vector<V> cases = {
         {"plain", true},
         {"\u00E9\u20AC\U0010FFFF", true},
-        {"\xC3", false},              // cut short
-        {"\xC0\xAF", false},          // overlong "/"
-        {"\xE0\x80\xAF", false},      // overlong, three bytes
-        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xC3", false},  // cut short
+        {"\xC0\xAF", false},  // overlong "/"
+        {"\xE0\x80\xAF", false},  // overlong, three bytes
+        {"\xED\xA0\x80", false},  // a surrogate
         {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-        {"\x80", false},              // a lone continuation byte
+        {"\x80", false},  // a lone continuation byte
         {"\xFF", false},
     };
     for (const V& v : cases)

@@ -44,10 +44,14 @@ std::string base64ErrorOf(const std::string& text)
 std::string encryptText(int method, const std::string& text, bool encrypt)
 {
     switch (method) {
-    case 0: return BFEncryptStringEx(text, kBFKey, encrypt);
-    case 1: return DESEncryptStringEx(text, kDESKey, encrypt);
-    case 2: return TripleDESEncryptStringEx(text, k3DESKey, encrypt);
-    default: return RDLEncryptStringEx(text, kRDLKey.data(), kRDLKeySize, encrypt);
+    case 0:
+        return BFEncryptStringEx(text, kBFKey, encrypt);
+    case 1:
+        return DESEncryptStringEx(text, kDESKey, encrypt);
+    case 2:
+        return TripleDESEncryptStringEx(text, k3DESKey, encrypt);
+    default:
+        return RDLEncryptStringEx(text, kRDLKey.data(), kRDLKeySize, encrypt);
     }
 }
 
@@ -56,8 +60,13 @@ std::string encryptText(int method, const std::string& text, bool encrypt)
 TEST(Base64, Rfc4648Vectors)
 {
     const std::vector<std::pair<std::string, std::string>> vectors = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [bytes, text] : vectors) {
         EXPECT_EQ(encode(bytes), text);
@@ -83,9 +92,9 @@ TEST(Base64, AcceptsWhatTheDecoderAllows)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Zg==Zm8=Zm9v", "ffofoo"},  // "=" may end any group: joined texts decode joined
-        {"Zh==", "f"},               // bits after the last byte are ignored
+        {"Zh==", "f"},  // bits after the last byte are ignored
         {"Zm9=", "fo"},
-        {"Zg=A", "f"},               // after "=" in the third place the fourth is not decoded
+        {"Zg=A", "f"},  // after "=" in the third place the fourth is not decoded
         {"+/+/", "\xfb\xff\xbf"},
     };
     for (const auto& [text, bytes] : cases)
@@ -96,15 +105,15 @@ TEST(Base64, RejectsEverythingElse)
 {
     const std::vector<std::string> rejected = {
         "Zm9vYg==\r\n",  // a line break after the text
-        "Zm9v Yg==",     // a blank
+        "Zm9v Yg==",  // a blank
         "Zm9v\tYg==",
-        "Zm9-",          // the URL-safe alphabet
+        "Zm9-",  // the URL-safe alphabet
         "Zm9_",
-        "Zg",            // an incomplete final group
+        "Zg",  // an incomplete final group
         "Zm9vY",
-        "=Zg=",          // "=" in the first or second place
+        "=Zg=",  // "=" in the first or second place
         "Z===",
-        "Zm=!",          // outside the accepted range even where nothing is decoded
+        "Zm=!",  // outside the accepted range even where nothing is decoded
         "Zm9v\x80\x80\x80\x80",
         "Zm@v",
     };
@@ -160,11 +169,9 @@ TEST(EncryptedText, MalformedTextsFail)
     for (const TestMethod& m : kTestMethods) {
         SCOPED_TRACE(m.name);
         for (const std::string& tooShort : {std::string(), std::string("QUJD")}) {
-            EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.index, tooShort, false); }),
-                      kInvalidFileFormat);
+            EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.index, tooShort, false); }), kInvalidFileFormat);
         }
         const std::string good = encryptText(m.index, "hello", true);
-        EXPECT_EQ(message_of<Exception>([&] { encryptText(m.index, good + "\r\n", false); }),
-                  kInvalidBase64Character);
+        EXPECT_EQ(message_of<Exception>([&] { encryptText(m.index, good + "\r\n", false); }), kInvalidBase64Character);
     }
 }

@@ -37,7 +37,10 @@ struct TKeys {
     std::int32_t rdlKeySize;
 };
 
-std::size_t blockSize(int method) { return method == 3 ? 16 : 8; }
+std::size_t blockSize(int method)
+{
+    return method == 3 ? 16 : 8;
+}
 
 void run(const TKeys& keys, TStream& in, TStream& out, bool encrypt)
 {
@@ -46,10 +49,18 @@ void run(const TKeys& keys, TStream& in, TStream& out, bool encrypt)
     std::memcpy(k64.data(), keys.bytes.data(), k64.size());
     std::memcpy(k128.data(), keys.bytes.data(), k128.size());
     switch (keys.method) {
-    case 0: BFEncryptStream(in, out, k128, encrypt); break;
-    case 1: DESEncryptStream(in, out, k64, encrypt); break;
-    case 2: TripleDESEncryptStream(in, out, k128, encrypt); break;
-    default: RDLEncryptStream(in, out, keys.bytes.data(), keys.rdlKeySize, encrypt); break;
+    case 0:
+        BFEncryptStream(in, out, k128, encrypt);
+        break;
+    case 1:
+        DESEncryptStream(in, out, k64, encrypt);
+        break;
+    case 2:
+        TripleDESEncryptStream(in, out, k128, encrypt);
+        break;
+    default:
+        RDLEncryptStream(in, out, keys.bytes.data(), keys.rdlKeySize, encrypt);
+        break;
     }
 }
 

@@ -59,7 +59,8 @@ std::optional<std::vector<std::string>> values(const TSafeFile& safe)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A folder in memory where there is one: every run writes a file.
-    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* base =
+        ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     std::string pattern = std::string(base) + "/sealwick-fuzz-XXXXXX";
     FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
     folder = pattern;

@@ -20,10 +20,10 @@ using namespace sealwick;
     std::abort();
 }
 
-#define FUZZ_REQUIRE(condition) \
-    do { \
-        if (!(condition)) \
-            fuzz_fail(#condition, __FILE__, __LINE__); \
+#define FUZZ_REQUIRE(condition)                                                                                        \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            fuzz_fail(#condition, __FILE__, __LINE__);                                                                 \
     } while (0)
 
 // The two errors that malformed encrypted text may raise, each of its own

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Operations.h"
 #include "engine/EncryptedText.h"
-#include "platform/Stream.h"
+#include "engine/Operations.h"
 #include "engine/TextCodec.h"
+#include "platform/Stream.h"
 #include "safe/SafeFile.h"
-#include "tests/support/Sha256.h"
 #include "tests/interop/Vector.h"
+#include "tests/support/Sha256.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;

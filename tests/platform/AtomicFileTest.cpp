@@ -37,7 +37,7 @@ std::string createErrorOf(const std::function<void()>& f)
 
 [[maybe_unused]] unsigned modeOf(const std::string& name)
 {
-    struct stat st{};
+    struct stat st {};
     ::stat(name.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -97,7 +97,8 @@ TEST(AtomicFile, AKilledWriterLeavesNothingBehind)
     if (child == 0) {
         TAtomicFile file(target, target);
         const std::string chunk(1 << 20, 'x');
-        for (int i = 0; i < 4; ++i) file.Stream().Write(chunk.data(), chunk.size());
+        for (int i = 0; i < 4; ++i)
+            file.Stream().Write(chunk.data(), chunk.size());
         ::raise(SIGKILL);
     }
     int status = 0;
@@ -152,8 +153,7 @@ TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
     };
     for (const auto& [target, reason] : cases) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }),
-                  kCannotCreateFile + target + ": " + reason);
+        EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }), kCannotCreateFile + target + ": " + reason);
     }
     EXPECT_EQ(dir.entries(), (Names{"folder", "plain"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
@@ -263,7 +263,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsBitsGroupAndOwner)
         file.Stream().Write("new", 3);
         file.Commit();
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);

@@ -42,7 +42,6 @@ TEST(Wipe, WipeOnExitWipesAtScopeEndAlsoOnException)
     try {
         WipeOnExit guard(key);
         throw std::runtime_error("failure");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(allZero(key));
 }

@@ -65,14 +65,13 @@ TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
         }
     }
     int wait = 0;
-    while (::waitpid(child, &wait, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &wait, 0) < 0 && errno == EINTR) {}
     const int status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
     if (status == kCannotDropRoot)
         GTEST_SKIP() << "cannot become an ordinary user here";
     ASSERT_EQ(status, 0);
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, group) << "the group stays";
     EXPECT_EQ(st.st_mode & 07777, 0660u) << "the bits stay";

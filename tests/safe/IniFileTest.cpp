@@ -43,19 +43,23 @@ TEST_P(IniLoading, SavesInTheNormalLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniLoading,
-    testing::Values(
-        LoadCase{"line ends CR, LF and CR LF", "[a]\rk=1\n[b]\r\nk=2\n\r[c]", "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n\r\n[c]\r\n\r\n"},
-        LoadCase{"a zero byte ends the text", "[a]\r\nk=1\r\n\0[b]\r\nk=2\r\n"s, "[a]\r\nk=1\r\n\r\n"},
-        LoadCase{"codes 0 to 32 trimmed, also inside brackets", "\x01\t [ \x1f name\t] \x20\r\n\tk=v\x02\r\n",
-                 "[name]\r\nk=v\r\n\r\n"},
-        LoadCase{"comments and empty lines skipped", "[a]\r\n; note\r\n   ;indented note\r\n\r\n \t \r\nk=1\r\n", "[a]\r\nk=1\r\n\r\n"},
-        LoadCase{"lines before the first section dropped", "k=0\r\nloose\r\n[a]\r\nk=1\r\n", "[a]\r\nk=1\r\n\r\n"},
-        LoadCase{"key lines trimmed around the first =", "[a]\r\n  key  =  x = y  \r\n=\r\n", "[a]\r\nkey=x = y\r\n=\r\n\r\n"},
-        LoadCase{"a line without = kept as it is", "[a]\r\n  just  text \r\n", "[a]\r\njust  text\r\n\r\n"},
-        LoadCase{"duplicate names kept as further sections", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "[a]\r\nk=1\r\n\r\n[A]\r\nk=2\r\n\r\n"},
-        LoadCase{"empty and bare sections", "[]\r\n[b]\r\n[\r\n]\r\n", "[]\r\n\r\n[b]\r\n[\r\n]\r\n\r\n"},
-        LoadCase{"bytes 128 to 255 pass", "[\xe9\xff]\r\n\x80=\xa0\r\n", "[\xe9\xff]\r\n\x80=\xa0\r\n\r\n"},
-        LoadCase{"nothing at all", "", ""}),
+    testing::Values(LoadCase{"line ends CR, LF and CR LF", "[a]\rk=1\n[b]\r\nk=2\n\r[c]",
+                             "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n\r\n[c]\r\n\r\n"},
+                    LoadCase{"a zero byte ends the text", "[a]\r\nk=1\r\n\0[b]\r\nk=2\r\n"s, "[a]\r\nk=1\r\n\r\n"},
+                    LoadCase{"codes 0 to 32 trimmed, also inside brackets",
+                             "\x01\t [ \x1f name\t] \x20\r\n\tk=v\x02\r\n", "[name]\r\nk=v\r\n\r\n"},
+                    LoadCase{"comments and empty lines skipped",
+                             "[a]\r\n; note\r\n   ;indented note\r\n\r\n \t \r\nk=1\r\n", "[a]\r\nk=1\r\n\r\n"},
+                    LoadCase{"lines before the first section dropped", "k=0\r\nloose\r\n[a]\r\nk=1\r\n",
+                             "[a]\r\nk=1\r\n\r\n"},
+                    LoadCase{"key lines trimmed around the first =", "[a]\r\n  key  =  x = y  \r\n=\r\n",
+                             "[a]\r\nkey=x = y\r\n=\r\n\r\n"},
+                    LoadCase{"a line without = kept as it is", "[a]\r\n  just  text \r\n", "[a]\r\njust  text\r\n\r\n"},
+                    LoadCase{"duplicate names kept as further sections", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n",
+                             "[a]\r\nk=1\r\n\r\n[A]\r\nk=2\r\n\r\n"},
+                    LoadCase{"empty and bare sections", "[]\r\n[b]\r\n[\r\n]\r\n", "[]\r\n\r\n[b]\r\n[\r\n]\r\n\r\n"},
+                    LoadCase{"bytes 128 to 255 pass", "[\xe9\xff]\r\n\x80=\xa0\r\n", "[\xe9\xff]\r\n\x80=\xa0\r\n\r\n"},
+                    LoadCase{"nothing at all", "", ""}),
     [](const testing::TestParamInfo<LoadCase>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -182,7 +186,7 @@ TEST_F(IniFiles, NewFilesAreOwnerOnlyAndExistingOnesKeepTheirMode)
 #else
     const std::string fresh = folder / "fresh.sfe";
     TMemIniFile::Empty(fresh).UpdateFile();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -206,11 +210,13 @@ TEST_F(IniFiles, AFailedSaveLeavesTheOldFileAndTheCopy)
     const std::vector<SaveFault> faults = {
         {"write fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Write ? EIO : 0; },
          "Input/output error"},
-        {"disk takes half", [](TFileOp op, std::size_t n, std::size_t* allowed) {
+        {"disk takes half",
+         [](TFileOp op, std::size_t n, std::size_t* allowed) {
              if (op == TFileOp::Write)
                  *allowed = n / 2;
              return 0;
-         }, "No space left on device"},
+         },
+         "No space left on device"},
         {"flush fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Flush ? EIO : 0; },
          "Input/output error"},
         {"rename fails", [](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? EXDEV : 0; },

@@ -88,7 +88,8 @@ TEST(KeePassXml, CharactersXmlCannotCarryAreRefusedByTheItemsName)
         std::string message;
     } cases[] = {
         {{"bell", "ring\x07"}, "The item \"bell\" cannot be exported: its value holds the character U+0007"},
-        {{"zero", std::string("a\0b", 3)}, "The item \"zero\" cannot be exported: its value holds the character U+0000"},
+        {{"zero", std::string("a\0b", 3)},
+         "The item \"zero\" cannot be exported: its value holds the character U+0000"},
         {{"esc\x1b", "x"}, "The item \"esc<U+001B>\" cannot be exported: its name holds the character U+001B"},
         {{"noncharacter", "\xEF\xBF\xBE"}, "its value holds the character U+FFFE"},
     };

@@ -52,14 +52,16 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
         safe->Store("mail", "changed");
         EXPECT_TRUE(safe->Add("new"));
         safe->Save();
-        EXPECT_EQ(read_file(path), SafeText(key, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        EXPECT_EQ(read_file(path),
+                  SafeText(key, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
         EXPECT_EQ(read_file(path).substr(0, firstSection.size()), firstSection);
 
         // The same texts re-encrypted under the new password.
         const SafeKey next{key.method, "fresh"};
         safe->ChangePassword(next.password);
         safe->Save();
-        EXPECT_EQ(read_file(path), SafeText(next, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
+        EXPECT_EQ(read_file(path),
+                  SafeText(next, {{"mail", "changed"}, {"bank", "1234"}, {"new", ""}}, kOldLabel, kOldPhrase));
         std::optional<TSafeFile> again;
         ASSERT_EQ(TryOpen(path, next, again), TSafeFile::OpenResult::Opened);
         EXPECT_EQ(again->Names(), (Strings{"mail", "bank", "new"}));
@@ -71,9 +73,9 @@ TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
 {
     const SafeKey key{kMethodTripleDES, "oldpass"};
     write_file(path, SafeText(key, items, kOldLabel, kOldPhrase));
-    for (const SafeKey& other : {SafeKey{kMethodTripleDES, "oldpasS"}, SafeKey{kMethodTripleDES, "x"},
-                                 SafeKey{kMethodBlowfish, "oldpass"}, SafeKey{kMethodDES, "oldpass"},
-                                 SafeKey{kMethodRijndael, "oldpass"}}) {
+    for (const SafeKey& other :
+         {SafeKey{kMethodTripleDES, "oldpasS"}, SafeKey{kMethodTripleDES, "x"}, SafeKey{kMethodBlowfish, "oldpass"},
+          SafeKey{kMethodDES, "oldpass"}, SafeKey{kMethodRijndael, "oldpass"}}) {
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
         std::optional<TSafeFile> safe;
@@ -85,13 +87,15 @@ TEST_F(LegacySafeTest, AFirstSectionOfOtherTextsDoesNotOpen)
 {
     const SafeKey key = AllMethods()[0];
     const std::vector<std::pair<std::string, std::string>> firsts = {
-        {kOldLabel.substr(1), kOldPhrase},         // label of 14
-        {kOldLabel + "x", kOldPhrase},             // label of 16
-        {kOldLabel, kOldPhrase.substr(1)},         // phrase of 43
-        {kOldLabel, kOldPhrase + "x"},             // phrase of 45
-        {"Old Safe Label\x7f", kOldPhrase},        // not printable
+        {kOldLabel.substr(1), kOldPhrase},  // label of 14
+        {kOldLabel + "x", kOldPhrase},  // label of 16
+        {kOldLabel, kOldPhrase.substr(1)},  // phrase of 43
+        {kOldLabel, kOldPhrase + "x"},  // phrase of 45
+        {"Old Safe Label\x7f", kOldPhrase},  // not printable
         {kOldLabel, "A legacy phrase of forty-four ASCII letters\n"},
-        {"Old Safe L\xe4" "bel!", kOldPhrase},     // not ASCII
+        {"Old Safe L\xe4"
+         "bel!",
+         kOldPhrase},  // not ASCII
     };
     for (const auto& [label, phrase] : firsts) {
         SCOPED_TRACE(label + " / " + phrase);

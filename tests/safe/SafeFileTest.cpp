@@ -50,8 +50,8 @@ TEST_F(SafeFileTest, ANewSafeIsThreeLines)
         SCOPED_TRACE(key.method);
         TSafeFile::Create(path, key.method, key.password).Save();
         const std::string bytes = read_file(path);
-        EXPECT_EQ(bytes, "[" + key.Enc(std::string(kValidationLabel)) + "]\r\nvalue=" +
-                             key.Enc(std::string(kValidationPhrase)) + "\r\n\r\n");
+        EXPECT_EQ(bytes, "[" + key.Enc(std::string(kValidationLabel)) +
+                             "]\r\nvalue=" + key.Enc(std::string(kValidationPhrase)) + "\r\n\r\n");
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
         EXPECT_TRUE(OpenOrFail(path, key).Names().empty());
     }
@@ -129,9 +129,9 @@ TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
     const SafeKey key{kMethodDES, "secret"};
     TSafeFile::Create(path, key.method, key.password).Save();
     const std::string bytes = read_file(path);
-    for (const SafeKey& other : {SafeKey{kMethodBlowfish, "secret"}, SafeKey{kMethodTripleDES, "secret"},
-                                 SafeKey{kMethodRijndael, "secret"}, SafeKey{kMethodDES, "Secret"},
-                                 SafeKey{kMethodDES, "secret1"}}) {
+    for (const SafeKey& other :
+         {SafeKey{kMethodBlowfish, "secret"}, SafeKey{kMethodTripleDES, "secret"}, SafeKey{kMethodRijndael, "secret"},
+          SafeKey{kMethodDES, "Secret"}, SafeKey{kMethodDES, "secret1"}}) {
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
         EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::CouldNotOpen);
@@ -421,9 +421,8 @@ TEST_F(SafeFileTest, AListedItemWithoutItsValueIsAnErrorNotAnEmptyValue)
         TSafeFile safe = OpenOrFail(path, key);
         ASSERT_EQ(safe.Names(), (Strings{"kept", c.name}));
         EXPECT_EQ(safe.Show("kept"), "kept value");
-        for (const auto& call : std::vector<std::function<void()>>{[&] { safe.Show(c.name); },
-                                                                    [&] { safe.StoredValue(c.name); },
-                                                                    [&] { safe.ChangePassword("new"); }}) {
+        for (const auto& call : std::vector<std::function<void()>>{
+                 [&] { safe.Show(c.name); }, [&] { safe.StoredValue(c.name); }, [&] { safe.ChangePassword("new"); }}) {
             try {
                 call();
                 ADD_FAILURE() << "no error";

@@ -206,8 +206,7 @@ TEST_F(SharedSafeTest, ANewSafeMergesWithAFileMadeMeanwhile)
     WriteBehind({{"theirs", "2"}, {"mine", "3"}}, key);
     const TSharedSaveResult result = SaveShared(safe, seen);
     EXPECT_EQ(result.outcome, Outcome::Merged);
-    EXPECT_EQ(read_file(path),
-              SafeText(key, {{"mine", "1"}, {"theirs", "2"}, {"mine (changed elsewhere)", "3"}}));
+    EXPECT_EQ(read_file(path), SafeText(key, {{"mine", "1"}, {"theirs", "2"}, {"mine (changed elsewhere)", "3"}}));
 }
 
 TEST_F(SharedSafeTest, ALockHeldTooLongChangesNothing)

@@ -17,7 +17,8 @@ inline std::string random_string(std::size_t n, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(rng());
+    for (auto& c : s)
+        c = static_cast<char>(rng());
     return s;
 }
 

@@ -42,8 +42,7 @@ inline int RunAsOrdinaryUser(const std::function<int()>& work)
     if (child == 0)
         ::_exit(BecomeOrdinaryUser() ? work() : kCannotDropRoot);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -124,8 +123,7 @@ public:
     int Wait()
     {
         if (!waited_) {
-            while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {}
             waited_ = true;
         }
         return status_;

@@ -32,8 +32,8 @@ public:
 #else
         if (::geteuid() != 0)
             return refuse("mounting a small file system needs root");
-        static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!ownNamespace)
             return refuse(std::string("no mount namespace of our own: ") + std::strerror(errno));
         std::filesystem::create_directories(where);
@@ -44,19 +44,31 @@ public:
 #endif
     }
 
-    static const std::string& WhyNot() { return why(); }
+    static const std::string& WhyNot()
+    {
+        return why();
+    }
 
 #if defined(_WIN32)
     ~TTinyDisk() = default;
 #else
-    ~TTinyDisk() { ::umount2(path_.c_str(), MNT_DETACH); }
+    ~TTinyDisk()
+    {
+        ::umount2(path_.c_str(), MNT_DETACH);
+    }
 #endif
     TTinyDisk(const TTinyDisk&) = delete;
     TTinyDisk& operator=(const TTinyDisk&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const
+    {
+        return path_;
+    }
 
-    std::vector<std::string> Entries() const { return sorted_entries(path_); }
+    std::vector<std::string> Entries() const
+    {
+        return sorted_entries(path_);
+    }
 
 private:
     explicit TTinyDisk(std::string path) : path_(std::move(path)) {}

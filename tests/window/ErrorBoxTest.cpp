@@ -27,9 +27,11 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt)
         {QString(kInvalidBase64Character), QString(kInvalidBase64Character) + QStringLiteral(".")},
         {QStringLiteral("Already ends."), QStringLiteral("Already ends.")},
         {QString(kCannotOpenFile), QString(kCannotOpenFile)},  // ends in a blank
-        {QStringLiteral("Stop!"), QStringLiteral("Stop!")},                          // '!' sorts before '.'
-        {QString(kCannotOpenFile) + QStringLiteral("a/"), QString(kCannotOpenFile) + QStringLiteral("a/.")},  // '/' sorts after
-        {QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe"), QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe.")},
+        {QStringLiteral("Stop!"), QStringLiteral("Stop!")},  // '!' sorts before '.'
+        {QString(kCannotOpenFile) + QStringLiteral("a/"),
+         QString(kCannotOpenFile) + QStringLiteral("a/.")},  // '/' sorts after
+        {QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe"),
+         QString(kCannotOpenFile) + QStringLiteral("gr\u00FC\u00DFe.")},
         {QString(), QString()},
     };
     for (const auto& c : cases)
@@ -45,8 +47,10 @@ TEST_F(DispatchTest, ShowsEachKindOfEscapingErrorAsItsRuleSays)
         std::function<void()> raise;
         QStringList shown;
     } cases[] = {
-        {[] { throw ECipherException(kInvalidFileFormat); }, {QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")}},
-        {[] { throw EFOpenError("x.txt"); }, {QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral("x.txt.")}},
+        {[] { throw ECipherException(kInvalidFileFormat); },
+         {QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")}},
+        {[] { throw EFOpenError("x.txt"); },
+         {QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral("x.txt.")}},
         {[] { throw std::runtime_error("not ours"); }, {QStringLiteral("Sealwick: ")}},
         {[] { throw 42; }, {QStringLiteral("Sealwick: ")}},
         {[] { throw EAbort(); }, {}},

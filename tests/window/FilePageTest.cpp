@@ -39,10 +39,7 @@ protected:
         WindowTest::SetUp();
         form->pages->SetCurrentIndex(2);
     }
-    void Name(const QString& name)
-    {
-        form->file_name->setText(name);
-    }
+    void Name(const QString& name) { form->file_name->setText(name); }
     // A click on Encrypt or Decrypt, and the wait until the work has ended.
     void Run(QPushButton* button)
     {
@@ -74,8 +71,9 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
 
     Name(plain + QStringLiteral(".locked"));
     Run(form->btn_file_decrypt);
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
-                                          QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
+    EXPECT_EQ(TakeMessages(),
+              QStringList{QStringLiteral("Information: ") + plain +
+                          QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), content);
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 }
@@ -107,7 +105,8 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
          QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
         {missing, form->btn_file_decrypt,
          QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
-        {QString(), form->btn_file_encrypt, QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral(": No such file or directory.")},
+        {QString(), form->btn_file_encrypt,
+         QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral(": No such file or directory.")},
         {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")},
     };
     for (const auto& c : cases) {

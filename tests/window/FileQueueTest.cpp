@@ -58,10 +58,7 @@ protected:
             quoted << u'"' + path + u'"';
         return quoted.join(u' ');
     }
-    QStringList Files() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
 // Dropped on the page or on the edit, or chosen in "Select...": the edit
@@ -84,7 +81,8 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
         EXPECT_EQ(form->file_name->text(), Quoted(paths));
 
         Run(form->btn_file_encrypt);
-        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: 3 files have been locked. ") + kOriginalsKept});
+        EXPECT_EQ(TakeMessages(),
+                  QStringList{QStringLiteral("Information: 3 files have been locked. ") + kOriginalsKept});
         QStringList locked;
         for (const QString& path : paths)
             locked << path + QStringLiteral(".locked");
@@ -118,7 +116,8 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     ASSERT_EQ(lines.size(), 4) << shown.text.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("2 of 3 files have been locked. ") + kOriginalsKept);
     EXPECT_EQ(lines[2], QStringLiteral("Not locked:"));
-    EXPECT_TRUE(lines[3].startsWith(missing + QStringLiteral(": ") + kCannotOpenFile + missing)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(missing + QStringLiteral(": ") + kCannotOpenFile + missing))
+        << lines[3].toStdString();
     EXPECT_TRUE(shown.details.isEmpty());
     TakeMessages();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("one"), QStringLiteral("one.locked"), QStringLiteral("two"),

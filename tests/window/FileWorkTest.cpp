@@ -17,9 +17,9 @@
 #include "WindowFixture.h"
 #include "engine/Operations.h"
 #include "platform/Messages.h"
+#include "window/ProgressBox.h"
 #include "window/pages/FileWork.h"
 #include "window/widgets/PasswordEdit.h"
-#include "window/ProgressBox.h"
 
 using namespace sealwick;
 
@@ -94,10 +94,7 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
     }
-    QStringList Files() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
     std::unique_ptr<TGate> gate = std::make_unique<TGate>();
 };
@@ -130,8 +127,9 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
 
         gate->Open();
         WaitForEnd();
-        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +
-                                              QStringLiteral(" has been locked. Original file has not been overwritten")});
+        EXPECT_EQ(TakeMessages(),
+                  QStringList{QStringLiteral("Information: ") + path +
+                              QStringLiteral(" has been locked. Original file has not been overwritten")});
         EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (c.size / 8 + 1) * 8);
         EXPECT_EQ(form->file_work->ProgressBox(), nullptr);
         EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
@@ -188,16 +186,15 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     gate->Open();
     Click(form->btn_file_encrypt);
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
-                          QStringLiteral(".locked: Is a directory.")});
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
+                                          QStringLiteral(".locked: Is a directory.")});
 
     const QString wrong = Path(QStringLiteral("big.bin.locked"));
     form->file_name->setText(wrong);
     Click(form->btn_file_decrypt);
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong + QStringLiteral(": Is a directory.")});
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong +
+                                          QStringLiteral(": Is a directory.")});
     EXPECT_TRUE(form->btn_file_decrypt->isEnabled());
 }
 

@@ -117,7 +117,8 @@ TEST_F(LayoutTest, KeyControlsStandWhereTheLayoutPutsThem)
 
 TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
 {
-    for (TPasswordEdit* edit : {form->basic_password, form->basic2_password, form->file_password, form->safe_password}) {
+    for (TPasswordEdit* edit :
+         {form->basic_password, form->basic2_password, form->file_password, form->safe_password}) {
         Type(edit, QStringLiteral("abcdefghij"));
         EXPECT_EQ(edit->text(), QStringLiteral("abcdefgh")) << edit->objectName().toStdString();
         EXPECT_EQ(edit->displayText(), QString(8, QChar(TPasswordEdit::kSymbol)));
@@ -135,9 +136,8 @@ TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
         QStringList order;
     } cases[] = {
         {0,
-         {QStringLiteral("basic_password"), QStringLiteral("basic_unenc"),
-          QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic_enc"), QStringLiteral("basic_method"),
-          QStringLiteral("pages")}},
+         {QStringLiteral("basic_password"), QStringLiteral("basic_unenc"), QStringLiteral("btn_save_basic_enc_message"),
+          QStringLiteral("basic_enc"), QStringLiteral("basic_method"), QStringLiteral("pages")}},
         {1,
          {QStringLiteral("basic2_password"), QStringLiteral("basic2_enc"), QStringLiteral("basic2_btn_load"),
           QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method"), QStringLiteral("pages")}},
@@ -178,7 +178,8 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
     QApplication::setActiveWindow(form.get());
     QStringList pressed;
     for (QPushButton* button : form->findChildren<QPushButton*>())
-        QObject::connect(button, &QPushButton::clicked, form.get(), [&pressed, button] { pressed << button->objectName(); });
+        QObject::connect(button, &QPushButton::clicked, form.get(),
+                         [&pressed, button] { pressed << button->objectName(); });
     auto press = [this](QWidget* widget) {
         ShowPageOf(widget);
         widget->setFocus();
@@ -186,9 +187,12 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
         QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
     };
 
-    QStringList buttons{QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("basic2_btn_load"),
-                        QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
-                        QStringLiteral("btn_select_file"), QStringLiteral("btn_new_safe")};
+    QStringList buttons{QStringLiteral("btn_save_basic_enc_message"),
+                        QStringLiteral("basic2_btn_load"),
+                        QStringLiteral("btn_file_encrypt"),
+                        QStringLiteral("btn_file_decrypt"),
+                        QStringLiteral("btn_select_file"),
+                        QStringLiteral("btn_new_safe")};
     for (const QString& name : buttons) {
         auto* button = form->findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
@@ -200,8 +204,8 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
 
     pressed.clear();
     for (QWidget* widget : std::initializer_list<QWidget*>{form->basic_password, form->basic2_password,
-                                                            form->file_password, form->safe_password, form->file_name,
-                                                            form->basic_enc, form->file_encryption_method->Item(0)})
+                                                           form->file_password, form->safe_password, form->file_name,
+                                                           form->basic_enc, form->file_encryption_method->Item(0)})
         press(widget);
     EXPECT_EQ(pressed, QStringList()) << "no button is a default button";
     TakeMessages();

@@ -124,10 +124,7 @@ public:
         model.cursor = cursor;
         model.anchor = anchor;
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(memo, key, modifiers);
-    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(memo, key, modifiers); }
     void Start(const QString& text)
     {
         memo->SetText(CrLf(text));
@@ -222,7 +219,8 @@ Step Arrow(int times, bool select = false)
     return [times, select](MemoTest& t) {
         for (int i = 0; i < std::abs(times); ++i) {
             t.Key(times > 0 ? Qt::Key_Right : Qt::Key_Left, select ? Qt::ShiftModifier : Qt::NoModifier);
-            t.model.cursor = std::clamp(t.model.cursor + (times > 0 ? 1 : -1), 0, static_cast<int>(t.model.text.size()));
+            t.model.cursor =
+                std::clamp(t.model.cursor + (times > 0 ? 1 : -1), 0, static_cast<int>(t.model.text.size()));
             if (!select)
                 t.model.anchor = t.model.cursor;
         }

@@ -141,7 +141,8 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
         QString typed;
         QString note;
     } cases[] = {
-        {QStringLiteral("\n"), QString(kInvalidBase64Character) + QStringLiteral(".")},  // a line break is no Base64 character
+        {QStringLiteral("\n"),
+         QString(kInvalidBase64Character) + QStringLiteral(".")},  // a line break is no Base64 character
         {QStringLiteral("*"), QString(kInvalidBase64Character) + QStringLiteral(".")},
     };
     for (const auto& c : cases) {
@@ -207,8 +208,8 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     EXPECT_TRUE(request.saveDialog);
     // Exactly the memo's bytes: no line end, no byte-order mark.
     EXPECT_EQ(ReadFile(path), Bytes(form->basic_enc->Text()));
-    EXPECT_EQ(ReadFile(path), encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"),
-                                           kMethodRijndael));
+    EXPECT_EQ(ReadFile(path),
+              encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"), kMethodRijndael));
 
     Type(form->basic2_password, QStringLiteral("secret"));
     Click(form->basic2_method->Item(kMethodRijndael));
@@ -254,8 +255,8 @@ TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
     Type(form->basic_password, QStringLiteral("k"));
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    EXPECT_EQ(Save(folder),
-              QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + folder + QStringLiteral(": Is a directory.")});
+    EXPECT_EQ(Save(folder), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + folder +
+                                        QStringLiteral(": Is a directory.")});
 
     DialogSeam::QueueFileName(std::nullopt);
     Click(form->btn_save_basic_enc_message);
@@ -351,8 +352,9 @@ TEST_F(LargeMessageTest, RoundTripFromPageOneToPageTwo)
     EXPECT_EQ(form->basic2_unenc->Text(), Message());
     EXPECT_GT(form->basic2_unenc->document()->blockCount(), 4);  // the long line in rows
     form->basic2_unenc->selectAll();
-    EXPECT_EQ(Copied(form->basic2_unenc), QString(Message()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                              .replace(QChar(QChar::Nbsp), u' '));
+    EXPECT_EQ(
+        Copied(form->basic2_unenc),
+        QString(Message()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(QChar::Nbsp), u' '));
 
     const QString path = Path(QStringLiteral("large.txt"));
     Save(path);

@@ -11,10 +11,10 @@
 #include "WindowFixture.h"
 #include "platform/Messages.h"
 #include "safe/SafeFile.h"
-#include "window/pages/SafePage.h"
-#include "window/widgets/PasswordEdit.h"
 #include "window/StartFile.h"
 #include "window/TextBytes.h"
+#include "window/pages/SafePage.h"
+#include "window/widgets/PasswordEdit.h"
 
 using namespace sealwick;
 

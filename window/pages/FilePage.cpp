@@ -11,14 +11,14 @@
 
 #include "engine/Operations.h"
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 #include "window/Dialogs.h"
+#include "window/FormMain.h"
+#include "window/TextBytes.h"
 #include "window/pages/FileQueue.h"
 #include "window/pages/FileWork.h"
-#include "window/FormMain.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "platform/Secret.h"
-#include "window/TextBytes.h"
 
 namespace sealwick {
 

@@ -72,11 +72,11 @@ TQueueReport QueueReport(const TFileTexts& texts, const QStringList& names, cons
     if (done == total)
         report.text = QStringLiteral("%1 %2 have been %3. %4").arg(total).arg(files, texts.verb, texts.kept);
     else
-        report.text = QStringLiteral("%1 of %2 %3 %4 been %5. %6")
-                          .arg(done)
-                          .arg(total)
-                          .arg(files, done == 1 ? QStringLiteral("has") : QStringLiteral("have"), texts.verb,
-                               texts.kept);
+        report.text =
+            QStringLiteral("%1 of %2 %3 %4 been %5. %6")
+                .arg(done)
+                .arg(total)
+                .arg(files, done == 1 ? QStringLiteral("has") : QStringLiteral("have"), texts.verb, texts.kept);
     if (!failures.isEmpty()) {
         report.stop = true;
         report.text += QStringLiteral("\n\nNot %1:\n").arg(texts.verb) + failures.mid(0, kListedFailures).join(u'\n');

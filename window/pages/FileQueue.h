@@ -30,9 +30,9 @@ private:
 // What the page says of one operation, in the singular and the plural.
 struct TFileTexts {
     QString caption;  // "Encrypting ": the progress box, before the name
-    QString done;     // " has been locked. Original file has not been overwritten"
-    QString verb;     // "locked"
-    QString kept;     // "Original files have not been overwritten"
+    QString done;  // " has been locked. Original file has not been overwritten"
+    QString verb;  // "locked"
+    QString kept;  // "Original files have not been overwritten"
 };
 
 // The report on work through several files: every failure with its file's

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "platform/Exception.h"
+#include "platform/Secret.h"
 #include "window/Dispatch.h"
 #include "window/ProgressBox.h"
-#include "platform/Secret.h"
 
 namespace sealwick {
 

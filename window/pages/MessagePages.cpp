@@ -2,14 +2,14 @@
 // works on the whole text again; nothing is carried from one run to the next.
 #include "engine/Operations.h"
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 #include "window/Dialogs.h"
 #include "window/FormMain.h"
+#include "window/TextBytes.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "platform/Secret.h"
-#include "window/TextBytes.h"
 
 namespace sealwick {
 

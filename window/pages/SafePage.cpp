@@ -167,7 +167,8 @@ void TSafePage::ArrangeContents(int keysWidth)
 
 void TSafePage::WireControls()
 {
-    connect(btn_change_safe_password, &QPushButton::clicked, this, Guarded([this] { btn_change_safe_passwordClick(); }));
+    connect(btn_change_safe_password, &QPushButton::clicked, this,
+            Guarded([this] { btn_change_safe_passwordClick(); }));
     connect(btn_new_safe, &QPushButton::clicked, this, Guarded([this] { btn_new_safeClick(); }));
     connect(btn_safe, &QPushButton::clicked, this, Guarded([this] { btn_safeClick(); }));
     // Fires for a click and for the arrow keys alike.

@@ -6,10 +6,10 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "window/pages/SafePage.h"
-#include "window/widgets/ItemList.h"
 #include "platform/Secret.h"
 #include "window/TextBytes.h"
+#include "window/pages/SafePage.h"
+#include "window/widgets/ItemList.h"
 
 namespace sealwick {
 
@@ -24,8 +24,8 @@ QMimeData* SecretMimeData(const QString& text)
     data->setText(text);
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     const QByteArray no(4, '\0');
-    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""),
-                  no);
+    data->setData(
+        QStringLiteral("application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""), no);
     data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"CanIncludeInClipboardHistory\""), no);
     data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"CanUploadToCloudClipboard\""), no);
     return data;

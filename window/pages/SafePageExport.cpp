@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include "safe/SafeExport.h"
-#include "window/pages/SafePage.h"
 #include "window/Dialogs.h"
 #include "window/TextBytes.h"
+#include "window/pages/SafePage.h"
 
 namespace sealwick {
 

@@ -2,8 +2,8 @@
 #include <QLineEdit>
 #include <QListWidgetItem>
 
-#include "window/pages/SafePage.h"
 #include "window/Dispatch.h"
+#include "window/pages/SafePage.h"
 #include "window/widgets/ItemList.h"
 
 namespace sealwick {

@@ -10,20 +10,20 @@
 #include <QTimer>
 
 #include "engine/Operations.h"
-#include "platform/Exception.h"
-#include "platform/Secret.h"
 #include "engine/TextCodec.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "platform/Secret.h"
 #include "platform/Wipe.h"
-#include "window/pages/SafePage.h"
 #include "safe/SafeShape.h"
 #include "window/Dialogs.h"
-#include "window/widgets/ItemList.h"
 #include "window/ErrorBox.h"
+#include "window/TextBytes.h"
+#include "window/pages/SafePage.h"
+#include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
-#include "window/TextBytes.h"
 
 namespace sealwick {
 
@@ -32,7 +32,6 @@ namespace {
 const QString kFilter = "Safe contents (*.sfe)|*.sfe";
 const QString kDefaultExt = ".sfe";
 const QString kDialogTitle = "Load a safe file";
-
 
 template <class F>
 class TOnExit {
@@ -98,8 +97,8 @@ void TSafePage::btn_safeClick()
         if (!QFileInfo::exists(fileName))
             SetPendingSafe(QString());
         // Nearly always a wrong password or method: the file does not say.
-        MessageBox(QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod,
-                   "Information", TMsgIcon::Information);
+        MessageBox(QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod, "Information",
+                   TMsgIcon::Information);
         return;
     case TSafeFile::OpenResult::InvalidPassword:
         MessageBox(kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
@@ -124,9 +123,9 @@ void TSafePage::SetPendingSafe(const QString& fileName)
 void TSafePage::ShowFileName(const QString& prefix, const QString& fileName)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    safe_file_name->setText(
-        shown.isEmpty() ? QString()
-                        : safe_file_name->fontMetrics().elidedText(prefix + shown, Qt::ElideMiddle, safe_file_name->width()));
+    safe_file_name->setText(shown.isEmpty() ? QString()
+                                            : safe_file_name->fontMetrics().elidedText(prefix + shown, Qt::ElideMiddle,
+                                                                                       safe_file_name->width()));
     safe_file_name->setToolTip(PlainToolTip(shown));
 }
 

@@ -12,12 +12,12 @@
 #include <algorithm>
 
 #include "platform/Exception.h"
-#include "window/pages/SafePage.h"
 #include "window/Dialogs.h"
 #include "window/Dispatch.h"
+#include "window/TextBytes.h"
+#include "window/pages/SafePage.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
-#include "window/TextBytes.h"
 
 namespace sealwick {
 

@@ -6,8 +6,8 @@
 
 namespace sealwick {
 
-THeaderPanel::THeaderPanel(QWidget* parent, const QString& title, const QString& description,
-                           const QString& picture, QSize pictureSize)
+THeaderPanel::THeaderPanel(QWidget* parent, const QString& title, const QString& description, const QString& picture,
+                           QSize pictureSize)
     : QFrame(parent), title_(new QLabel(title, this)), description_(new QLabel(description, this)),
       picture_(new QLabel(this))
 {

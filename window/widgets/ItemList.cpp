@@ -40,7 +40,8 @@ TItemList::TItemList(QWidget* parent) : QListWidget(parent)
         hidden_.erase(hidden_.begin() + first, hidden_.begin() + last + 1);
     });
     // A reset (clear()) shows every row again.
-    connect(rows, &QAbstractItemModel::modelReset, this, [this] { hidden_.assign(static_cast<std::size_t>(count()), 0); });
+    connect(rows, &QAbstractItemModel::modelReset, this,
+            [this] { hidden_.assign(static_cast<std::size_t>(count()), 0); });
 }
 
 // The model is deleted with the view's children and resets as it goes, when

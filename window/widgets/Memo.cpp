@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "platform/AtomicFile.h"
+#include "platform/Secret.h"
 #include "platform/Stream.h"
 #include "window/Dispatch.h"
-#include "window/widgets/MemoLines.h"
-#include "platform/Secret.h"
 #include "window/TextBytes.h"
+#include "window/widgets/MemoLines.h"
 
 namespace sealwick {
 

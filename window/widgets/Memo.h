@@ -94,7 +94,7 @@ private:
     }
 
     bool cut_ = false;  // some line is shown in rows
-    QString cutText_;   // Text() while cut_
+    QString cutText_;  // Text() while cut_
     bool showingCut_ = false;
     int rowLength_ = 0;
     QTimer* recut_ = nullptr;

@@ -29,7 +29,8 @@ bool HasLineBreak(const QString& text)
 
 bool MatchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys)
 {
-    return std::any_of(keys.begin(), keys.end(), [event](QKeySequence::StandardKey key) { return event->matches(key); });
+    return std::any_of(keys.begin(), keys.end(),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
 }
 
 // The moves that can stop at either side of a cut, one character apart in
@@ -110,7 +111,8 @@ void TMemo::AfterChange()
     // A paragraph that began where the change began begins there still (the
     // text before it is the same), and with the same mark.
     const QTextBlock start = doc->findBlock(from);
-    const bool wrongMark = start.position() == from && MemoLines::ContinuesLine(start) != (continuedAtFrom_ && from > 0);
+    const bool wrongMark =
+        start.position() == from && MemoLines::ContinuesLine(start) != (continuedAtFrom_ && from > 0);
     if (!wrongMark && !MemoLines::NeedsTidy(*doc, first, last))
         return;
     const QSignalBlocker quiet(this);  // the text stays the same
@@ -158,8 +160,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     const bool grows = !typed.isEmpty() && typed[0].isPrint() &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
                        cursor.block().length() - 1 + typed.size() > MemoLines::kLongParagraph;
-    if (event->matches(QKeySequence::InsertParagraphSeparator) || (typed.size() > 1 && HasLineBreak(typed)) ||
-        grows) {
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || (typed.size() > 1 && HasLineBreak(typed)) || grows) {
         InsertAtCursor(event->matches(QKeySequence::InsertParagraphSeparator) ? QStringLiteral("\n") : typed);
         event->accept();
         return;
@@ -177,8 +178,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
             const int before = textCursor().position();
             QPlainTextEdit::keyPressEvent(event);
             const int after = textCursor().position();
-            if (after == before ||
-                (!MemoLines::IsCut(*document(), before, after) && !InWordAtCut(*document(), after)))
+            if (after == before || (!MemoLines::IsCut(*document(), before, after) && !InWordAtCut(*document(), after)))
                 break;
         }
         return;
@@ -237,8 +237,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
     if (isReadOnly() || commit.isEmpty() ||
-        (!HasLineBreak(commit) &&
-         textCursor().block().length() - 1 + commit.size() <= MemoLines::kLongParagraph)) {
+        (!HasLineBreak(commit) && textCursor().block().length() - 1 + commit.size() <= MemoLines::kLongParagraph)) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
@@ -260,9 +259,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
             if (!undo && action->objectName() != QStringLiteral("edit-redo"))
                 continue;
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, undo] {
-                Replay([this, undo] { undo ? this->undo() : redo(); });
-            });
+            connect(action, &QAction::triggered, this,
+                    [this, undo] { Replay([this, undo] { undo ? this->undo() : redo(); }); });
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

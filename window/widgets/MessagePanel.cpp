@@ -76,8 +76,7 @@ void TTextColumn::resizeEvent(QResizeEvent* event)
 TMessagePanel::TMessagePanel(QWidget* parent, TRadioGroup* method, const QString& leftCaption,
                              const QString& rightCaption)
     : QWidget(parent), method_(method), left_(new TTextColumn(this, 5, 28, leftCaption)),
-      right_(new TTextColumn(this, 0, 33, rightCaption)), splitter_(new TSplitter(this, left_)),
-      leftWidth_(kLeftWidth)
+      right_(new TTextColumn(this, 0, 33, rightCaption)), splitter_(new TSplitter(this, left_)), leftWidth_(kLeftWidth)
 {
     method_->setParent(this);
     connect(splitter_, &TSplitter::moved, this, [this](int size) {

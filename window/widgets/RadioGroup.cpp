@@ -93,10 +93,10 @@ void TRadioGroup::Arrange()
 
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
 {
-    auto* group = new TRadioGroup(parent, QStringLiteral("  Method  "),
-                                  {QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"),
-                                   QStringLiteral("Rijndael")},
-                                  columns);
+    auto* group = new TRadioGroup(
+        parent, QStringLiteral("  Method  "),
+        {QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"), QStringLiteral("Rijndael")},
+        columns);
     if (!rijndael_key_is_set()) {
         group->Item(kMethodRijndael)
             ->setToolTip(QStringLiteral("This method does not use the password: it encrypts under one fixed key "
@@ -107,7 +107,8 @@ TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
             if (group->Note())
                 group->Note()->setObjectName(name + QStringLiteral("_warning"));
         });
-        group->SetNote(QString(), QStringLiteral("Rijndael does not use the password: anyone can decrypt"), kMethodRijndael);
+        group->SetNote(QString(), QStringLiteral("Rijndael does not use the password: anyone can decrypt"),
+                       kMethodRijndael);
     }
     return group;
 }

@@ -21,8 +21,7 @@ protected:
 
 }  // namespace
 
-TSplitter::TSplitter(QWidget* parent, QWidget* column)
-    : QWidget(parent), column_(column), line_(new TSplitLine(parent))
+TSplitter::TSplitter(QWidget* parent, QWidget* column) : QWidget(parent), column_(column), line_(new TSplitLine(parent))
 {
     setCursor(Qt::SplitHCursor);
     setFocusPolicy(Qt::NoFocus);

@@ -42,12 +42,12 @@ TEST_F(FindItems, TypingOnTheListJumpsToTheNextMatchingName)
         bool pauseFirst;
         const char* selected;
     } const steps[] = {
-        {"b", true, "Beta"},      // letter case aside
-        {"r", false, "bravo"},    // "br" within the interval
-        {"b", true, "bob"},       // a new search starts after the current name
-        {"b", true, "Beta"},      // and wraps around
-        {"bb", true, "bob"},      // one letter again and again steps on
-        {"x", true, "bob"},       // nothing found: stays
+        {"b", true, "Beta"},  // letter case aside
+        {"r", false, "bravo"},  // "br" within the interval
+        {"b", true, "bob"},  // a new search starts after the current name
+        {"b", true, "Beta"},  // and wraps around
+        {"bb", true, "bob"},  // one letter again and again steps on
+        {"x", true, "bob"},  // nothing found: stays
         {"CH", true, "charlie"},
     };
     for (const Step& step : steps) {

@@ -169,8 +169,7 @@ void WriteFile(const QString& path, const std::string& bytes)
     out << bytes;
 }
 
-std::string SafePageTest::SafeBytes(const std::string& written, int method, const std::string& key,
-                                    const TItems& items)
+std::string SafePageTest::SafeBytes(const std::string& written, int method, const std::string& key, const TItems& items)
 {
     const auto firstLineEnd = written.find("\r\n");
     const auto secondLineEnd = written.find("\r\n", firstLineEnd + 2);

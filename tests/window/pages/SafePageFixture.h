@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/Messages.h"
-#include "window/pages/SafePage.h"
 #include "window/Dialogs.h"
+#include "window/pages/SafePage.h"
 
 #include <ostream>
 
@@ -32,7 +32,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 using TItems = std::vector<std::pair<std::string, std::string>>;  // name, value
 
-inline const QString kCouldNotOpenSafeMessage = QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod;
+inline const QString kCouldNotOpenSafeMessage =
+    QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod;
 
 class SafePageTest : public ::testing::Test {
 protected:
@@ -73,7 +74,7 @@ protected:
     void Backspace();
 
     QStringList ListedNames() const;
-    bool LooksOpen() const;    // caption "Close", method group disabled
+    bool LooksOpen() const;  // caption "Close", method group disabled
     std::vector<DialogSeam::Message>& Messages() const { return DialogSeam::Messages(); }
 
     // The bytes a safe under `method` and `password` holds for `items`,

@@ -142,8 +142,8 @@ TEST_F(SafePageTest, RenameKeepsTheValueAsStoredAndRefusesATakenName)
     const auto section = [](const std::string& name, const std::string& value) {
         return "[" + encrypt_text("pw", name, kMethodBlowfish) + "]\r\nvalue=" + value + "\r\n\r\n";
     };
-    const std::string items = section("last", encrypt_text("pw", "", kMethodBlowfish)) +
-                              section("renamed", oddStored) + section("still bad", "#not base64#");
+    const std::string items = section("last", encrypt_text("pw", "", kMethodBlowfish)) + section("renamed", oddStored) +
+                              section("still bad", "#not base64#");
     EXPECT_EQ(written.substr(written.size() - items.size()), items);
     EXPECT_EQ(std::count(written.begin(), written.end(), '['), 4);
 }

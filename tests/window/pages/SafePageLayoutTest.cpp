@@ -88,7 +88,8 @@ TEST_F(SafePageTest, ItemRowsAreThirteenHighAndTheMenuPopsUpOnTheList)
     EXPECT_EQ(Keys()->visualItemRect(Keys()->item(1)).top(), 13);
 
     auto* menu = Control<QMenu>("safe_menu");
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 5), Keys()->viewport()->mapToGlobal(QPoint(10, 5)));
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 5),
+                              Keys()->viewport()->mapToGlobal(QPoint(10, 5)));
     QApplication::sendEvent(Keys()->viewport(), &request);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
@@ -109,8 +110,10 @@ TEST_F(SafePageInWindow, TabWalksThePageInItsOrder)
             return QString("pages");
         return focus->objectName();
     };
-    const QStringList order{"safe_password", "btn_change_safe_password", "btn_new_safe", "btn_safe",
-                            "safe_keys",     "safe_value",               "safe_method",  "pages"};
+    const QStringList order{"safe_password", "btn_change_safe_password",
+                            "btn_new_safe",  "btn_safe",
+                            "safe_keys",     "safe_value",
+                            "safe_method",   "pages"};
     password->setFocus();
     QStringList seen{focusName()};
     for (qsizetype i = 1; i < order.size(); ++i) {

@@ -235,8 +235,8 @@ TEST_F(SafePageTest, ItemNamesAreKeptAsTyped)
         QString typed;
         QString listed;
     } const cases[] = {
-        {"", ""},                                     // an empty name is an item too
-        {QString(300, u'n'), longest},                // the input box takes 255 characters
+        {"", ""},  // an empty name is an item too
+        {QString(300, u'n'), longest},  // the input box takes 255 characters
         {QString::fromUtf8("caf\u00e9 \u20ac"), QString::fromUtf8("caf\u00e9 \u20ac")},
     };
     NewSafe(SafePath(), "pw");

@@ -33,10 +33,9 @@ const MessageCase kCases[] = {
      TMsgIcon::Information},
     {"NewWithoutPassword", Start::NoSafe, "", "btn_new_safe", kPleaseProvideAPassword, "Information",
      TMsgIcon::Information},
-    {"ChangeWithoutPassword", Start::SafeOpen, "", "btn_change_safe_password", kPleaseProvideAPassword,
-     "Information", TMsgIcon::Information},
-    {"ChangeWithoutSafe", Start::NoSafe, "pw", "btn_change_safe_password", kNoSafeToWorkWith, "Error",
-     TMsgIcon::Stop},
+    {"ChangeWithoutPassword", Start::SafeOpen, "", "btn_change_safe_password", kPleaseProvideAPassword, "Information",
+     TMsgIcon::Information},
+    {"ChangeWithoutSafe", Start::NoSafe, "pw", "btn_change_safe_password", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
     {"NewItemWithoutSafe", Start::NoSafe, "pw", "Newsafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
     {"DeleteWithoutSafe", Start::NoSafe, "pw", "Removesafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
     {"RenameWithoutSafe", Start::NoSafe, "pw", "Renamesafeitem1", kNoSafeToWorkWith, "Error", TMsgIcon::Stop},
@@ -106,7 +105,8 @@ TEST_F(SafePageTest, WrongValidationValueIsAnInvalidPassword)
     // text encrypted under the same key.
     const std::string written = EmptySafeBytes("s.sfe", "pw");
     const std::string firstLine = written.substr(0, written.find("\r\n") + 2);
-    const std::string forged = firstLine + "value=" + encrypt_text("pw", "not the phrase", kMethodBlowfish) + "\r\n\r\n";
+    const std::string forged =
+        firstLine + "value=" + encrypt_text("pw", "not the phrase", kMethodBlowfish) + "\r\n\r\n";
     WriteFile(SafePath("s.sfe"), forged);
 
     OpenSafe(SafePath("s.sfe"), "pw");

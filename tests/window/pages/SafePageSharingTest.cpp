@@ -72,14 +72,19 @@ protected:
 
 TEST_F(SharedSafePage, CloseMergesEveryKindOfChangeAndSaysWhat)
 {
-    MakeSafe({{"keep", "1"}, {"there", "1"}, {"gone", "1"}, {"both", "1"}, {"delHere", "1"}, {"delThere", "1"},
+    MakeSafe({{"keep", "1"},
+              {"there", "1"},
+              {"gone", "1"},
+              {"both", "1"},
+              {"delHere", "1"},
+              {"delThere", "1"},
               {"delBoth", "1"}});
     SelectItem(3);
     TypeValue("-here");  // both
     SelectItem(5);
     TypeValue("-here");  // delThere
-    Delete(6);           // delBoth
-    Delete(4);           // delHere
+    Delete(6);  // delBoth
+    Delete(4);  // delHere
     AddItem("new here");
     WriteBehind({{"keep", "1"}, {"there", "2"}, {"both", "1-there"}, {"delHere", "1-there"}, {"new there", "x"}});
 
@@ -224,9 +229,8 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
     EXPECT_TRUE(Messages().empty());
 
     int failures = 0;
-    SetFileFaultHook([&failures](TFileOp op, std::size_t, std::size_t*) {
-        return op == TFileOp::Rename ? (++failures, EIO) : 0;
-    });
+    SetFileFaultHook(
+        [&failures](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? (++failures, EIO) : 0; });
     AddItem("c");
     EXPECT_TRUE(WaitFor([&] { return failures >= 1; }));
     ASSERT_EQ(Messages().size(), 1u);
@@ -249,8 +253,8 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
 TEST_F(SafePageTest, NewSafeOverASafeSaysHowManyItemsItHolds)
 {
     const QString path = SafePath();
-    const std::string old = SafeBytes(EmptySafeBytes("my.sfe", "old"), kMethodBlowfish, "old",
-                                      {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    const std::string old =
+        SafeBytes(EmptySafeBytes("my.sfe", "old"), kMethodBlowfish, "old", {{"a", "1"}, {"b", "2"}, {"c", "3"}});
     WriteFile(path, old);
 
     NewSafe(path, "pw");  // Cancel: the last button

@@ -80,15 +80,16 @@ TEST_F(SafePageTest, ShowingAValueNeverRewritesIt)
     TypeValue("!");
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"odd", "lone\r\nfeed\r\nzero!"}, {"plain", "x\r\ny"}}));
+    EXPECT_EQ(written,
+              SafeBytes(written, kMethodBlowfish, "pw", {{"odd", "lone\r\nfeed\r\nzero!"}, {"plain", "x\r\ny"}}));
 }
 
 TEST_F(SafePageTest, UndecryptableSafeIsNotOpened)
 {
     const std::string empty = EmptySafeBytes("s.sfe", "pw");
     const std::string firstLine = empty.substr(0, empty.find("\r\n") + 2);
-    const std::string good = "[" + encrypt_text("pw", "good", kMethodBlowfish) + "]\r\nvalue=" +
-                             encrypt_text("pw", "", kMethodBlowfish) + "\r\n\r\n";
+    const std::string good = "[" + encrypt_text("pw", "good", kMethodBlowfish) +
+                             "]\r\nvalue=" + encrypt_text("pw", "", kMethodBlowfish) + "\r\n\r\n";
     struct {
         const char* label;
         std::string content;
@@ -174,8 +175,12 @@ protected:
     void CloseSafe()
     {
         switch (GetParam().closer) {
-        case Closer::CloseButton: page->btn_safeClick(); break;
-        case Closer::NewSafeButton: page->btn_new_safeClick(); break;
+        case Closer::CloseButton:
+            page->btn_safeClick();
+            break;
+        case Closer::NewSafeButton:
+            page->btn_new_safeClick();
+            break;
         }
     }
 };

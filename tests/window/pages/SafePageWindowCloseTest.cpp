@@ -54,9 +54,10 @@ TEST_F(SafePageInWindow, AFailedSaveAsksAndCancelKeepsTheWindowAndTheSafe)
     EXPECT_TRUE(top->isVisible());
     const auto& asked = DialogSeam::Questions();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].text, kCannotCreateFile + QString::fromStdString(FileNameBytes(SafePath())) +
-                                 ": Input/output error.\n\nThe safe could not be saved. If you close without saving, the changes "
-                                 "made since it was last saved are lost.");
+    EXPECT_EQ(asked[0].text,
+              kCannotCreateFile + QString::fromStdString(FileNameBytes(SafePath())) +
+                  ": Input/output error.\n\nThe safe could not be saved. If you close without saving, the changes "
+                  "made since it was last saved are lost.");
     EXPECT_EQ(asked[0].buttons, kCloseChoices);
     EXPECT_EQ(asked[0].defaultButton, 0);
     EXPECT_TRUE(Messages().empty()) << "no error box besides the question";
