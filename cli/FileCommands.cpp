@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -15,6 +14,7 @@
 #include "engine/Operations.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/StandardStreams.h"
 
 namespace sealwick {
 
@@ -111,7 +111,7 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
     if (output.empty())
         output = kStandardStream;
     const bool toStandardOutput = output == kStandardStream;
-    if (toStandardOutput && command.encrypts && ::isatty(STDOUT_FILENO) == 1)
+    if (toStandardOutput && command.encrypts && IsTerminal(TStandard::Output))
         throw Exception("Encrypted data is not written to a terminal: use -o FILE, or a pipe");
     const int method = MethodIndex(options.method);
     const TSecret password = CommandPassword(options, command.encrypts, fromStandardInput);

@@ -1,18 +1,15 @@
 #include "cli/Password.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
+#include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "cli/Terminal.h"
 #include "engine/TextCodec.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 #include "platform/Messages.h"
-#include "platform/Wipe.h"
+#include "platform/ProgramStart.h"
+#include "platform/StandardStreams.h"
+#include "platform/Terminal.h"
 
 namespace sealwick {
 
@@ -43,28 +40,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 TSecret FirstLineOf(const std::string& fileName)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw EFOpenError(fileName, errno);
-    TSecret head;
-    head.Str().reserve(kMaxPasswordFileBytes + 1);
-    std::array<char, kMaxPasswordFileBytes + 1> chunk;
-    WipeOnExit wipeChunk(chunk);
     // Up to a line end, the end of the file or one byte past the limit.
-    while (head.Str().size() <= kMaxPasswordFileBytes && head.View().find_first_of("\r\n") == std::string_view::npos) {
-        const ssize_t got = ::read(fd, chunk.data(), kMaxPasswordFileBytes + 1 - head.Str().size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EFOpenError(fileName, error);
-        }
-        if (got == 0)
-            break;
-        head.Append(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    }
-    ::close(fd);
+    const TSecret head = ReadFileHead(fileName, kMaxPasswordFileBytes, "\r\n");
     std::string_view line = head.View();
     if (line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
@@ -74,16 +51,6 @@ TSecret FirstLineOf(const std::string& fileName)
     TSecret password;
     password.Append(line.substr(0, end));
     return password;
-}
-
-// Whether `fileName` names this process's standard input (/dev/stdin,
-// /dev/fd/0, /proc/self/fd/0, or the very file redirected to it).
-bool IsStandardInput(const std::string& fileName)
-{
-    struct stat input {
-    }, named{};
-    return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(fileName.c_str(), &named) == 0 &&
-           input.st_dev == named.st_dev && input.st_ino == named.st_ino;
 }
 
 TSecret AskTerminal(const TPasswordSource& source, const char* prompt)
@@ -100,10 +67,10 @@ TSecret AskTerminal(const TPasswordSource& source, const char* prompt)
 TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool confirm)
 {
     if (!source.variable.empty()) {
-        const char* value = std::getenv(source.variable.c_str());
-        if (value == nullptr)
+        std::optional<std::string> value = EnvironmentValue(source.variable);
+        if (!value)
             throw Exception("The environment variable " + source.variable + " is not set");
-        return PasswordBytes(TSecret(value));
+        return PasswordBytes(TSecret(std::move(*value)));
     }
     if (!source.file.empty()) {
         if (source.standardInputTaken && IsStandardInput(source.file))

@@ -1,51 +1,20 @@
 #include "cli/Progress.h"
 
-#include <csignal>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "cli/Escaped.h"
 #include "cli/StdIo.h"
 #include "engine/BlockStream.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
+#include "platform/Interrupts.h"
+#include "platform/StandardStreams.h"
 
 namespace sealwick {
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupt = 0;
-struct sigaction gPreviousInt;
-struct sigaction gPreviousTerm;
-
-extern "C" void NoteInterrupt(int signal)
-{
-    gInterrupt = signal;
-}
-
-// SIGINT and SIGTERM only noted from now on, so the work can stop cleanly.
-void CatchInterrupts()
-{
-    struct sigaction action {};
-    action.sa_handler = NoteInterrupt;
-    sigemptyset(&action.sa_mask);
-    // A signal the caller ignores (nohup, a background job) stays ignored.
-    ::sigaction(SIGINT, nullptr, &gPreviousInt);
-    ::sigaction(SIGTERM, nullptr, &gPreviousTerm);
-    if (gPreviousInt.sa_handler != SIG_IGN)
-        ::sigaction(SIGINT, &action, nullptr);
-    if (gPreviousTerm.sa_handler != SIG_IGN)
-        ::sigaction(SIGTERM, &action, nullptr);
-}
-
-void RestoreInterrupts()
-{
-    ::sigaction(SIGINT, &gPreviousInt, nullptr);
-    ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
-}
-
 void StopIfInterrupted()
 {
-    if (gInterrupt != 0)
+    if (Interrupted())
         throw EAbort();
 }
 
@@ -97,8 +66,7 @@ TFileProgress::~TFileProgress()
 
 void TFileProgress::ReraiseInterrupt()
 {
-    if (gInterrupt != 0)
-        std::raise(gInterrupt);
+    EndIfInterrupted();
 }
 
 void TFileProgress::Draw(std::int64_t position, std::int64_t size)
@@ -119,7 +87,7 @@ void TFileProgress::Draw(std::int64_t position, std::int64_t size)
 TBatchProgress::TBatchProgress(std::string verb, const std::vector<std::string>& files, bool quiet)
     : verb_(std::move(verb)), files_(files), showBar_(files.size(), false)
 {
-    if (!quiet && ::isatty(STDERR_FILENO) == 1)
+    if (!quiet && IsTerminal(TStandard::Error))
         for (std::size_t i = 0; i < files.size(); ++i)
             showBar_[i] = WantsProgressBar(quiet, files[i]);
     CatchInterrupts();
@@ -168,10 +136,10 @@ void TBatchProgress::EndBar()
 
 bool WantsProgressBar(bool quiet, const std::string& fileName)
 {
-    struct stat info {};
-    if (quiet || ::isatty(STDERR_FILENO) != 1)
+    TPathInfo info;
+    if (quiet || !IsTerminal(TStandard::Error))
         return false;
-    return fileName == "-" || (::stat(fileName.c_str(), &info) == 0 && info.st_size >= kProgressMinimumSize);
+    return fileName == "-" || (LookAtPath(fileName, true, info) && info.size >= kProgressMinimumSize);
 }
 
 }  // namespace sealwick

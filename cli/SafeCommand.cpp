@@ -1,10 +1,10 @@
 #include "cli/SafeCommand.h"
 
 #include <optional>
-#include <sys/stat.h>
 
 #include "engine/TextCodec.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 #include "platform/Messages.h"
 
 namespace sealwick {
@@ -47,10 +47,10 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
     const int method = MethodIndex(options.method);
     // The safe file would read a missing file as an empty safe, which does
     // not say what is wrong, and would wait on a FIFO for a writer.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    TPathInfo info;
+    if (!LookAtPath(path, true, info))
         throw EFOpenError(path, errno);
-    if (!S_ISREG(info.st_mode))
+    if (!info.regular)
         throw EFOpenError(path, kNotRegularFile);
     const TSecret password = CommandPassword(options, false);
     std::optional<TSafeFile> safe;

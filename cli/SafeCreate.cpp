@@ -1,9 +1,8 @@
 // safe create: a new, empty safe; an existing file stays unless --force.
-#include <sys/stat.h>
-
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 
 namespace sealwick {
 
@@ -13,8 +12,8 @@ int Create(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const int method = MethodIndex(options.method);
     const auto refuse = [&] { return Exception("File " + arguments.path + " already exists (--force replaces it)"); };
-    struct stat info {};
-    if (!arguments.force && ::lstat(arguments.path.c_str(), &info) == 0)
+    TPathInfo info;
+    if (!arguments.force && LookAtPath(arguments.path, false, info))
         throw refuse();
     const TSecret password = CommandPassword(options, true);
     WarnIfPasswordUnused(method);

@@ -1,11 +1,10 @@
 // safe export: every item into KeePass XML, to standard output or a new file.
-#include <sys/stat.h>
-
+#include "safe/SafeExport.h"
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
 #include "platform/Exception.h"
-#include "safe/SafeExport.h"
+#include "platform/FileQueries.h"
 
 namespace sealwick {
 
@@ -15,8 +14,8 @@ int Export(const TCliOptions& options, const TSafeArguments& arguments, const st
 {
     const bool toStandardOutput = output.empty() || output == "-";
     // Said before the password is asked for: the file would be refused anyway.
-    struct stat info {};
-    if (!toStandardOutput && ::lstat(output.c_str(), &info) == 0)
+    TPathInfo info;
+    if (!toStandardOutput && LookAtPath(output, false, info))
         throw EFExistsError(output);
     const TSafeFile safe = OpenSafe(arguments.path, options);
     const TSecret document = ExportSafe(safe);

@@ -1,7 +1,5 @@
 // safe list: the item names, one a line, in file order; on a terminal with
 // control characters escaped; with -0 each ended by a zero byte instead.
-#include <unistd.h>
-
 #include <string_view>
 
 #include "cli/Commands.h"
@@ -9,6 +7,7 @@
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
 #include "engine/TextCodec.h"
+#include "platform/StandardStreams.h"
 
 namespace sealwick {
 
@@ -19,7 +18,7 @@ int List(const TCliOptions& options, const TSafeArguments& arguments)
     const TSafeFile safe = OpenSafe(arguments.path, options);
     // A script reads the names as they are; a person sees every line break
     // or escape sequence in a name written out.
-    const bool escape = !arguments.zeroEnds && ::isatty(STDOUT_FILENO) == 1;
+    const bool escape = !arguments.zeroEnds && IsTerminal(TStandard::Output);
     TSecret listing;
     for (const std::string& name : safe.Names()) {
         const TSecret text(bytes_to_text(name));

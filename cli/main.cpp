@@ -1,9 +1,14 @@
 // sealwick-cli: texts, files and safes of Sealwick from the command line.
-#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Escaped.h"
+#include "cli/StdIo.h"
 #include "platform/CoreDumps.h"
+#include "platform/ProgramStart.h"
+#include "platform/StandardStreams.h"
 
 using namespace sealwick;
 
@@ -68,6 +73,7 @@ int main(int argc, char** argv)
 {
     // Passwords and decrypted items live in this process's memory.
     disable_core_dumps();
+    PrepareStandardStreams();
     TCli cli{CLI::App("Encrypts texts and files and keeps a password safe, as the Sealwick window does.\n"
                       "Passwords come from --password-env, --password-file or the terminal.",
                       "sealwick-cli"),
@@ -80,11 +86,25 @@ int main(int argc, char** argv)
     });
     AddGlobalOptions(cli);
     AddCommands(cli);
+    // Every name arrives as UTF-8, also where the system's own form of the
+    // command line is another.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
     try {
-        cli.app.parse(argc, argv);
+        cli.app.parse(static_cast<int>(pointers.size()), pointers.data());
         CheckNewPasswordUse(cli);
     } catch (const CLI::ParseError& e) {
-        const int status = cli.app.exit(e);
+        // Help and errors go out as every other text does (UTF-8, or the
+        // characters themselves on a Windows console).
+        std::ostringstream out, err;
+        const int status = cli.app.exit(e, out, err);
+        RunReportingErrors([&] {
+            WriteStandardOutput(out.str());
+            WriteStandardError(err.str());
+            return kExitSuccess;
+        });
         return status == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage;
     }
     return RunReportingErrors(cli.run);

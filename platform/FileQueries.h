@@ -1,0 +1,30 @@
+// Looking at a file by its name without opening it as a stream, and reading
+// the head of a file that may be a pipe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Secret.h"
+
+namespace sealwick {
+
+struct TPathInfo {
+    bool regular = false;  // a regular file (not a folder, FIFO, device, ...)
+    std::int64_t size = 0;  // of a regular file
+};
+
+// What is at `path`: the file a symbolic link leads to when `followLinks`,
+// else the link itself. False, with the reason in errno, when there is
+// nothing or it cannot be looked at.
+bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info);
+
+// The first bytes of the file `fileName`, which may also be a pipe or a
+// device: read until one of `stopAt` has come, the file ends or `limit` + 1
+// bytes came (never more), so that /dev/zero or a huge file costs nothing.
+// Raises EFOpenError with the system's reason.
+TSecret ReadFileHead(const std::string& fileName, std::size_t limit, std::string_view stopAt);
+
+}  // namespace sealwick

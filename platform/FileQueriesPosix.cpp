@@ -1,0 +1,50 @@
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Exception.h"
+#include "platform/FileQueries.h"
+
+namespace sealwick {
+
+bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info)
+{
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return false;
+    info.regular = S_ISREG(st.st_mode);
+    info.size = st.st_size;
+    return true;
+}
+
+TSecret ReadFileHead(const std::string& fileName, std::size_t limit, std::string_view stopAt)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw EFOpenError(fileName, errno);
+    TSecret head;
+    head.Str().reserve(limit + 1);
+    std::array<char, 256> chunk;
+    WipeOnExit wipeChunk(chunk);
+    while (head.Size() <= limit && head.View().find_first_of(stopAt) == std::string_view::npos) {
+        const std::size_t want = std::min(chunk.size(), limit + 1 - head.Size());
+        const ssize_t got = ::read(fd, chunk.data(), want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFOpenError(fileName, error);
+        }
+        if (got == 0)
+            break;
+        head.Append(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+    ::close(fd);
+    return head;
+}
+
+}  // namespace sealwick
