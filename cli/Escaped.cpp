@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/FileQueries.h"
+
 namespace sealwick {
 
 namespace {
@@ -50,6 +52,7 @@ std::size_t sequenceLength(std::string_view s)
 
 std::string Escaped(std::string_view text)
 {
+    static const bool separator = BackslashSeparatesFolders();
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
@@ -72,7 +75,7 @@ std::string Escaped(std::string_view text)
         }
         switch (c) {
         case '\\':
-            out += "\\\\";
+            out += separator ? "\\" : "\\\\";
             break;
         case '\a':
             out += "\\a";

@@ -21,6 +21,10 @@ struct TPathInfo {
 // nothing or it cannot be looked at.
 bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info);
 
+// Whether a backslash separates the folders of a file name (Windows), so
+// that it is an ordinary character of the names the program shows.
+bool BackslashSeparatesFolders();
+
 // The first bytes of the file `fileName`, which may also be a pipe or a
 // device: read until one of `stopAt` has come, the file ends or `limit` + 1
 // bytes came (never more), so that /dev/zero or a huge file costs nothing.

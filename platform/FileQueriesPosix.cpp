@@ -20,6 +20,11 @@ bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info)
     return true;
 }
 
+bool BackslashSeparatesFolders()
+{
+    return false;
+}
+
 TSecret ReadFileHead(const std::string& fileName, std::size_t limit, std::string_view stopAt)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

@@ -35,6 +35,11 @@ bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info)
     return true;
 }
 
+bool BackslashSeparatesFolders()
+{
+    return true;
+}
+
 TSecret ReadFileHead(const std::string& fileName, std::size_t limit, std::string_view stopAt)
 {
     const std::wstring wide = sys::WidePath(fileName);

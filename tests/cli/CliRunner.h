@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ TCliResult RunCli(const TCliRun& run);
 // SW_PASSWORD (the arguments still have to say --password-env SW_PASSWORD).
 TCliResult RunCli(std::vector<std::string> args, std::string input = {});
 
+// Why the program cannot be given a terminal here (stderrTerminal,
+// stdoutTerminal, RunCliOnTerminal), or null where it can.
+const char* WhyNoTerminal();
+// First thing in a test that gives the program a terminal.
+#define SKIP_WITHOUT_TERMINAL()                                                                                        \
+    do {                                                                                                               \
+        if (const char* why = WhyNoTerminal())                                                                         \
+            GTEST_SKIP() << why;                                                                                       \
+    } while (false)
+
 // Runs with the controlling terminal on a pseudo-terminal and types each of
 // `typed` (adding a line end) once the child shows the matching prompt.
 // `terminal` receives everything the child wrote to the terminal.
@@ -47,6 +58,22 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A name given as UTF-8, for the file system (whatever the system's own
+// form of names).
+std::filesystem::path Utf8Path(const std::string& utf8);
+
+// The permission bits of the file at `path`; none where the system has
+// none (Windows).
+std::optional<unsigned> PermissionBits(const std::string& path);
+
+// Whether an environment variable can carry any bytes (POSIX), not only
+// text (Windows keeps it as UTF-16).
+bool EnvironmentCarriesBytes();
+
+// The most memory any child that ended so far used at once, in KiB; none
+// where the system does not say.
+std::optional<long> ChildrenPeakKiB();
 
 // `size` bytes of every value, in a pattern that no block repeats soon.
 std::string SampleBytes(std::size_t size);

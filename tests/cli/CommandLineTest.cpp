@@ -2,10 +2,8 @@
 // exit status 2 for a wrong command line.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <filesystem>
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
@@ -42,9 +40,12 @@ TEST(CommandLine, PasswordFileTooLongForAPasswordIsRefusedUnread)
     TTempDir dir;
     const std::string huge = dir / "huge";
     WriteFile(huge, "");
-    ASSERT_EQ(::truncate(huge.c_str(), 300 << 20), 0);
+    std::filesystem::resize_file(huge, 300 << 20);
     WriteFile(dir / "long", std::string(100, 'a') + "\n");
-    for (const std::string& file : {std::string("/dev/zero"), huge, dir / "long"}) {
+    std::vector<std::string> files{huge, dir / "long"};
+    if (std::filesystem::exists("/dev/zero"))
+        files.push_back("/dev/zero");
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const auto start = std::chrono::steady_clock::now();
         const TCliResult result = RunCli(TCliRun{{"--password-file", file, "decrypt"}, kSecretText, {}, false});
@@ -52,13 +53,19 @@ TEST(CommandLine, PasswordFileTooLongForAPasswordIsRefusedUnread)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, std::string("sealwick-cli: ") + kPasswordTooLong + "\n");
     }
-    rusage children{};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    EXPECT_LT(children.ru_maxrss, 100 * 1024) << "KiB at most in any run: far less than the 300 MB file";
+    if (const std::optional<long> peak = ChildrenPeakKiB()) {
+        EXPECT_LT(*peak, 100 * 1024) << "KiB at most in any run: far less than the 300 MB file";
+    }
 }
 
 // The password and the data cannot both come from standard input: each
 // would take the other's bytes.
+#if defined(_WIN32)
+TEST(CommandLine, StandardInputAsPasswordFileIsRefusedWhereTheDataComesFromThere)
+{
+    GTEST_SKIP() << "standard input has a name of its own (/dev/stdin, /dev/fd/0) on POSIX systems only";
+}
+#else
 TEST(CommandLine, StandardInputAsPasswordFileIsRefusedWhereTheDataComesFromThere)
 {
     TTempDir dir;
@@ -83,6 +90,7 @@ TEST(CommandLine, StandardInputAsPasswordFileIsRefusedWhereTheDataComesFromThere
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "list", safe}).out, "") << "nothing was set";
 }
+#endif
 
 // The engine would do nothing with an empty password; the window takes at
 // most 8 characters (not bytes).
@@ -98,10 +106,18 @@ TEST(CommandLine, PasswordsTheWindowCouldNotTakeAreRefused)
         {"1234567\xF0\x9F\x94\x91", kPasswordTooLong},
         {"caf\xE9", "The password is not valid UTF-8 text"},
     };
+    TTempDir dir;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.password);
-        const TCliResult result =
-            RunCli(TCliRun{{"--password-env", "PW", "encrypt"}, "x", {{"PW", c.password}}, false});
+        // Invalid UTF-8 reaches the program through a file where the
+        // environment holds only text.
+        WriteFile(dir / "pw", c.password);
+        const bool inFile = !c.password.empty() && !EnvironmentCarriesBytes();
+        const std::vector<std::string> source = inFile ? std::vector<std::string>{"--password-file", dir / "pw"}
+                                                       : std::vector<std::string>{"--password-env", "PW"};
+        std::vector<std::string> args = source;
+        args.push_back("encrypt");
+        const TCliResult result = RunCli(TCliRun{args, "x", {{"PW", c.password}}, false});
         if (c.message.empty()) {
             EXPECT_EQ(result.status, 0) << result.err;
         } else {
@@ -126,6 +142,7 @@ TEST(CommandLine, WithoutTerminalOrPasswordOptionSaysWhichOptionsExist)
 
 TEST(CommandLine, TerminalIsAskedWithoutEchoAndTwiceForEncryption)
 {
+    SKIP_WITHOUT_TERMINAL();
     std::string terminal;
     const TCliResult encrypted = RunCliOnTerminal(
         {"encrypt"}, "hello", {{"Password: ", "secret"}, {"Repeat the password: ", "secret"}}, terminal);

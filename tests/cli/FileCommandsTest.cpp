@@ -77,6 +77,7 @@ TEST(FileCommands, GoesOnAfterAFailureAndExitsOne)
 // and a file large enough to wait for.
 TEST(FileCommands, ProgressBarOnlyOnATerminalAndNotWhenQuiet)
 {
+    SKIP_WITHOUT_TERMINAL();
     TTempDir dir;
     const std::string big = dir / "big";
     WriteFile(big, SampleBytes(6 * 1024 * 1024));

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
@@ -52,9 +51,9 @@ TEST(FilePipes, EveryWayInAndOutGivesTheFileProceduresBytes)
             ASSERT_EQ(Cli(method, {"unlock", dir / "data.locked", "-o", dir / "named"}).status, 0);
             EXPECT_EQ(ReadFile(dir / "from-stdin"), plain);
             EXPECT_EQ(ReadFile(dir / "named"), plain);
-            struct stat info {};
-            ASSERT_EQ(::stat((dir / "from-stdin").c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0777, 0600u) << "plain text of no known origin is the owner's";
+            if (const std::optional<unsigned> bits = PermissionBits(dir / "from-stdin")) {
+                EXPECT_EQ(*bits, 0600u) << "plain text of no known origin is the owner's";
+            }
             EXPECT_EQ(FilesIn(dir), 4u) << "no FILE.unlocked beside the input";
         }
     }
@@ -92,19 +91,24 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
     }
     EXPECT_EQ(FilesIn(dir), 3u) << "no output file, no temporary file";
 
-    const TCliResult toTerminal = RunCli(
-        TCliRun{{"--password-env", "SW_PASSWORD", "lock", "-"}, "plain", {{"SW_PASSWORD", "secret"}}, false, true});
-    EXPECT_EQ(toTerminal.status, 1);
-    EXPECT_EQ(toTerminal.err, "sealwick-cli: Encrypted data is not written to a terminal: use -o FILE, or a pipe\n");
-    EXPECT_EQ(toTerminal.out, "");
-
     const TCliResult two = Cli("des", {"lock", "-o", dir / "out", dir / "data", dir / "data.locked"});
     EXPECT_EQ(two.status, 2);
     EXPECT_NE(two.err.find("lock: -o and - take exactly one FILE"), std::string::npos) << two.err;
 }
 
+TEST(FilePipes, EncryptedDataIsNotWrittenToATerminal)
+{
+    SKIP_WITHOUT_TERMINAL();
+    const TCliResult toTerminal = RunCli(
+        TCliRun{{"--password-env", "SW_PASSWORD", "lock", "-"}, "plain", {{"SW_PASSWORD", "secret"}}, false, true});
+    EXPECT_EQ(toTerminal.status, 1);
+    EXPECT_EQ(toTerminal.err, "sealwick-cli: Encrypted data is not written to a terminal: use -o FILE, or a pipe\n");
+    EXPECT_EQ(toTerminal.out, "");
+}
+
 TEST(FilePipes, ProgressOnATerminalCountsWhatAPipeHasBrought)
 {
+    SKIP_WITHOUT_TERMINAL();
     const std::string plain = SampleBytes(6 << 20);
     const TCliResult piped = Cli("blowfish", {"lock", "-"}, plain, true);
     EXPECT_EQ(piped.status, 0) << piped.err;

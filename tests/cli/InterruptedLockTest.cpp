@@ -4,6 +4,14 @@
 // never lost to a Ctrl-C, and no temporary file is left.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+TEST(InterruptedLock, PosixOnly)
+{
+    GTEST_SKIP() << "stopping a child by SIGKILL and SIGINT at random moments is POSIX; under wine no console carries "
+                    "a Ctrl+C to a child";
+}
+#else
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -122,3 +130,5 @@ TEST(InterruptedLock, AStopAtAnyMomentLeavesEachOutputWholeOrAbsent)
 }
 
 }  // namespace
+
+#endif

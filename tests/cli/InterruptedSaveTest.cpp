@@ -3,6 +3,13 @@
 // either the old value or the new one, never a mix or nothing.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+TEST(InterruptedSafeSet, PosixOnly)
+{
+    GTEST_SKIP() << "killing a child at random moments and waiting for its signal is POSIX (fork, kill, waitpid)";
+}
+#else
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -108,3 +115,5 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
 }
 
 }  // namespace
+
+#endif

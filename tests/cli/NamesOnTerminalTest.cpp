@@ -8,6 +8,7 @@
 
 #include "CliRunner.h"
 
+#include "platform/FileQueries.h"
 #include "platform/Messages.h"
 
 using namespace sealwick;
@@ -33,7 +34,8 @@ const std::vector<TName> kNames = {
     {"C1 \xc2\x9b"
      "31m",
      "C1 \\u009b31m"},
-    {"a\\b", "a\\\\b"},
+    // (A backslash separates folders on Windows and stays as it is there.)
+    {"a\\b", sealwick::BackslashSeparatesFolders() ? "a\\b" : "a\\\\b"},
     {"Grüße € 日本", "Grüße € 日本"},
 };
 
@@ -41,6 +43,7 @@ const std::vector<TName> kNames = {
 
 TEST(NamesOnTerminal, ListEscapesOnATerminalAndGivesScriptsTheNamesAsTheyAre)
 {
+    SKIP_WITHOUT_TERMINAL();
     TTempDir dir;
     const std::string safe = dir / "names.sfe";
     ASSERT_EQ(Safe({"create", safe}).status, 0);
@@ -80,6 +83,8 @@ TEST(NamesOnTerminal, MessagesThatRepeatANameEscapeIt)
     const std::string file = dir / "report\n\x1b[1Aforged";
     const TCliResult locked = RunCli({"--password-env", "SW_PASSWORD", "-q", "lock", file});
     EXPECT_EQ(locked.status, 1);
-    EXPECT_EQ(locked.err, std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "report\\n\\x1b[1Aforged") +
-                              ": No such file or directory\n");
+    // (Windows refuses such a name as invalid; elsewhere it is not found.)
+    const std::string shownFile =
+        std::string("sealwick-cli: ") + kCannotOpenFile + (dir / "report\\n\\x1b[1Aforged") + ": ";
+    EXPECT_EQ(locked.err.substr(0, shownFile.size()), shownFile);
 }

@@ -4,6 +4,13 @@
 // message.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+TEST(ReadOnlyFolder, PosixOnly)
+{
+    GTEST_SKIP() << "folders closed by permission bits and work as the user nobody are POSIX";
+}
+#else
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,3 +146,5 @@ TEST_F(ReadOnlyFolder, TheProgramSaysWhichFileAndNothingSecret)
 }
 
 }  // namespace
+
+#endif

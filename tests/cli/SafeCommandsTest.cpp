@@ -172,6 +172,12 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     EXPECT_EQ(otherMethod.err, std::string("sealwick-cli: ") + kCouldNotOpenSafe + "\n");
 }
 
+#if defined(_WIN32)
+TEST(SafeCommands, LinksAndFifosArePosix)
+{
+    GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none; FIFOs and /dev/null are POSIX";
+}
+#else
 TEST(SafeCommands, ASafeBehindALinkIsSavedWhereTheLinkLeads)
 {
     TTempDir dir;
@@ -206,5 +212,6 @@ TEST(SafeCommands, ASafePathThatIsNoRegularFileIsRefusedAtOnce)
         }
     }
 }
+#endif
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sys/stat.h>
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
@@ -71,9 +70,9 @@ TEST(SafeExportImport, ExportAndImportGiveBackEveryNameAndValueByteForByte)
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.err, kWarning);
     EXPECT_EQ(exported.out, "");
-    struct stat info {};
-    ASSERT_EQ(::stat((dir / "old.xml").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    if (const std::optional<unsigned> bits = PermissionBits(dir / "old.xml")) {
+        EXPECT_EQ(*bits, 0600u);
+    }
 
     // Standard output, with or without "-o -", carries the same entries.
     for (std::vector<std::string> args : {std::vector<std::string>{"export", dir / "old.sfe"},
