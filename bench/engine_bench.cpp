@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t kStreamBytes = 64u << 20;
 constexpr std::size_t kFileBytes = 256u << 20;
-const char* const kMethodNames[] = {"Blowfish", "DES", "Triple DES", "Rijndael"};
 const std::string kPassword = "bench pw";
 
 std::string patternBytes(std::size_t n)
@@ -41,7 +40,7 @@ TMemoryStream& plainStream()
 
 void runStream(benchmark::State& state, bool encrypt)
 {
-    const int method = static_cast<int>(state.range(0));
+    const TMethod method = *method_of_index(static_cast<int>(state.range(0)));
     const auto cipher = create_cipher(method, kPassword);
     TMemoryStream& plain = plainStream();
     TMemoryStream encrypted;
@@ -59,7 +58,7 @@ void runStream(benchmark::State& state, bool encrypt)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kStreamBytes));
-    state.SetLabel(kMethodNames[method]);
+    state.SetLabel(std::string(entry_of(method).name));
 }
 
 void BM_EncryptStream(benchmark::State& state)
@@ -102,23 +101,23 @@ BenchFolder& benchFolder()
 
 void BM_LockFile(benchmark::State& state)
 {
-    const int method = static_cast<int>(state.range(0));
+    const TMethod method = *method_of_index(static_cast<int>(state.range(0)));
     const std::string input = benchFolder().input();
     for (auto _ : state)
         lock_file(kPassword, input, method);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
-    state.SetLabel(kMethodNames[method]);
+    state.SetLabel(std::string(entry_of(method).name));
 }
 
 void BM_UnlockFile(benchmark::State& state)
 {
-    const int method = static_cast<int>(state.range(0));
+    const TMethod method = *method_of_index(static_cast<int>(state.range(0)));
     const std::string input = benchFolder().input();
     lock_file(kPassword, input, method);
     for (auto _ : state)
         unlock_file(kPassword, input + ".locked", method);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
-    state.SetLabel(kMethodNames[method]);
+    state.SetLabel(std::string(entry_of(method).name));
 }
 
 }  // namespace

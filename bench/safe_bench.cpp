@@ -20,7 +20,7 @@ using namespace sealwick;
 
 namespace {
 
-constexpr int kMethod = kMethodRijndael;
+constexpr TMethod kMethod = TMethod::Rijndael;
 const std::string kPassword = "bench123";
 
 std::string benchFolder()

@@ -33,7 +33,7 @@ using namespace sealwick;
 
 namespace {
 
-constexpr int kMethod = kMethodRijndael;
+constexpr TMethod kMethod = TMethod::Rijndael;
 const QString kPassword = "bench123";
 
 // The page in a bare area, as the window holds it, with the safes it opens.
@@ -54,7 +54,7 @@ public:
             throw std::runtime_error("the page is not shown");
         DialogSeam::Begin();
         password_->setText(kPassword);
-        QRadioButton* method = top_.findChildren<QRadioButton*>().at(kMethod);
+        QRadioButton* method = top_.findChildren<QRadioButton*>().at(index_of(kMethod));
         QTest::mouseClick(method, Qt::LeftButton, {}, QPoint(5, method->height() / 2));
         keys_ = top_.findChild<QListWidget*>("safe_keys");
         value_ = top_.findChild<QPlainTextEdit*>("safe_value");

@@ -42,7 +42,6 @@ using namespace sealwick;
 namespace {
 
 constexpr std::size_t kMessageBytes = 1024 * 1024;
-const char* const kMethods[] = {"Blowfish", "DES", "Triple DES", "Rijndael"};
 
 std::string LinedMessage()
 {
@@ -92,17 +91,17 @@ double Time(int runs, const std::function<void(int)>& prepare, const std::functi
     return Median(ms);
 }
 
-void PageOne(Tform_main& form, int method, const std::string& message, const char* label, int runs)
+void PageOne(Tform_main& form, TMethod method, const std::string& message, const char* label, int runs)
 {
     form.pages->SetCurrentIndex(0);
-    form.basic_method->SetItemIndex(method);
+    form.basic_method->SetItemIndex(index_of(method));
     form.basic_password->setText(QStringLiteral("secret"));
     form.basic_unenc->setPlainText(FromBytes(message));
     form.basic_unenc->setFocus();
     form.basic_unenc->moveCursor(QTextCursor::End);
     const double key = Time(
         runs, [](int) {}, [&form] { QTest::keyClick(form.basic_unenc, Qt::Key_A); }, form.basic_enc->viewport());
-    std::printf("page 1  %-11s %-10s %8.1f ms\n", label, kMethods[method], key);
+    std::printf("page 1  %-11s %-10s %8.1f ms\n", label, entry_of(method).name.data(), key);
     // The output memo for the message in lines, the input memo for the one line.
     TMemo* memo = label == std::string("key") ? form.basic_enc : form.basic_unenc;
     const int width = memo->width();
@@ -110,14 +109,14 @@ void PageOne(Tform_main& form, int method, const std::string& message, const cha
         runs, [](int) {}, [memo, width] { memo->resize(memo->width() == width ? width - 40 : width, memo->height()); },
         memo->viewport());
     memo->resize(width, memo->height());
-    std::printf("page 1  %-11s %-10s %8.1f ms\n", memo == form.basic_enc ? "resize" : "line-resize", kMethods[method],
-                resize);
+    std::printf("page 1  %-11s %-10s %8.1f ms\n", memo == form.basic_enc ? "resize" : "line-resize",
+                entry_of(method).name.data(), resize);
 }
 
-void PageTwo(Tform_main& form, int method, const std::string& message, int runs)
+void PageTwo(Tform_main& form, TMethod method, const std::string& message, int runs)
 {
     form.pages->SetCurrentIndex(1);
-    form.basic2_method->SetItemIndex(method);
+    form.basic2_method->SetItemIndex(index_of(method));
     form.basic2_password->setText(QStringLiteral("secret"));
     const QString encrypted = FromBytes(encrypt_text("secret", message, method));
     QApplication::clipboard()->setText(encrypted);
@@ -131,7 +130,8 @@ void PageTwo(Tform_main& form, int method, const std::string& message, int runs)
         },
         [&form] { QTest::keyClick(form.basic2_enc, Qt::Key_V, Qt::ControlModifier); }, form.basic2_unenc->viewport());
     const bool right = form.basic2_unenc->Text() == TMemo::WithCrLf(FromBytes(message));
-    std::printf("page 2  %-11s %-10s %8.1f ms%s\n", "paste", kMethods[method], paste, right ? "" : "  (WRONG OUTPUT)");
+    std::printf("page 2  %-11s %-10s %8.1f ms%s\n", "paste", entry_of(method).name.data(), paste,
+                right ? "" : "  (WRONG OUTPUT)");
     form.basic2_enc->setPlainText(QString());
 }
 
@@ -155,13 +155,16 @@ int main(int argc, char** argv)
     std::printf("median of %d runs, 1 MiB message\n", runs);
     const std::string lined = LinedMessage();
     const std::string oneLine = OneLineMessage();
-    for (int method = 0; method < 4 && wanted("key"); ++method)
-        PageOne(form, method, lined, "key", runs);
-    for (int method = 0; method < 4 && wanted("line"); ++method)
-        PageOne(form, method, oneLine, "line", std::min(runs, 5));
+    for (const TMethodEntry& m : kMethodTable)
+        if (wanted("key"))
+            PageOne(form, m.method, lined, "key", runs);
+    for (const TMethodEntry& m : kMethodTable)
+        if (wanted("line"))
+            PageOne(form, m.method, oneLine, "line", std::min(runs, 5));
     form.basic_unenc->setPlainText(QString());
-    for (int method = 0; method < 4 && wanted("paste"); ++method)
-        PageTwo(form, method, lined, std::min(runs, 5));
+    for (const TMethodEntry& m : kMethodTable)
+        if (wanted("paste"))
+            PageTwo(form, m.method, lined, std::min(runs, 5));
     DialogSeam::End();
     return 0;
 }

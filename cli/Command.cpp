@@ -13,16 +13,20 @@ namespace sealwick {
 
 const std::vector<std::string>& MethodNames()
 {
-    static const std::vector<std::string> names = {"blowfish", "des", "3des", "rijndael"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> words;
+        for (const TMethodEntry& entry : kMethodTable)
+            words.emplace_back(entry.word);
+        return words;
+    }();
     return names;
 }
 
-int MethodIndex(const std::string& name)
+TMethod MethodNamed(const std::string& name)
 {
-    const auto& names = MethodNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return kMethodBlowfish + static_cast<int>(i);
+    for (const TMethodEntry& entry : kMethodTable)
+        if (entry.word == name)
+            return entry.method;
     throw Exception("Unknown method " + name);
 }
 
@@ -40,9 +44,9 @@ TSecret CommandNewPassword(const TCliOptions& options)
     return ObtainPassword(source, "New password: ", true);
 }
 
-void WarnIfPasswordUnused(int method)
+void WarnIfPasswordUnused(TMethod method)
 {
-    if (method == kMethodRijndael && !rijndael_key_is_set())
+    if (method == TMethod::Rijndael && !rijndael_key_is_set())
         ReportError(std::string("warning: rijndael does not use the password: everything is encrypted under one "
                                 "built-in key unless ") +
                     kRijndaelKeyVariable + " is set");

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ciphers/Methods.h"
 #include "platform/Secret.h"
 
 namespace sealwick {
@@ -34,9 +35,10 @@ struct TCli {
     std::function<int()> run;
 };
 
-// Method names on the command line and the engine's method indexes.
-int MethodIndex(const std::string& name);
+// The methods' names on the command line (ciphers/Methods.h), and the
+// method of one; another name raises "Unknown method NAME".
 const std::vector<std::string>& MethodNames();
+TMethod MethodNamed(const std::string& name);
 
 // The password of the command (options --password-env, --password-file or
 // the terminal). `confirm` asks twice on the terminal: for a password that
@@ -50,7 +52,7 @@ TSecret CommandNewPassword(const TCliOptions& options);
 
 // Before encrypting: the one warning line when the method does not use the
 // password because no Rijndael key is set.
-void WarnIfPasswordUnused(int method);
+void WarnIfPasswordUnused(TMethod method);
 
 // "sealwick-cli: MESSAGE" on standard error, control characters escaped.
 void ReportError(const std::string& message);

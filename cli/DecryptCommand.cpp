@@ -18,7 +18,7 @@ void DropLineEnd(std::string& text)
 
 int Decrypt(const TCliOptions& options)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, true);
     TSecret text = ReadStandardInput();
     DropLineEnd(text.Str());

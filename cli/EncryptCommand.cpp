@@ -9,7 +9,7 @@ namespace {
 
 int Encrypt(const TCliOptions& options)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, true, true);
     WarnIfPasswordUnused(method);
     const TSecret text = ReadStandardInput();

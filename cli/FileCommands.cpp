@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ namespace sealwick {
 
 namespace {
 
-using TFilesOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames, int method,
-                                 const TFileBatchHooks& hooks);
+using TFilesOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames,
+                                 std::optional<TMethod> method, const TFileBatchHooks& hooks);
 
 struct TFileCommand {
     const char* name;
@@ -44,7 +45,7 @@ struct TFileArguments {
 // in the order of the files, as soon as it is known.
 int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const std::vector<std::string>& files)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, command.encrypts);
     if (command.encrypts)
         WarnIfPasswordUnused(method);
@@ -113,7 +114,7 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
     const bool toStandardOutput = output == kStandardStream;
     if (toStandardOutput && command.encrypts && IsTerminal(TStandard::Output))
         throw Exception("Encrypted data is not written to a terminal: use -o FILE, or a pipe");
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, command.encrypts, fromStandardInput);
     if (command.encrypts)
         WarnIfPasswordUnused(method);

@@ -44,7 +44,7 @@ void RequireOpened(TSafeFile::OpenResult result)
 
 TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     // The safe file would read a missing file as an empty safe, which does
     // not say what is wrong, and would wait on a FIFO for a writer.
     TPathInfo info;
@@ -58,7 +58,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
     return std::move(*safe);
 }
 
-TLockedSafe::TLockedSafe(const std::string& path, int method, const TSecret& password) : lock_(path)
+TLockedSafe::TLockedSafe(const std::string& path, TMethod method, const TSecret& password) : lock_(path)
 {
     if (!lock_.Exists())
         throw EFOpenError(path, ENOENT);

@@ -45,7 +45,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
 // 10 s.
 class TLockedSafe {
 public:
-    TLockedSafe(const std::string& path, int method, const TSecret& password);
+    TLockedSafe(const std::string& path, TMethod method, const TSecret& password);
     TSafeFile& operator*() { return *safe_; }
     TSafeFile* operator->() { return &*safe_; }
 

@@ -10,7 +10,7 @@ namespace {
 
 int Create(const TCliOptions& options, const TSafeArguments& arguments)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const auto refuse = [&] { return Exception("File " + arguments.path + " already exists (--force replaces it)"); };
     TPathInfo info;
     if (!arguments.force && LookAtPath(arguments.path, false, info))

@@ -40,7 +40,7 @@ struct TItem {
 
 int Import(const TCliOptions& options, const TSafeArguments& arguments, const TImportArguments& import)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, import.file == "-");
     WarnIfPasswordUnused(method);
 

@@ -8,7 +8,7 @@ namespace {
 
 int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
 {
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false);
     const TSecret newPassword = CommandNewPassword(options);
     WarnIfPasswordUnused(method);

@@ -10,7 +10,7 @@ namespace {
 int Set(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
-    const int method = MethodIndex(options.method);
+    const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, true);
     WarnIfPasswordUnused(method);
     const TSecret input = ReadStandardInput();

@@ -1,17 +1,15 @@
-// The ECB block stream. One loop serves the four ciphers: read a chunk of
-// whole blocks, transform them with the cipher's batch routine, write them.
+// The ECB block stream. One loop serves every method: read a chunk of whole
+// blocks, transform them with the method's batch routine, write them.
 #include "engine/BlockStream.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "ciphers/Methods.h"
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
 #include "platform/Secret.h"
-#include "platform/Wipe.h"
 
 namespace sealwick {
 
@@ -43,17 +41,16 @@ void reportProgress(const TStream& in, std::int64_t size)
         SwOnProgress(in.Position(), size);
 }
 
-// `transform(data, n)` transforms n whole blocks in place; it may be called
-// from several threads at once. `nearMemorySpeed`: the cipher runs about as
-// fast as memory on one core.
-template <class Transform>
-void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, bool nearMemorySpeed,
-                    Transform transform)
+}  // namespace
+
+void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction, bool nearMemorySpeed,
+                      const TBlockTransform& transform)
 {
     if (in.Size() < 0) {
-        unsized_block_stream(in, out, block, encrypt, transform);
+        unsized_block_stream(in, out, block, direction, transform);
         return;
     }
+    const bool encrypt = encrypting(direction);
     const auto size = static_cast<std::uint64_t>(in.Size());
     // Encrypting writes every whole block and a final one; decrypting reads
     // the whole blocks, the last of them being the final one.
@@ -118,6 +115,8 @@ void runBlockStream(TStream& in, TStream& out, std::size_t block, bool encrypt, 
     reportProgress(in, static_cast<std::int64_t>(size));
 }
 
+namespace {
+
 // Whether the input holds bytes past `size`: a file whose size says nothing
 // of its length (those of /proc give 0), or one that grew.
 bool bytesPast(TFileStream& in, std::int64_t size)
@@ -126,9 +125,10 @@ bool bytesPast(TFileStream& in, std::int64_t size)
     return in.ReadAt(size, &probe, 1) != 0;
 }
 
-template <class StreamProc>
-std::unique_ptr<TAtomicFile> runFile(const std::string& inName, const std::string& outName, std::size_t block,
-                                     bool encrypt, StreamProc streamProc)
+}  // namespace
+
+std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::string& outName, std::size_t block,
+                                      TDirection direction, const std::function<void(TStream&, TStream&)>& streamProc)
 {
     TFileStream in(inName, TFileMode::OpenRead);
     const TFileInfo before = in.Info();
@@ -136,7 +136,7 @@ std::unique_ptr<TAtomicFile> runFile(const std::string& inName, const std::strin
         throw EFOpenError(inName, "its size does not tell its length");
     // Every locked file is whole blocks; anything else was cut short or is
     // no locked file, and its last block would give a wrong tail.
-    if (!encrypt && before.size % static_cast<std::int64_t>(block) != 0)
+    if (direction == TDirection::Decrypt && before.size % static_cast<std::int64_t>(block) != 0)
         invalidFormat();
     // The output is never readable by more users than the input, whatever
     // had its name before; a symbolic link there is not written through.
@@ -162,92 +162,71 @@ std::unique_ptr<TAtomicFile> runFile(const std::string& inName, const std::strin
     return out;
 }
 
-// The block stream of method M, keyed with `key`: the one body of every
-// method's stream procedure.
-template <TMethod M>
-void methodStream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, bool encrypt)
-{
-    using Traits = TMethodTraits<M>;
-    typename Traits::Context context;
-    WipeOnExit wipe(context);
-    Traits::Init(key, context, encrypt);
-    runBlockStream(in, out, Traits::kBlockSize, encrypt, Traits::NearMemorySpeed(),
-                   [&](std::uint8_t* data, std::size_t n) { Traits::Blocks(context, data, n, encrypt); });
-}
-
-template <TMethod M>
-std::unique_ptr<TAtomicFile> methodFile(const std::string& inName, const std::string& outName,
-                                        const typename TMethodTraits<M>::Key& key, bool encrypt)
-{
-    return runFile(inName, outName, TMethodTraits<M>::kBlockSize, encrypt,
-                   [&](TStream& in, TStream& out) { methodStream<M>(in, out, key, encrypt); });
-}
-
-}  // namespace
+// ---- The system's names ----------------------------------------------------
 
 void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
 {
-    methodStream<TMethod::Blowfish>(in, out, key, encrypt);
+    method_stream<TMethod::Blowfish>(in, out, key, direction_of(encrypt));
 }
 
 void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt)
 {
-    methodStream<TMethod::DES>(in, out, key, encrypt);
+    method_stream<TMethod::DES>(in, out, key, direction_of(encrypt));
 }
 
 void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt)
 {
-    methodStream<TMethod::TripleDES>(in, out, key, encrypt);
+    method_stream<TMethod::TripleDES>(in, out, key, direction_of(encrypt));
 }
 
 void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt)
 {
-    methodStream<TMethod::Rijndael>(in, out, TRDLKey{key, keySize}, encrypt);
+    method_stream<TMethod::Rijndael>(in, out, TRDLKey{key, keySize}, direction_of(encrypt));
 }
 
 std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                       const TKey128& key, bool encrypt)
 {
-    return methodFile<TMethod::Blowfish>(inName, outName, key, encrypt);
+    return method_file_uncommitted<TMethod::Blowfish>(inName, outName, key, direction_of(encrypt));
 }
 
 std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const TKey64& key, bool encrypt)
 {
-    return methodFile<TMethod::DES>(inName, outName, key, encrypt);
+    return method_file_uncommitted<TMethod::DES>(inName, outName, key, direction_of(encrypt));
 }
 
 std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                              const TKey128& key, bool encrypt)
 {
-    return methodFile<TMethod::TripleDES>(inName, outName, key, encrypt);
+    return method_file_uncommitted<TMethod::TripleDES>(inName, outName, key, direction_of(encrypt));
 }
 
 std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const void* key, std::int32_t keySize, bool encrypt)
 {
-    return methodFile<TMethod::Rijndael>(inName, outName, TRDLKey{key, keySize}, encrypt);
+    return method_file_uncommitted<TMethod::Rijndael>(inName, outName, TRDLKey{key, keySize}, direction_of(encrypt));
 }
 
 void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    BFEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
+    method_file<TMethod::Blowfish>(inName, outName, key, direction_of(encrypt));
 }
 
 void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt)
 {
-    DESEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
+    method_file<TMethod::DES>(inName, outName, key, direction_of(encrypt));
 }
 
 void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt)
 {
-    TripleDESEncryptFileUncommitted(inName, outName, key, encrypt)->Commit();
+    method_file<TMethod::TripleDES>(inName, outName, key, direction_of(encrypt));
 }
 
 void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
                     bool encrypt)
 {
-    RDLEncryptFileUncommitted(inName, outName, key, keySize, encrypt)->Commit();
+    method_file<TMethod::Rijndael>(inName, outName, TRDLKey{key, keySize}, direction_of(encrypt));
 }
 
 }  // namespace sealwick

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "ciphers/Ciphers.h"
+#include "ciphers/Methods.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Stream.h"
+#include "platform/Wipe.h"
 
 namespace sealwick {
 
@@ -24,34 +26,50 @@ namespace sealwick {
 using TProgressProc = std::function<void(std::int64_t position, std::int64_t size)>;
 extern thread_local TProgressProc SwOnProgress;
 
-// Stream procedures: read `in` from its position to its end (block counts
-// come from its total size), write to `out` from its position. `encrypt`
-// true encrypts, false decrypts. A malformed encrypted input raises
+// The stream procedure of method M, keyed with `key`: reads `in` from its
+// position to its end (block counts come from its total size), writes to
+// `out` from its position. A malformed encrypted input raises
 // ECipherException "Invalid file format"; blocks already transformed before a
 // short read have been written. A final block whose count byte exceeds the
 // block size yields the whole block, without an error. Sizes and block counts
 // are 64-bit: any input size gives the same layout. An input that does not
 // tell its size (Size() < 0: a pipe) is read to its end in constant memory
 // and, decrypting, must be whole blocks (engine/UnsizedStream.h).
+template <TMethod M>
+void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction);
+
+// The file procedure of method M without its last step: reads `inName`,
+// writes the output whole under a temporary name beside `outName` (or none)
+// and hands it back uncommitted; its Commit, or CommitTogether with others
+// (platform/AtomicBatch.h), puts it in place. So a failure leaves no partial
+// output and an existing output untouched. Errors: EFOpenError (inName),
+// EFCreateError (outName), ECipherException; those of putting the output in
+// place come from its commit.
+template <TMethod M>
+std::unique_ptr<TAtomicFile> method_file_uncommitted(const std::string& inName, const std::string& outName,
+                                                     const typename TMethodTraits<M>::Key& key, TDirection direction);
+
+// The same with the output put in place.
+template <TMethod M>
+void method_file(const std::string& inName, const std::string& outName, const typename TMethodTraits<M>::Key& key,
+                 TDirection direction)
+{
+    method_file_uncommitted<M>(inName, outName, key, direction)->Commit();
+}
+
+// The system's names of these procedures for each method; `encrypt` true
+// encrypts, false decrypts.
 void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
 void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt);
 void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
 void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt);
 
-// File procedures: read `inName`, write `outName`. The output is written
-// under a temporary name beside it and put in place only when complete, so a
-// failure leaves no partial output and an existing output untouched.
-// Errors: EFOpenError (inName), EFCreateError (outName), ECipherException.
 void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt);
 void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt);
 void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt);
 void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
                     bool encrypt);
 
-// The file procedures without their last step, for many files at once: the
-// output is written whole and handed back uncommitted; its Commit, or
-// CommitTogether with others (platform/AtomicBatch.h), puts it in place.
-// The same errors, but those of putting it in place come from that commit.
 std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                       const TKey128& key, bool encrypt);
 std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
@@ -60,5 +78,40 @@ std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& 
                                                              const TKey128& key, bool encrypt);
 std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
                                                        const void* key, std::int32_t keySize, bool encrypt);
+
+// ---- The one body of every method's procedures ------------------------------
+
+// `transform(data, n)` transforms n whole blocks in place, called once per
+// chunk of many blocks (it may be called from several threads at once).
+using TBlockTransform = std::function<void(std::uint8_t* data, std::size_t blocks)>;
+
+// The block stream of `block`-byte blocks. `nearMemorySpeed`: the cipher runs
+// about as fast as memory on one core.
+void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction, bool nearMemorySpeed,
+                      const TBlockTransform& transform);
+
+// The file procedure around `streamProc(in, out)`, the block stream of
+// `block`-byte blocks.
+std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::string& outName, std::size_t block,
+                                      TDirection direction, const std::function<void(TStream&, TStream&)>& streamProc);
+
+template <TMethod M>
+void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction)
+{
+    using Traits = TMethodTraits<M>;
+    typename Traits::Context context;
+    WipeOnExit wipe(context);
+    Traits::Init(key, context, direction);
+    run_block_stream(in, out, Traits::kBlockSize, direction, Traits::NearMemorySpeed(),
+                     [&](std::uint8_t* data, std::size_t n) { Traits::Blocks(context, data, n, direction); });
+}
+
+template <TMethod M>
+std::unique_ptr<TAtomicFile> method_file_uncommitted(const std::string& inName, const std::string& outName,
+                                                     const typename TMethodTraits<M>::Key& key, TDirection direction)
+{
+    return run_file(inName, outName, TMethodTraits<M>::kBlockSize, direction,
+                    [&](TStream& in, TStream& out) { method_stream<M>(in, out, key, direction); });
+}
 
 }  // namespace sealwick

@@ -1,6 +1,6 @@
-// The cipher components: one class per method, holding a key, forwarding a
-// text, a stream or a file to the procedures of that cipher. A component
-// lives for one operation; its key is wiped when it is destroyed.
+// The cipher components: one class per method, holding a key, running a
+// text, a stream or a file through the procedures of its method. A
+// component lives for one operation; its key is wiped when it is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include <string>
 
 #include "ciphers/Ciphers.h"
+#include "ciphers/Methods.h"
+#include "engine/BlockStream.h"
+#include "engine/EncryptedText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
@@ -52,114 +55,101 @@ public:
     TSwCipherMode CipherMode = cmECB;
 
 protected:
-    // Throws unless CipherMode is cmECB.
+    // Raises unless CipherMode is cmECB.
     void RequireECB() const;
 };
 
-// What the concrete components share. Each works in ECB, the only mode the
-// system uses; a component whose CipherMode was set to cmCBC refuses every
-// operation. The key buffer starts all zero and is wiped when the component
-// dies. A component names its cipher's procedures in the three Code hooks;
-// the output of `inSize` bytes takes one more whole block than fit in them.
-template <class Key, std::uint32_t BlockSize>
-class TSwKeyedCipher : public TSwSymmetricCipher {
+// The operations of every component, written once over the traits of its
+// method M. Each works in ECB, the only mode the system uses; a component
+// whose CipherMode was set to cmCBC refuses every operation. Component (the
+// class deriving from this one) gives the key as the method's procedures
+// take it through MethodKey().
+template <class Component, TMethod M>
+class TSwMethodCipher : public TSwSymmetricCipher {
 public:
-    ~TSwKeyedCipher() override { secure_wipe_object(key_); }
-    void SetKey(const Key& key) { key_ = key; }
-    void GetKey(Key& key) const { key = key_; }
-
     void DecryptFile(const std::string& inName, const std::string& outName) override
     {
-        RequireECB();
-        CodeFile(inName, outName, false)->Commit();
+        CodeFile(inName, outName, TDirection::Decrypt)->Commit();
     }
-    void DecryptStream(TStream& in, TStream& out) override
-    {
-        RequireECB();
-        CodeStream(in, out, false);
-    }
-    std::string DecryptString(const std::string& text) override
-    {
-        RequireECB();
-        return CodeString(text, false);
-    }
+    void DecryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Decrypt); }
+    std::string DecryptString(const std::string& text) override { return CodeString(text, TDirection::Decrypt); }
     void EncryptFile(const std::string& inName, const std::string& outName) override
     {
-        RequireECB();
-        CodeFile(inName, outName, true)->Commit();
+        CodeFile(inName, outName, TDirection::Encrypt)->Commit();
     }
-    void EncryptStream(TStream& in, TStream& out) override
+    void EncryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Encrypt); }
+    std::string EncryptString(const std::string& text) override { return CodeString(text, TDirection::Encrypt); }
+    // The output of `inSize` bytes takes one more whole block than fit in them.
+    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override
     {
-        RequireECB();
-        CodeStream(in, out, true);
+        constexpr auto block = static_cast<std::uint32_t>(TMethodTraits<M>::kBlockSize);
+        return (inSize / block + 1) * block;
     }
-    std::string EncryptString(const std::string& text) override
-    {
-        RequireECB();
-        return CodeString(text, true);
-    }
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override { return (inSize / BlockSize + 1) * BlockSize; }
     std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName, const std::string& outName) override
     {
-        RequireECB();
-        return CodeFile(inName, outName, false);
+        return CodeFile(inName, outName, TDirection::Decrypt);
     }
     std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName, const std::string& outName) override
     {
-        RequireECB();
-        return CodeFile(inName, outName, true);
+        return CodeFile(inName, outName, TDirection::Encrypt);
     }
 
-protected:
-    // The output written whole, not yet in place.
-    virtual std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                                  bool encrypt) = 0;
-    virtual void CodeStream(TStream& in, TStream& out, bool encrypt) = 0;
-    virtual std::string CodeString(const std::string& text, bool encrypt) = 0;
+private:
+    decltype(auto) procedureKey() const { return static_cast<const Component&>(*this).MethodKey(); }
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
+                                          TDirection direction) const
+    {
+        RequireECB();
+        return method_file_uncommitted<M>(inName, outName, procedureKey(), direction);
+    }
+    void CodeStream(TStream& in, TStream& out, TDirection direction) const
+    {
+        RequireECB();
+        method_stream<M>(in, out, procedureKey(), direction);
+    }
+    std::string CodeString(const std::string& text, TDirection direction) const
+    {
+        RequireECB();
+        return method_text<M>(text, procedureKey(), direction);
+    }
+};
 
+// A component whose key buffer is its method's key, copied whole. The
+// buffer starts all zero and is wiped when the component dies.
+template <class Component, TMethod M>
+class TSwWholeKeyCipher : public TSwMethodCipher<Component, M> {
+public:
+    using Key = typename TMethodTraits<M>::Key;
+    ~TSwWholeKeyCipher() override { secure_wipe_object(key_); }
+    void SetKey(const Key& key) { key_ = key; }
+    void GetKey(Key& key) const { key = key_; }
+    const Key& MethodKey() const { return key_; }
+
+private:
     Key key_{};
 };
 
-class TSwBlowfish : public TSwKeyedCipher<TKey128, 8> {
-protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
-    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
-    std::string CodeString(const std::string& text, bool encrypt) override;
-};
-
-class TSwDES : public TSwKeyedCipher<TKey64, 8> {
-protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
-    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
-    std::string CodeString(const std::string& text, bool encrypt) override;
-};
-
+class TSwBlowfish : public TSwWholeKeyCipher<TSwBlowfish, TMethod::Blowfish> {};
+class TSwDES : public TSwWholeKeyCipher<TSwDES, TMethod::DES> {};
 // Two DES keys: bytes 0..7 and 8..15.
-class TSw3DES : public TSwKeyedCipher<TKey128, 8> {
-protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
-    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
-    std::string CodeString(const std::string& text, bool encrypt) override;
-};
+class TSw3DES : public TSwWholeKeyCipher<TSw3DES, TMethod::TripleDES> {};
 
 // Keyed with as many bytes as its key length, which is 0 until SetKeySize
-// sets it (16, 24 or 32). Length 0 keys the cipher with 16 zero bytes.
-class TSwRijndael : public TSwKeyedCipher<TKey256, 16> {
+// sets it (16, 24 or 32). Length 0 keys the cipher with 16 zero bytes. The
+// key buffer starts all zero and is wiped when the component dies.
+class TSwRijndael : public TSwMethodCipher<TSwRijndael, TMethod::Rijndael> {
 public:
-    // Copies the first KeyLength() bytes of `key` (none while it is 0), in
-    // place of the whole-key copy the other components make.
+    ~TSwRijndael() override { secure_wipe_object(key_); }
+    // Copies the first KeyLength() bytes of `key` (none while it is 0).
     void SetKey(const TKey256& key);
     void GetKey(TKey256& key) const;
     void SetKeySize(TSwKeySizeRDL size);
     TSwKeySizeRDL KeySize() const { return keySize_; }
     std::int32_t KeyLength() const { return keyLength_; }
-
-protected:
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, bool encrypt) override;
-    void CodeStream(TStream& in, TStream& out, bool encrypt) override;
-    std::string CodeString(const std::string& text, bool encrypt) override;
+    TRDLKey MethodKey() const { return TRDLKey{key_.data(), keyLength_}; }
 
 private:
+    TKey256 key_{};
     TSwKeySizeRDL keySize_ = ks128;
     std::int32_t keyLength_ = 0;
 };

@@ -1,22 +1,17 @@
 // Encrypted text: bytes through the block stream, then Base64; and back.
 #include "engine/EncryptedText.h"
 
-#include "engine/BlockStream.h"
-
 namespace sealwick {
 
-namespace {
-
-// `streamProc(in, out, encrypt)` runs the cipher's block stream.
-template <class StreamProc>
-std::string runText(const std::string& text, bool encrypt, StreamProc streamProc)
+std::string run_text(const std::string& text, TDirection direction,
+                     const std::function<void(TStream&, TStream&)>& streamProc)
 {
     TMemoryStream input(text);
     TMemoryStream output;
-    if (encrypt) {
+    if (direction == TDirection::Encrypt) {
         TMemoryStream blocks;
         blocks.Reserve(text.size() + 16);
-        streamProc(input, blocks, true);
+        streamProc(input, blocks);
         blocks.SetPosition(0);
         output.Reserve((blocks.Size() + 2) / 3 * 4);
         SwEncodeBase64(blocks, output);
@@ -26,32 +21,29 @@ std::string runText(const std::string& text, bool encrypt, StreamProc streamProc
         SwDecodeBase64(input, blocks);
         blocks.SetPosition(0);
         output.Reserve(static_cast<std::size_t>(blocks.Size()));
-        streamProc(blocks, output, false);
+        streamProc(blocks, output);
     }
     return output.ToString();
 }
 
-}  // namespace
-
 std::string BFEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt)
 {
-    return runText(text, encrypt, [&](TStream& in, TStream& out, bool e) { BFEncryptStream(in, out, key, e); });
+    return method_text<TMethod::Blowfish>(text, key, direction_of(encrypt));
 }
 
 std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool encrypt)
 {
-    return runText(text, encrypt, [&](TStream& in, TStream& out, bool e) { DESEncryptStream(in, out, key, e); });
+    return method_text<TMethod::DES>(text, key, direction_of(encrypt));
 }
 
 std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt)
 {
-    return runText(text, encrypt, [&](TStream& in, TStream& out, bool e) { TripleDESEncryptStream(in, out, key, e); });
+    return method_text<TMethod::TripleDES>(text, key, direction_of(encrypt));
 }
 
 std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt)
 {
-    return runText(text, encrypt,
-                   [&](TStream& in, TStream& out, bool e) { RDLEncryptStream(in, out, key, keyLength, e); });
+    return method_text<TMethod::Rijndael>(text, TRDLKey{key, keyLength}, direction_of(encrypt));
 }
 
 }  // namespace sealwick

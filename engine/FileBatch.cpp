@@ -45,9 +45,9 @@ std::string normalName(const std::string& name, const std::filesystem::path& fol
 
 class TBatch {
 public:
-    TBatch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
+    TBatch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
            const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
-        : cipher_(cipher), encrypt_(encrypt), inNames_(inNames), outNames_(outNames), hooks_(hooks)
+        : cipher_(cipher), direction_(direction), inNames_(inNames), outNames_(outNames), hooks_(hooks)
     {}
 
     void run()
@@ -145,8 +145,9 @@ private:
             const std::size_t k = current - begin_;
             begun_[k] = 1;
             try {
-                outputs_[k] = encrypt_ ? cipher_.EncryptFileUncommitted(inNames_[current], outNames_[current])
-                                       : cipher_.DecryptFileUncommitted(inNames_[current], outNames_[current]);
+                outputs_[k] = direction_ == TDirection::Encrypt
+                                  ? cipher_.EncryptFileUncommitted(inNames_[current], outNames_[current])
+                                  : cipher_.DecryptFileUncommitted(inNames_[current], outNames_[current]);
             } catch (const EAbort&) {
                 stop_ = true;
                 errors_[k] = std::current_exception();
@@ -158,7 +159,7 @@ private:
     }
 
     TSwCipher& cipher_;
-    const bool encrypt_;
+    const TDirection direction_;
     const std::vector<std::string>& inNames_;
     const std::vector<std::string>& outNames_;
     const TFileBatchHooks& hooks_;
@@ -174,10 +175,10 @@ private:
 
 }  // namespace
 
-void run_file_batch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
+void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
 {
-    TBatch(cipher, encrypt, inNames, outNames, hooks).run();
+    TBatch(cipher, direction, inNames, outNames, hooks).run();
 }
 
 }  // namespace sealwick

@@ -33,7 +33,7 @@ struct TFileBatchHooks {
 // large files sees one at a time.
 inline constexpr std::int64_t kLoneFileBytes = 4 << 20;
 
-// For every i, the file procedure of `cipher` (encrypting or not) from
+// For every i, the file procedure of `cipher` in `direction` from
 // inNames[i] to outNames[i], with the promises of one such call for each
 // file: an output gets its name only once its bytes are on the disk, a
 // failure leaves no partial output and an existing one untouched, and a
@@ -46,7 +46,7 @@ inline constexpr std::int64_t kLoneFileBytes = 4 << 20;
 // done, each file stopped in flight is reported with EAbort and leaves no
 // output (an existing one stays as it was), no further file is begun or
 // reported, and EAbort is raised.
-void run_file_batch(TSwCipher& cipher, bool encrypt, const std::vector<std::string>& inNames,
+void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
 
 }  // namespace sealwick

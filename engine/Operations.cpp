@@ -18,11 +18,11 @@ void fillKey(Key& key, const std::string& password)
     std::copy_n(password.begin(), std::min(password.size(), key.size()), key.begin());
 }
 
-template <class Component, class Key>
+template <class Component>
 std::unique_ptr<TSwCipher> keyed(const std::string& password)
 {
     auto component = std::make_unique<Component>();
-    Key key;
+    typename Component::Key key;
     WipeOnExit wipe(key);
     fillKey(key, password);
     component->SetKey(key);
@@ -51,31 +51,30 @@ std::unique_ptr<TSwCipher> keyedRijndael(const std::string& password)
 
 }  // namespace
 
-std::unique_ptr<TSwCipher> create_cipher(int method, const std::string& password)
+std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, const std::string& password)
 {
-    if (password.empty())
+    if (password.empty() || !method)
         return nullptr;
-    switch (method) {
-    case kMethodBlowfish:
-        return keyed<TSwBlowfish, TKey128>(password);
-    case kMethodDES:
-        return keyed<TSwDES, TKey64>(password);
-    case kMethodTripleDES:
-        return keyed<TSw3DES, TKey128>(password);
-    case kMethodRijndael:
+    switch (*method) {
+    case TMethod::Blowfish:
+        return keyed<TSwBlowfish>(password);
+    case TMethod::DES:
+        return keyed<TSwDES>(password);
+    case TMethod::TripleDES:
+        return keyed<TSw3DES>(password);
+    case TMethod::Rijndael:
         return keyedRijndael(password);
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
-std::string encrypt_text(const std::string& password, const std::string& text, int method)
+std::string encrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method)
 {
     const auto cipher = create_cipher(method, password);
     return cipher ? cipher->EncryptString(text) : text;
 }
 
-std::string decrypt_text(const std::string& password, const std::string& text, int method)
+std::string decrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method)
 {
     const auto cipher = create_cipher(method, password);
     return cipher ? cipher->DecryptString(text) : text;
@@ -86,8 +85,8 @@ namespace {
 constexpr const char* kLockedSuffix = ".locked";
 constexpr const char* kUnlockedSuffix = ".unlocked";
 
-void runFiles(const std::string& password, const std::vector<std::string>& fileNames, int method,
-              const TFileBatchHooks& hooks, bool encrypt)
+void runFiles(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+              const TFileBatchHooks& hooks, TDirection direction)
 {
     const auto cipher = create_cipher(method, password);
     if (!cipher)
@@ -95,34 +94,34 @@ void runFiles(const std::string& password, const std::vector<std::string>& fileN
     std::vector<std::string> outNames;
     outNames.reserve(fileNames.size());
     for (const std::string& name : fileNames)
-        outNames.push_back(name + (encrypt ? kLockedSuffix : kUnlockedSuffix));
-    run_file_batch(*cipher, encrypt, fileNames, outNames, hooks);
+        outNames.push_back(name + (direction == TDirection::Encrypt ? kLockedSuffix : kUnlockedSuffix));
+    run_file_batch(*cipher, direction, fileNames, outNames, hooks);
 }
 
 }  // namespace
 
-void lock_file(const std::string& password, const std::string& fileName, int method)
+void lock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method)
 {
     if (const auto cipher = create_cipher(method, password))
         cipher->EncryptFile(fileName, fileName + kLockedSuffix);
 }
 
-void unlock_file(const std::string& password, const std::string& fileName, int method)
+void unlock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method)
 {
     if (const auto cipher = create_cipher(method, password))
         cipher->DecryptFile(fileName, fileName + kUnlockedSuffix);
 }
 
-void lock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+void lock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                 const TFileBatchHooks& hooks)
 {
-    runFiles(password, fileNames, method, hooks, true);
+    runFiles(password, fileNames, method, hooks, TDirection::Encrypt);
 }
 
-void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, int method,
+void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                   const TFileBatchHooks& hooks)
 {
-    runFiles(password, fileNames, method, hooks, false);
+    runFiles(password, fileNames, method, hooks, TDirection::Decrypt);
 }
 
 }  // namespace sealwick

@@ -23,9 +23,10 @@ void report(const TStream& in)
 
 }  // namespace
 
-void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool encrypt,
+void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction,
                           const std::function<void(std::uint8_t*, std::size_t)>& transform)
 {
+    const bool encrypt = encrypting(direction);
     TSecret buffer = TSecret::OfSize(kUnsizedChunkBytes);
     std::uint8_t* data = buffer.Data();
     const std::size_t capacity = buffer.Size();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ciphers/Methods.h"
 #include "platform/Stream.h"
 
 namespace sealwick {
@@ -21,7 +22,7 @@ namespace sealwick {
 // "Invalid file format": every locked file is whole blocks. What was written
 // before an error stays written (the caller knows from the output's
 // position).
-void unsized_block_stream(TStream& in, TStream& out, std::size_t block, bool encrypt,
+void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction,
                           const std::function<void(std::uint8_t*, std::size_t)>& transform);
 
 }  // namespace sealwick

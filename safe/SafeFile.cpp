@@ -60,17 +60,18 @@ void roomForOneMore(std::vector<std::string>& names)
 }
 
 // Without a real key every "encrypted" text would be the plain text.
-void requireKey(int method, const std::string& password)
+TMethod requireKey(std::optional<TMethod> method, const std::string& password)
 {
     if (password.empty())
         throw Exception(kPleaseProvideAPassword);
-    if (method < kMethodBlowfish || method > kMethodRijndael)
+    if (!method)
         throw Exception("Unknown method");
+    return *method;
 }
 
 }  // namespace
 
-TSafeFile::TSafeFile(TMemIniFile ini, int method, std::string password)
+TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string password)
     : ini_(std::move(ini)), method_(method), password_(password)
 {
     wipeString(password);
@@ -106,25 +107,26 @@ TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
     return *this;
 }
 
-TSafeFile::OpenResult TSafeFile::Open(const std::string& path, int method, const std::string& password,
-                                      std::optional<TSafeFile>& safe)
+TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMethod> method,
+                                      const std::string& password, std::optional<TSafeFile>& safe)
 {
     safe.reset();
-    requireKey(method, password);
-    return OpenIni(TMemIniFile(path), method, password, safe);
+    const TMethod known = requireKey(method, password);
+    return OpenIni(TMemIniFile(path), known, password, safe);
 }
 
-TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes, int method,
-                                           const std::string& password, std::optional<TSafeFile>& safe)
+TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes,
+                                           std::optional<TMethod> method, const std::string& password,
+                                           std::optional<TSafeFile>& safe)
 {
     safe.reset();
-    requireKey(method, password);
+    const TMethod known = requireKey(method, password);
     TMemIniFile ini = TMemIniFile::Empty(path);
     ini.SetText(bytes);
-    return OpenIni(std::move(ini), method, password, safe);
+    return OpenIni(std::move(ini), known, password, safe);
 }
 
-TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std::string& password,
+TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const std::string& password,
                                          std::optional<TSafeFile>& safe)
 {
     // What follows a zero byte is not read; saving would drop it for good.
@@ -169,10 +171,10 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, int method, const std
     return OpenResult::Opened;
 }
 
-TSafeFile TSafeFile::Create(const std::string& path, int method, const std::string& password)
+TSafeFile TSafeFile::Create(const std::string& path, std::optional<TMethod> method, const std::string& password)
 {
-    requireKey(method, password);
-    TSafeFile safe(TMemIniFile::Empty(path), method, password);
+    const TMethod known = requireKey(method, password);
+    TSafeFile safe(TMemIniFile::Empty(path), known, password);
     safe.label_ = kValidationLabel;
     safe.phrase_ = kValidationPhrase;
     safe.ini_.WriteString(safe.ValidationSection(), kValueKey, safe.Encrypt(safe.phrase_));

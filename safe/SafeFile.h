@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ciphers/Methods.h"
 #include "platform/Exception.h"
 #include "safe/IniFile.h"
 
@@ -41,23 +42,23 @@ public:
     // first section is taken as the validation section of a legacy safe when
     // its name and value decrypt to printable ASCII of exactly 15 and 44
     // characters; the safe keeps that label and phrase from then on.
-    // An empty password or a method outside 0..3 raises Exception, as they
+    // An empty password or no method raises Exception, as they
     // would leave every text in the clear.
-    static OpenResult Open(const std::string& path, int method, const std::string& password,
+    static OpenResult Open(const std::string& path, std::optional<TMethod> method, const std::string& password,
                            std::optional<TSafeFile>& safe);
     // Opens the safe from `bytes`, the content of the file at `path` as read
     // already (under a TFileLock, say), with the rules of Open; Save writes
     // to `path`.
-    static OpenResult OpenBytes(const std::string& path, std::string_view bytes, int method,
+    static OpenResult OpenBytes(const std::string& path, std::string_view bytes, std::optional<TMethod> method,
                                 const std::string& password, std::optional<TSafeFile>& safe);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.
-    // Raises Exception as Open does for an empty password or a bad method.
-    static TSafeFile Create(const std::string& path, int method, const std::string& password);
+    // Raises Exception as Open does for an empty password or no method.
+    static TSafeFile Create(const std::string& path, std::optional<TMethod> method, const std::string& password);
 
     const std::string& Path() const;
-    int Method() const { return method_; }
+    TMethod Method() const { return method_; }
     const std::string& Password() const { return password_; }
 
     // Item names in file order.
@@ -114,8 +115,8 @@ public:
     TSafeFile& operator=(TSafeFile&& other) noexcept;
 
 private:
-    TSafeFile(TMemIniFile ini, int method, std::string password);
-    static OpenResult OpenIni(TMemIniFile file, int method, const std::string& password,
+    TSafeFile(TMemIniFile ini, TMethod method, std::string password);
+    static OpenResult OpenIni(TMemIniFile file, TMethod method, const std::string& password,
                               std::optional<TSafeFile>& safe);
 
     // The item's stored value; none for a name not in the safe; raises as
@@ -126,7 +127,7 @@ private:
     std::optional<std::string> ItemSection(const std::string& name) const;
 
     TMemIniFile ini_;
-    int method_;
+    TMethod method_;
     std::string password_;
     std::string label_;  // the validation label this safe was opened with
     std::string phrase_;  // and its phrase

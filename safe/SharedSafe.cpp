@@ -58,7 +58,7 @@ void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
 
 }  // namespace
 
-TSafeFile::OpenResult OpenShared(const std::string& path, int method, const std::string& password,
+TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
                                  std::chrono::milliseconds lockWait)
 {

@@ -26,7 +26,7 @@ using TSafeFileSeen = std::optional<std::string>;
 // lock (waiting at most `lockWait`), and sets `seen` to the bytes read (none
 // for a path that names no file, which gives CouldNotOpen). Raises as
 // TFileLock does.
-TSafeFile::OpenResult OpenShared(const std::string& path, int method, const std::string& password,
+TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
                                  std::chrono::milliseconds lockWait = TFileLock::kDefaultTimeout);
 

@@ -13,7 +13,7 @@ using namespace sealwick;
 
 namespace {
 
-const std::string kSecretText = encrypt_text("secret", "hello", kMethodBlowfish);
+const std::string kSecretText = encrypt_text("secret", "hello", TMethod::Blowfish);
 
 TEST(CommandLine, PasswordFileGivesItsFirstLineWithoutTheLineEnd)
 {

@@ -10,12 +10,15 @@ using namespace sealwick;
 
 namespace {
 
-struct TMethod {
+// The methods' names on the command line.
+struct TCliMethod {
     const char* name;
-    int index;
+    TMethod method;
 };
-constexpr TMethod kMethods[] = {
-    {"blowfish", kMethodBlowfish}, {"des", kMethodDES}, {"3des", kMethodTripleDES}, {"rijndael", kMethodRijndael}};
+constexpr TCliMethod kMethods[] = {{"blowfish", TMethod::Blowfish},
+                                   {"des", TMethod::DES},
+                                   {"3des", TMethod::TripleDES},
+                                   {"rijndael", TMethod::Rijndael}};
 
 TCliResult RunOnFiles(const char* command, const char* method, const std::vector<std::string>& files)
 {
@@ -28,7 +31,7 @@ TEST(FileCommands, LockAndUnlockRoundTripInEachMethodAndMatchTheEngine)
 {
     TTempDir dir;
     const std::string plain = SampleBytes(1000);
-    for (const TMethod& method : kMethods) {
+    for (const TCliMethod& method : kMethods) {
         SCOPED_TRACE(method.name);
         const std::string file = dir / (std::string("data-") + method.name);
         WriteFile(file, plain);
@@ -39,9 +42,9 @@ TEST(FileCommands, LockAndUnlockRoundTripInEachMethodAndMatchTheEngine)
         const std::string lockedBytes = ReadFile(file + ".locked");
 
         // The engine reads the program's file and writes the same one.
-        unlock_file("secret", file + ".locked", method.index);
+        unlock_file("secret", file + ".locked", method.method);
         EXPECT_EQ(ReadFile(file + ".locked.unlocked"), plain);
-        lock_file("secret", file, method.index);
+        lock_file("secret", file, method.method);
         EXPECT_EQ(ReadFile(file + ".locked"), lockedBytes);
 
         std::filesystem::remove(file + ".locked.unlocked");

@@ -14,8 +14,11 @@ using namespace sealwick;
 
 namespace {
 
-constexpr std::pair<const char*, int> kMethods[] = {
-    {"blowfish", kMethodBlowfish}, {"des", kMethodDES}, {"3des", kMethodTripleDES}, {"rijndael", kMethodRijndael}};
+// The methods' names on the command line.
+constexpr std::pair<const char*, TMethod> kMethods[] = {{"blowfish", TMethod::Blowfish},
+                                                        {"des", TMethod::DES},
+                                                        {"3des", TMethod::TripleDES},
+                                                        {"rijndael", TMethod::Rijndael}};
 
 TCliResult Cli(const char* method, std::vector<std::string> args, std::string input = {}, bool stderrTerminal = false)
 {
@@ -32,12 +35,12 @@ TEST(FilePipes, EveryWayInAndOutGivesTheFileProceduresBytes)
 {
     // Empty, one block, and past the chunk a pipe is read in.
     for (std::size_t size : {std::size_t{0}, std::size_t{8}, std::size_t{300001}}) {
-        for (const auto& [method, index] : kMethods) {
+        for (const auto& [method, id] : kMethods) {
             SCOPED_TRACE(std::string(method) + " " + std::to_string(size));
             TTempDir dir;
             const std::string plain = SampleBytes(size);
             WriteFile(dir / "data", plain);
-            lock_file("secret", dir / "data", index);
+            lock_file("secret", dir / "data", id);
             const std::string locked = ReadFile(dir / "data.locked");
 
             const TCliResult fromStdin = Cli(method, {"lock", "-"}, plain);
@@ -63,7 +66,7 @@ TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
 {
     TTempDir dir;
     WriteFile(dir / "data", SampleBytes(300000));
-    lock_file("secret", dir / "data", kMethodDES);
+    lock_file("secret", dir / "data", TMethod::DES);
     const std::string locked = ReadFile(dir / "data.locked");
     const std::string cut = locked.substr(0, locked.size() - 3);
 

@@ -39,7 +39,7 @@ const std::string kPasswordVariable = "SEALWICK_FAULTS_PASSWORD";
 std::string Unlocked(const std::string& locked)
 {
     TMemoryStream in(locked), out;
-    create_cipher(kMethodBlowfish, kPassword)->DecryptStream(in, out);
+    create_cipher(TMethod::Blowfish, kPassword)->DecryptStream(in, out);
     return out.ToString();
 }
 

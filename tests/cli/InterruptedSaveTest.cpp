@@ -34,7 +34,7 @@ const std::string kPasswordVariable = "SEALWICK_FAULTS_PASSWORD";
 std::optional<std::string> ValueAfter(const std::string& path, std::size_t items)
 {
     std::optional<TSafeFile> safe;
-    if (TSafeFile::Open(path, kMethodBlowfish, kPassword, safe) != TSafeFile::OpenResult::Opened)
+    if (TSafeFile::Open(path, TMethod::Blowfish, kPassword, safe) != TSafeFile::OpenResult::Opened)
         return std::nullopt;
     EXPECT_EQ(safe->Names().size(), items);
     return safe->Show("target");
@@ -46,7 +46,7 @@ TEST(InterruptedSafeSet, AKillAtAnyMomentLeavesTheOldOrTheNewValue)
     const std::string path = folder / "safe.sfe";
     {
         // Enough items that writing the file takes a while.
-        TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, kPassword);
+        TSafeFile safe = TSafeFile::Create(path, TMethod::Blowfish, kPassword);
         for (int i = 0; i < 200; ++i)
             safe.Store("item " + std::to_string(i), Noise(60, static_cast<unsigned>(i)));
         safe.Store("target", "value 0");

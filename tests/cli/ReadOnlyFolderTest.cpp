@@ -62,13 +62,13 @@ protected:
         dir_ = folder_ / "read-only";
         std::filesystem::create_directory(dir_);
         safe_ = dir_ + "/safe.sfe";
-        TSafeFile safe = TSafeFile::Create(safe_, kMethodDES, kPassword);
+        TSafeFile safe = TSafeFile::Create(safe_, TMethod::DES, kPassword);
         safe.Store("mail", "hunter2");
         safe.Save();
         plain_ = dir_ + "/report.txt";
         write_file(plain_, Noise(5000, 4));
         write_file(plain_ + ".locked", "an output the user already had");
-        lock_file(kPassword, plain_, kMethodDES);  // a locked file to unlock
+        lock_file(kPassword, plain_, TMethod::DES);  // a locked file to unlock
         std::filesystem::rename(plain_ + ".locked", dir_ + "/old.bin.locked");
         write_file(plain_ + ".locked", "an output the user already had");
 
@@ -103,15 +103,15 @@ TEST_F(ReadOnlyFolder, SavingLockingAndUnlockingGiveTheClearErrorAndChangeNothin
 {
     const int status = RunAsOrdinaryUser([&] {
         std::optional<TSafeFile> safe;
-        CHILD_CHECK(TSafeFile::Open(safe_, kMethodDES, kPassword, safe) == TSafeFile::OpenResult::Opened);
+        CHILD_CHECK(TSafeFile::Open(safe_, TMethod::DES, kPassword, safe) == TSafeFile::OpenResult::Opened);
         safe->Store("new item", kSecretValue);
         CHILD_CHECK(ErrorOf([&] { safe->Save(); }) == kCannotCreateFile + safe_ + ": Permission denied");
         CHILD_CHECK(safe->Show("new item") == kSecretValue);  // still open with its change
 
-        CHILD_CHECK(ErrorOf([&] { lock_file(kPassword, plain_, kMethodDES); }) ==
+        CHILD_CHECK(ErrorOf([&] { lock_file(kPassword, plain_, TMethod::DES); }) ==
                     kCannotCreateFile + plain_ + ".locked: Permission denied");
         const std::string locked = dir_ + "/old.bin.locked";
-        CHILD_CHECK(ErrorOf([&] { unlock_file(kPassword, locked, kMethodDES); }) ==
+        CHILD_CHECK(ErrorOf([&] { unlock_file(kPassword, locked, TMethod::DES); }) ==
                     kCannotCreateFile + locked + ".unlocked: Permission denied");
         return 0;
     });

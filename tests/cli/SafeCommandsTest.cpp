@@ -68,12 +68,12 @@ TEST(SafeCommands, SafesAreThoseOfTheSafeFileInBothDirections)
     ExpectSuccess(Safe("3des", {"create", made}));
     ExpectSuccess(Safe("3des", {"set", made, "Grüße"}, "€ 5\r\n日本"));
     std::optional<TSafeFile> opened;
-    ASSERT_EQ(TSafeFile::Open(made, kMethodTripleDES, "secret", opened), TSafeFile::OpenResult::Opened);
+    ASSERT_EQ(TSafeFile::Open(made, TMethod::TripleDES, "secret", opened), TSafeFile::OpenResult::Opened);
     ASSERT_EQ(opened->Names(), std::vector<std::string>{text_to_bytes("Grüße")});
     EXPECT_EQ(opened->Show(text_to_bytes("Grüße")), text_to_bytes("€ 5\r\n日本"));
 
     const std::string madeThere = dir / "made-there.sfe";
-    TSafeFile created = TSafeFile::Create(madeThere, kMethodDES, text_to_bytes("pässwörd"));
+    TSafeFile created = TSafeFile::Create(madeThere, TMethod::DES, text_to_bytes("pässwörd"));
     created.Store(text_to_bytes("Kennwort ä"), text_to_bytes("Wert ß"));
     created.Save();
     const TCliResult listed = RunCli(
@@ -160,7 +160,8 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
     ExpectSuccess(Safe("blowfish", {"create", safe}));
     std::string bytes = ReadFile(safe);
     const std::size_t valueAt = bytes.find("value=") + 6;
-    bytes.replace(valueAt, bytes.find("\r\n", valueAt) - valueAt, encrypt_text("secret", "not the phrase", 0));
+    bytes.replace(valueAt, bytes.find("\r\n", valueAt) - valueAt,
+                  encrypt_text("secret", "not the phrase", TMethod::Blowfish));
     WriteFile(safe, bytes);
     const TCliResult tampered = Safe("blowfish", {"set", safe, "x"}, "y");
     EXPECT_EQ(tampered.status, 1);

@@ -30,7 +30,7 @@ TCliResult Safe(std::vector<std::string> args, const std::string& passwordVariab
 
 void MakeSafe(const std::string& path, const Items& items)
 {
-    TSafeFile safe = TSafeFile::Create(path, kMethodDES, "secret");
+    TSafeFile safe = TSafeFile::Create(path, TMethod::DES, "secret");
     for (const auto& [name, value] : items)
         safe.Store(name, value);
     safe.Save();
@@ -39,7 +39,7 @@ void MakeSafe(const std::string& path, const Items& items)
 Items ItemsOf(const std::string& path)
 {
     std::optional<TSafeFile> safe;
-    if (TSafeFile::Open(path, kMethodDES, "secret", safe) != TSafeFile::OpenResult::Opened)
+    if (TSafeFile::Open(path, TMethod::DES, "secret", safe) != TSafeFile::OpenResult::Opened)
         return {{"(does not open)", ""}};
     Items items;
     for (const std::string& name : safe->Names())

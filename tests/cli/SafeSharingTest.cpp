@@ -43,7 +43,7 @@ std::vector<TCliResult> AllAtOnce(const std::vector<std::function<TCliResult()>>
 std::vector<std::string> NamesIn(const std::string& path, const std::string& password = "secret")
 {
     std::optional<TSafeFile> safe;
-    if (TSafeFile::Open(path, 0, password, safe) != TSafeFile::OpenResult::Opened)
+    if (TSafeFile::Open(path, TMethod::Blowfish, password, safe) != TSafeFile::OpenResult::Opened)
         return {"(does not open)"};
     std::vector<std::string> names = safe->Names();
     std::sort(names.begin(), names.end());

@@ -11,12 +11,15 @@ using namespace sealwick;
 
 namespace {
 
-struct TMethod {
+// The methods' names on the command line.
+struct TCliMethod {
     const char* name;
-    int index;
+    TMethod method;
 };
-constexpr TMethod kMethods[] = {
-    {"blowfish", kMethodBlowfish}, {"des", kMethodDES}, {"3des", kMethodTripleDES}, {"rijndael", kMethodRijndael}};
+constexpr TCliMethod kMethods[] = {{"blowfish", TMethod::Blowfish},
+                                   {"des", TMethod::DES},
+                                   {"3des", TMethod::TripleDES},
+                                   {"rijndael", TMethod::Rijndael}};
 
 std::string AllByteValues()
 {
@@ -38,7 +41,7 @@ TCliResult Decrypt(const char* method, const std::string& input)
 
 TEST(TextCommands, RoundTripMovesEveryByteUnchangedInEachMethod)
 {
-    for (const TMethod& method : kMethods) {
+    for (const TCliMethod& method : kMethods) {
         for (const std::string& plain : {std::string(), AllByteValues() + "\r\n\n"}) {
             SCOPED_TRACE(std::string(method.name) + ", " + std::to_string(plain.size()) + " bytes");
             const TCliResult encrypted = Encrypt(method.name, plain);
@@ -55,13 +58,13 @@ TEST(TextCommands, RoundTripMovesEveryByteUnchangedInEachMethod)
 TEST(TextCommands, TextsAreThoseOfTheEngineInBothDirections)
 {
     const std::string plain = "Meet me at the old mill, 9 o'clock.\r\nBring the map.";
-    for (const TMethod& method : kMethods) {
+    for (const TCliMethod& method : kMethods) {
         SCOPED_TRACE(method.name);
-        const std::string fromEngine = encrypt_text("secret", plain, method.index);
+        const std::string fromEngine = encrypt_text("secret", plain, method.method);
         const TCliResult fromCli = Encrypt(method.name, plain);
         ASSERT_EQ(fromCli.status, 0) << fromCli.err;
         EXPECT_EQ(fromCli.out, fromEngine + "\n");
-        EXPECT_EQ(decrypt_text("secret", fromCli.out.substr(0, fromCli.out.size() - 1), method.index), plain);
+        EXPECT_EQ(decrypt_text("secret", fromCli.out.substr(0, fromCli.out.size() - 1), method.method), plain);
         const TCliResult decrypted = Decrypt(method.name, fromEngine);
         ASSERT_EQ(decrypted.status, 0) << decrypted.err;
         EXPECT_EQ(decrypted.out, plain);
@@ -76,13 +79,13 @@ TEST(TextCommands, PasswordPassesThroughTheTextCodec)
         const TCliResult encrypted =
             RunCli(TCliRun{{"--password-env", "PW", "encrypt"}, "text", {{"PW", password}}, false});
         ASSERT_EQ(encrypted.status, 0) << encrypted.err;
-        EXPECT_EQ(encrypted.out, encrypt_text(text_to_bytes(password), "text", kMethodBlowfish) + "\n");
+        EXPECT_EQ(encrypted.out, encrypt_text(text_to_bytes(password), "text", TMethod::Blowfish) + "\n");
     }
 }
 
 TEST(TextCommands, DecryptIgnoresExactlyOneTrailingLineEnd)
 {
-    const std::string text = encrypt_text("secret", "payload", kMethodBlowfish);
+    const std::string text = encrypt_text("secret", "payload", TMethod::Blowfish);
     for (const std::string& ending : {std::string("\n"), std::string("\r\n")}) {
         const TCliResult decrypted = Decrypt("blowfish", text + ending);
         EXPECT_EQ(decrypted.status, 0) << decrypted.err;

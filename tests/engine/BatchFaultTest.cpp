@@ -36,7 +36,7 @@ std::vector<std::string> LockAll(const std::vector<std::string>& inputs)
             outcomes[index] = e.Message();
         }
     };
-    lock_files(kPassword, inputs, kMethodDES, hooks);
+    lock_files(kPassword, inputs, TMethod::DES, hooks);
     return outcomes;
 }
 

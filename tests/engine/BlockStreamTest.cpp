@@ -59,12 +59,12 @@ std::string invalidFormatOf(const std::function<void()>& f)
 
 TEST(BlockStream, LayoutOfEveryMethod)
 {
-    for (const TestMethod& m : kTestMethods) {
-        for (const Layout& row : m.block == 8 ? kLayout8 : kLayout16) {
+    for (const TMethodEntry& m : kMethodTable) {
+        for (const Layout& row : m.blockSize == 8 ? kLayout8 : kLayout16) {
             SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(row.length) + " bytes");
             const std::string input = counting_bytes(row.length);
-            const std::string encrypted = run_stream(m.index, input, true);
-            EXPECT_EQ(to_hex(block_by_block(m.index, encrypted, false)), to_hex(expandLayout(row.blocks, input)));
+            const std::string encrypted = run_stream(m.method, input, true);
+            EXPECT_EQ(to_hex(block_by_block(m.method, encrypted, false)), to_hex(expandLayout(row.blocks, input)));
         }
     }
 }
@@ -73,9 +73,10 @@ TEST(BlockStream, LayoutOfEveryMethod)
 // cipher's set-up and block routine are given.
 TEST(BlockStream, FirstBlockMatchesThePublishedVectors)
 {
-    EXPECT_EQ(to_hex(run_stream(1, from_hex("0123456789ABCDEF"), true).substr(0, 8)), "85e813540f0ab405");
-    EXPECT_EQ(to_hex(run_stream(2, from_hex("5468652071756663"), true).substr(0, 8)), "c44862f70cf2fbdc");
-    EXPECT_EQ(to_hex(run_stream(3, from_hex("00112233445566778899aabbccddeeff"), true).substr(0, 16)),
+    EXPECT_EQ(to_hex(run_stream(TMethod::DES, from_hex("0123456789ABCDEF"), true).substr(0, 8)), "85e813540f0ab405");
+    EXPECT_EQ(to_hex(run_stream(TMethod::TripleDES, from_hex("5468652071756663"), true).substr(0, 8)),
+              "c44862f70cf2fbdc");
+    EXPECT_EQ(to_hex(run_stream(TMethod::Rijndael, from_hex("00112233445566778899aabbccddeeff"), true).substr(0, 16)),
               "69c4e0d86a7b0430d8cdb78070b4c55a");
 
     // Key size 0: 16 zero key bytes, whatever the buffer holds.
@@ -87,13 +88,13 @@ TEST(BlockStream, FirstBlockMatchesThePublishedVectors)
 
 TEST(BlockStream, RoundTripForEveryLengthAroundTheBlockEdges)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         for (std::size_t n = 0; n <= 40; ++n) {
             SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(n) + " bytes");
             const std::string input = counting_bytes(n, 0x00);
-            const std::string encrypted = run_stream(m.index, input, true);
-            EXPECT_EQ(encrypted.size(), (n / m.block + 1) * m.block);
-            EXPECT_EQ(run_stream(m.index, encrypted, false), input);
+            const std::string encrypted = run_stream(m.method, input, true);
+            EXPECT_EQ(encrypted.size(), (n / m.blockSize + 1) * m.blockSize);
+            EXPECT_EQ(run_stream(m.method, encrypted, false), input);
         }
     }
 }
@@ -101,28 +102,28 @@ TEST(BlockStream, RoundTripForEveryLengthAroundTheBlockEdges)
 // Inputs over several chunks give exactly the bytes of one block at a time.
 TEST(BlockStream, LargeInputsEqualBlockByBlock)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         const std::string input = counting_bytes(3 * 65536 + 21);
-        const std::string encrypted = run_stream(m.index, input, true);
-        std::string blocks = input.substr(0, input.size() / m.block * m.block);
-        std::string last(m.block, '\0');
-        const std::size_t tail = input.size() % m.block;
+        const std::string encrypted = run_stream(m.method, input, true);
+        std::string blocks = input.substr(0, input.size() / m.blockSize * m.blockSize);
+        std::string last(m.blockSize, '\0');
+        const std::size_t tail = input.size() % m.blockSize;
         last.replace(0, tail, input.substr(input.size() - tail));
         last.back() = static_cast<char>(tail);
-        EXPECT_TRUE(encrypted == block_by_block(m.index, blocks + last, true));
-        EXPECT_TRUE(run_stream(m.index, encrypted, false) == input);
+        EXPECT_TRUE(encrypted == block_by_block(m.method, blocks + last, true));
+        EXPECT_TRUE(run_stream(m.method, encrypted, false) == input);
     }
 }
 
 TEST(BlockStream, DecryptingLessThanOneBlockFailsAndWritesNothing)
 {
-    for (const TestMethod& m : kTestMethods) {
-        for (std::size_t n : {std::size_t{0}, std::size_t{5}, m.block - 1}) {
+    for (const TMethodEntry& m : kMethodTable) {
+        for (std::size_t n : {std::size_t{0}, std::size_t{5}, m.blockSize - 1}) {
             SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(n) + " bytes");
             TMemoryStream in(counting_bytes(n));
             TMemoryStream out;
-            EXPECT_EQ(invalidFormatOf([&] { run_stream(m.index, in, out, false); }), kInvalidFileFormat);
+            EXPECT_EQ(invalidFormatOf([&] { run_stream(m.method, in, out, false); }), kInvalidFileFormat);
             EXPECT_EQ(out.Size(), 0);
         }
     }
@@ -130,11 +131,11 @@ TEST(BlockStream, DecryptingLessThanOneBlockFailsAndWritesNothing)
 
 TEST(BlockStream, BytesAfterTheLastWholeBlockAreIgnored)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
-        const std::string input = counting_bytes(m.block + 3);
-        const std::string encrypted = run_stream(m.index, input, true);
-        EXPECT_EQ(run_stream(m.index, encrypted + "\x01\x02\x03", false), input);
+        const std::string input = counting_bytes(m.blockSize + 3);
+        const std::string encrypted = run_stream(m.method, input, true);
+        EXPECT_EQ(run_stream(m.method, encrypted + "\x01\x02\x03", false), input);
     }
 }
 
@@ -147,9 +148,9 @@ TEST(BlockStream, FinalBlockCountByte)
         SCOPED_TRACE(count);
         std::string last = counting_bytes(8, 0x10);
         last.back() = static_cast<char>(count);
-        const std::string stream = block_by_block(1, first + last, true);
+        const std::string stream = block_by_block(TMethod::DES, first + last, true);
         const std::string expected = first + last.substr(0, std::min(count, 8u));
-        EXPECT_EQ(to_hex(run_stream(1, stream, false)), to_hex(expected));
+        EXPECT_EQ(to_hex(run_stream(TMethod::DES, stream, false)), to_hex(expected));
     }
 }
 
@@ -176,8 +177,8 @@ TEST(BlockStream, ShortReadWritesWhatArrivedThenFails)
         const std::string held = counting_bytes(c.held);
         TOverpromisingStream in(held, c.promisedExtra);
         TMemoryStream out;
-        EXPECT_EQ(invalidFormatOf([&] { run_stream(1, in, out, c.encrypt); }), kInvalidFileFormat);
-        const std::string expected = block_by_block(1, held.substr(0, c.written), c.encrypt);
+        EXPECT_EQ(invalidFormatOf([&] { run_stream(TMethod::DES, in, out, c.encrypt); }), kInvalidFileFormat);
+        const std::string expected = block_by_block(TMethod::DES, held.substr(0, c.written), c.encrypt);
         EXPECT_TRUE(out.ToString() == expected) << out.Size() << " bytes written";
     }
 }
@@ -189,7 +190,7 @@ TEST(BlockStream, ProgressAfterEachChunkAndAtTheEnd)
         EXPECT_EQ(size, 150000);
         positions.push_back(position);
     };
-    run_stream(0, counting_bytes(150000), true);
+    run_stream(TMethod::Blowfish, counting_bytes(150000), true);
     SwOnProgress = nullptr;
     ASSERT_GE(positions.size(), 3u);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
@@ -199,7 +200,7 @@ TEST(BlockStream, ProgressAfterEachChunkAndAtTheEnd)
 TEST(BlockStream, ProgressMayAbort)
 {
     SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); };
-    EXPECT_THROW(run_stream(3, counting_bytes(100), true), EAbort);
+    EXPECT_THROW(run_stream(TMethod::Rijndael, counting_bytes(100), true), EAbort);
     SwOnProgress = nullptr;
 }
 
@@ -210,6 +211,6 @@ TEST(BlockStream, BlockCountIsNotCutToThirtyTwoBits)
 {
     TOverpromisingStream in("", std::int64_t{8} << 31);
     TMemoryStream out;
-    EXPECT_EQ(invalidFormatOf([&] { run_stream(0, in, out, true); }), kInvalidFileFormat);
+    EXPECT_EQ(invalidFormatOf([&] { run_stream(TMethod::Blowfish, in, out, true); }), kInvalidFileFormat);
     EXPECT_EQ(out.Size(), 0);
 }

@@ -1,12 +1,15 @@
-// Shared pieces of the engine tests: hex, the four methods under fixed test
-// keys, and a block-by-block reference built on the single-block routines.
+// Shared pieces of the engine tests: hex, every method under a fixed test
+// key, and a block-by-block reference built on the single-block routines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ciphers/Ciphers.h"
+#include "ciphers/Methods.h"
 #include "engine/BlockStream.h"
 #include "platform/Stream.h"
 
@@ -47,14 +50,6 @@ Key key_from_hex(const std::string& hex)
     return key;
 }
 
-struct TestMethod {
-    const char* name;
-    int index;
-    std::size_t block;
-};
-inline const std::vector<TestMethod> kTestMethods = {
-    {"Blowfish", 0, 8}, {"DES", 1, 8}, {"Triple DES", 2, 8}, {"Rijndael", 3, 16}};
-
 // Test keys: the DES and AES ones are those of the published vectors.
 inline const TKey128 kBFKey = key_from_hex<TKey128>("00112233445566778899aabbccddeeff");
 inline const TKey64 kDESKey = key_from_hex<TKey64>("133457799BBCDFF1");
@@ -62,26 +57,23 @@ inline const TKey128 k3DESKey = key_from_hex<TKey128>("0123456789ABCDEF23456789A
 inline const TKey256 kRDLKey = key_from_hex<TKey256>("000102030405060708090a0b0c0d0e0f");
 inline constexpr std::int32_t kRDLKeySize = 16;
 
-// The method's stream procedure under its test key.
-inline void run_stream(int method, TStream& in, TStream& out, bool encrypt)
+// The test key of each method, in the order of the method table.
+inline const auto kTestKeys = std::make_tuple(kBFKey, kDESKey, k3DESKey, TRDLKey{kRDLKey.data(), kRDLKeySize});
+static_assert(std::tuple_size_v<std::decay_t<decltype(kTestKeys)>> == kMethodTable.size());
+
+template <TMethod M>
+const typename TMethodTraits<M>::Key& test_key()
 {
-    switch (method) {
-    case 0:
-        BFEncryptStream(in, out, kBFKey, encrypt);
-        break;
-    case 1:
-        DESEncryptStream(in, out, kDESKey, encrypt);
-        break;
-    case 2:
-        TripleDESEncryptStream(in, out, k3DESKey, encrypt);
-        break;
-    default:
-        RDLEncryptStream(in, out, kRDLKey.data(), kRDLKeySize, encrypt);
-        break;
-    }
+    return std::get<index_of(M)>(kTestKeys);
 }
 
-inline std::string run_stream(int method, const std::string& input, bool encrypt)
+// The method's stream procedure under its test key.
+inline void run_stream(TMethod method, TStream& in, TStream& out, bool encrypt)
+{
+    with_method(method, [&](auto m) { method_stream<m.value>(in, out, test_key<m.value>(), direction_of(encrypt)); });
+}
+
+inline std::string run_stream(TMethod method, const std::string& input, bool encrypt)
 {
     TMemoryStream in(input);
     TMemoryStream out;
@@ -89,42 +81,22 @@ inline std::string run_stream(int method, const std::string& input, bool encrypt
     return out.ToString();
 }
 
-// Each block of `blocks` transformed on its own by the single-block routine.
-inline std::string block_by_block(int method, std::string blocks, bool encrypt)
+// Each block of `blocks` transformed on its own by the method's single-block
+// routine under its test key.
+inline std::string block_by_block(TMethod method, std::string blocks, bool encrypt)
 {
-    auto* p = reinterpret_cast<std::uint8_t*>(blocks.data());
-    if (method == 0) {
-        TBFContext c;
-        InitEncryptBF(kBFKey, c);
-        for (std::size_t i = 0; i + 8 <= blocks.size(); i += 8) {
-            TBFBlock b;
-            std::copy_n(p + i, 8, b.begin());
-            EncryptBF(c, b, encrypt);
-            std::copy_n(b.begin(), 8, p + i);
+    with_method(method, [&](auto m) {
+        using Traits = TMethodTraits<m.value>;
+        typename Traits::Context context;
+        Traits::Init(test_key<m.value>(), context, direction_of(encrypt));
+        auto* p = reinterpret_cast<std::uint8_t*>(blocks.data());
+        for (std::size_t i = 0; i + Traits::kBlockSize <= blocks.size(); i += Traits::kBlockSize) {
+            typename Traits::Block block;
+            std::copy_n(p + i, block.size(), block.begin());
+            Traits::OneBlock(context, block, direction_of(encrypt));
+            std::copy_n(block.begin(), block.size(), p + i);
         }
-    } else if (method == 1 || method == 2) {
-        TDESContext c;
-        TTripleDESContext c3;
-        if (method == 1)
-            InitEncryptDES(kDESKey, c, encrypt);
-        else
-            InitEncryptTripleDES(k3DESKey, c3, encrypt);
-        for (std::size_t i = 0; i + 8 <= blocks.size(); i += 8) {
-            TDESBlock b;
-            std::copy_n(p + i, 8, b.begin());
-            method == 1 ? EncryptDES(c, b) : EncryptTripleDES(c3, b);
-            std::copy_n(b.begin(), 8, p + i);
-        }
-    } else {
-        TRDLContext c;
-        InitEncryptRDL(kRDLKey.data(), kRDLKeySize, c, encrypt);
-        for (std::size_t i = 0; i + 16 <= blocks.size(); i += 16) {
-            TRDLBlock b;
-            std::copy_n(p + i, 16, b.begin());
-            EncryptRDL(c, b);
-            std::copy_n(b.begin(), 16, p + i);
-        }
-    }
+    });
     return blocks;
 }
 

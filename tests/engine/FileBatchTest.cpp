@@ -98,7 +98,7 @@ public:
 TEST(FileBatch, EachOutputIsWhatTheSingleOperationWritesAndUnlocksToItsInput)
 {
     const std::vector<std::size_t> sizes = {0, 1, 15, 16, 17, 4096, 100003, 9 << 20};
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         TestFolder dir, alone;
         Names names;
@@ -106,12 +106,12 @@ TEST(FileBatch, EachOutputIsWhatTheSingleOperationWritesAndUnlocksToItsInput)
             names.push_back("file" + std::to_string(i));
             write_file(dir / names.back(), counting_bytes(sizes[i], static_cast<unsigned>(i)));
             write_file(alone / names.back(), counting_bytes(sizes[i], static_cast<unsigned>(i)));
-            lock_file(kPassword, alone / names.back(), m.index);
+            lock_file(kPassword, alone / names.back(), m.method);
         }
         write_file(dir / "file3.locked", "an older locked file, to be replaced");
 
         TReport locked;
-        lock_files(kPassword, InFolder(dir, names), m.index, Recording(locked));
+        lock_files(kPassword, InFolder(dir, names), m.method, Recording(locked));
         ASSERT_EQ(locked.order.size(), names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(locked.order[i], i) << "files are reported in the order given";
@@ -124,7 +124,7 @@ TEST(FileBatch, EachOutputIsWhatTheSingleOperationWritesAndUnlocksToItsInput)
         for (const std::string& name : names)
             lockedNames.push_back(name + ".locked");
         TReport unlocked;
-        unlock_files(kPassword, InFolder(dir, lockedNames), m.index, Recording(unlocked));
+        unlock_files(kPassword, InFolder(dir, lockedNames), m.method, Recording(unlocked));
         ASSERT_EQ(unlocked.order.size(), names.size());
         Names expected;
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -146,7 +146,7 @@ TEST(FileBatch, AFailureIsReportedForItsFileAndTheOthersGoOn)
 
     // x.locked is written in the batch and read by a later file of it.
     TReport report;
-    lock_files(kPassword, InFolder(dir, {"a", "missing", "b", "x", "x.locked"}), kMethodDES, Recording(report));
+    lock_files(kPassword, InFolder(dir, {"a", "missing", "b", "x", "x.locked"}), TMethod::DES, Recording(report));
     EXPECT_EQ(report.outcomes, (std::map<std::size_t, std::string>{
                                    {0, "done"},
                                    {1, kCannotOpenFile + (dir / "missing") + ": No such file or directory"},
@@ -154,13 +154,13 @@ TEST(FileBatch, AFailureIsReportedForItsFileAndTheOthersGoOn)
                                    {3, "done"},
                                    {4, "done"}}));
     EXPECT_EQ(dir.entries(), (Names{"a", "a.locked", "b", "b.locked", "x", "x.locked", "x.locked.locked"}));
-    unlock_file(kPassword, dir / "x.locked.locked", kMethodDES);
-    unlock_file(kPassword, dir / "x.locked.locked.unlocked", kMethodDES);
+    unlock_file(kPassword, dir / "x.locked.locked", TMethod::DES);
+    unlock_file(kPassword, dir / "x.locked.locked.unlocked", TMethod::DES);
     EXPECT_EQ(read_file(dir / "x.locked.locked.unlocked.unlocked"), "content of x");
 
     // A file that is no locked file fails alone and leaves no output.
     TReport unlocked;
-    unlock_files(kPassword, InFolder(dir, {"a", "a.locked"}), kMethodDES, Recording(unlocked));
+    unlock_files(kPassword, InFolder(dir, {"a", "a.locked"}), TMethod::DES, Recording(unlocked));
     EXPECT_EQ(unlocked.outcomes, (std::map<std::size_t, std::string>{{0, kInvalidFileFormat}, {1, "done"}}));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.unlocked"));
     EXPECT_EQ(read_file(dir / "a.locked.unlocked"), "content of a");
@@ -183,7 +183,7 @@ TEST(FileBatch, FarMoreFilesThanMayBeOpenAndAStopAtAnyMoment)
     TOpenFileLimit limit(100);
 
     TReport whole;
-    lock_files(kPassword, InFolder(dir, names), kMethodBlowfish, Recording(whole));
+    lock_files(kPassword, InFolder(dir, names), TMethod::Blowfish, Recording(whole));
     ASSERT_EQ(whole.order.size(), kFiles);
     std::map<std::string, std::string> expected;
     for (std::size_t i = 0; i < kFiles; ++i) {
@@ -209,7 +209,7 @@ TEST(FileBatch, FarMoreFilesThanMayBeOpenAndAStopAtAnyMoment)
             if (++steps == stopAt)
                 throw EAbort();
         };
-        EXPECT_THROW(lock_files(kPassword, InFolder(dir, names), kMethodBlowfish, hooks), EAbort);
+        EXPECT_THROW(lock_files(kPassword, InFolder(dir, names), TMethod::Blowfish, hooks), EAbort);
         ASSERT_LT(report.order.size(), kFiles);
         for (std::size_t k = 0; k < report.order.size(); ++k)
             EXPECT_EQ(report.order[k], k) << "the files begun are reported, in order";

@@ -24,14 +24,27 @@ const std::string kPassword = "secret";
 const std::string kOldOutput = "an output the user already had";
 
 struct TFileCase {
-    int method;
+    TMethod method;
     bool lock;  // lock_file, or unlock_file of a locked file
 };
 
+// Each method, locking and unlocking.
+std::vector<TFileCase> EachMethodBothWays()
+{
+    std::vector<TFileCase> cases;
+    for (const TMethodEntry& entry : kMethodTable)
+        for (const bool lock : {true, false})
+            cases.push_back({entry.method, lock});
+    return cases;
+}
+
 std::string CaseName(const TFileCase& c)
 {
-    static const char* const methods[] = {"Blowfish", "DES", "TripleDES", "Rijndael"};
-    return std::string(c.lock ? "Lock" : "Unlock") + methods[c.method];
+    std::string name = c.lock ? "Lock" : "Unlock";
+    for (const char ch : entry_of(c.method).name)
+        if (ch != ' ')
+            name += ch;
+    return name;
 }
 
 void PrintTo(const TFileCase& c, std::ostream* out)
@@ -172,11 +185,7 @@ TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas
     SwOnProgress = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults,
-                         ::testing::Values(TFileCase{kMethodBlowfish, true}, TFileCase{kMethodBlowfish, false},
-                                           TFileCase{kMethodDES, true}, TFileCase{kMethodDES, false},
-                                           TFileCase{kMethodTripleDES, true}, TFileCase{kMethodTripleDES, false},
-                                           TFileCase{kMethodRijndael, true}, TFileCase{kMethodRijndael, false}),
+INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults, ::testing::ValuesIn(EachMethodBothWays()),
                          [](const auto& info) { return CaseName(info.param); });
 
 // A real file system with less room than the output needs.
@@ -191,7 +200,7 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     write_file(plain, plainBytes);
     write_file(plain + ".locked", kOldOutput);
 
-    EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, kMethodBlowfish); }),
+    EXPECT_EQ(Outcome([&] { lock_file(kPassword, plain, TMethod::Blowfish); }),
               kCannotCreateFile + plain + ".locked: No space left on device");
     EXPECT_EQ(read_file(plain), plainBytes);
     EXPECT_EQ(read_file(plain + ".locked"), kOldOutput);
@@ -202,7 +211,7 @@ TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)
     const std::string locked = plain + ".locked";
     const std::string lockedBytes = Noise(28 * 1024, 3);
     write_file(locked, lockedBytes);
-    EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, kMethodBlowfish); }),
+    EXPECT_EQ(Outcome([&] { unlock_file(kPassword, locked, TMethod::Blowfish); }),
               kCannotCreateFile + locked + ".unlocked: No space left on device");
     EXPECT_EQ(read_file(locked), lockedBytes);
     EXPECT_EQ(disk->Entries(), std::vector<std::string>{"report.bin.locked"});

@@ -23,19 +23,19 @@ const std::string kPassword = "pass";
 
 TEST(FileProcedures, LockAndUnlockAppendTheirSuffixToTheUnchangedName)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         TestFolder dir;
         const std::string content = counting_bytes(100003);
         write_file(dir / "notes.txt", content);
         write_file(dir / "notes.txt.locked", "an older locked file, to be replaced");
 
-        lock_file(kPassword, dir / "notes.txt", m.index);
+        lock_file(kPassword, dir / "notes.txt", m.method);
         const std::string locked = read_file(dir / "notes.txt.locked");
-        EXPECT_EQ(locked.size(), (content.size() / m.block + 1) * m.block);
+        EXPECT_EQ(locked.size(), (content.size() / m.blockSize + 1) * m.blockSize);
         EXPECT_TRUE(read_file(dir / "notes.txt") == content) << "the input is only read";
 
-        unlock_file(kPassword, dir / "notes.txt.locked", m.index);
+        unlock_file(kPassword, dir / "notes.txt.locked", m.method);
         EXPECT_TRUE(read_file(dir / "notes.txt.locked.unlocked") == content);
         EXPECT_EQ(dir.entries(), (Names{"notes.txt", "notes.txt.locked", "notes.txt.locked.unlocked"}));
     }
@@ -47,7 +47,7 @@ TEST(FileProcedures, FileHoldsExactlyTheBlockStream)
     const std::string content = counting_bytes(77);
     write_file(dir / "data", content);
     DESEncryptFile(dir / "data", dir / "out", kDESKey, true);
-    EXPECT_EQ(read_file(dir / "out"), run_stream(1, content, true));
+    EXPECT_EQ(read_file(dir / "out"), run_stream(TMethod::DES, content, true));
 
     // Any name may be unlocked; ".unlocked" is simply appended.
     std::filesystem::rename(dir / "out", dir / "plain.bin");
@@ -62,8 +62,8 @@ TEST(FileProcedures, MissingInputNamesItAndCreatesNothing)
     TestFolder dir;
     const std::string missing = dir / "missing.txt";
     const std::string expected = kCannotOpenFile + missing + ": No such file or directory";
-    EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, 0); }), expected);
-    EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, 3); }), expected);
+    EXPECT_EQ(message_of<EFOpenError>([&] { lock_file(kPassword, missing, TMethod::Blowfish); }), expected);
+    EXPECT_EQ(message_of<EFOpenError>([&] { unlock_file(kPassword, missing, TMethod::Rijndael); }), expected);
     EXPECT_EQ(dir.entries(), Names{});
 }
 
@@ -72,7 +72,7 @@ TEST(FileProcedures, OutputThatCannotBeCreatedIsNamedAsGiven)
     TestFolder dir;
     write_file(dir / "data", "content");
     std::filesystem::create_directory(dir / "data.locked");
-    EXPECT_EQ(message_of<EFCreateError>([&] { lock_file(kPassword, dir / "data", 2); }),
+    EXPECT_EQ(message_of<EFCreateError>([&] { lock_file(kPassword, dir / "data", TMethod::TripleDES); }),
               kCannotCreateFile + (dir / "data.locked") + ": Is a directory");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "data.locked"));
 
@@ -120,7 +120,8 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
             c.arrange();
             std::string message;
             try {
-                c.lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0);
+                c.lock ? lock_file(kPassword, input, TMethod::Blowfish)
+                       : unlock_file(kPassword, input, TMethod::Blowfish);
                 message = "(nothing raised)";
             } catch (const Exception& e) {
                 message = e.Message();

@@ -82,7 +82,7 @@ TEST(FileSharing, OutputsGetAtMostTheInputsBitsWhateverHadTheirName)
                                               << ", existing " << c.existingOutput << (lock ? ", lock" : ", unlock"));
             TestFolder dir;
             const std::string input = dir / "secret";
-            write_file(input, lock ? "plain text" : run_stream(0, "plain text", true));
+            write_file(input, lock ? "plain text" : run_stream(TMethod::Blowfish, "plain text", true));
             ASSERT_EQ(::chmod(input.c_str(), c.input), 0);
             const std::string output = input + (lock ? ".locked" : ".unlocked");
             if (c.existingOutput != 0) {
@@ -90,7 +90,7 @@ TEST(FileSharing, OutputsGetAtMostTheInputsBitsWhateverHadTheirName)
                 ::chmod(output.c_str(), c.existingOutput);
             }
             const Umask mask(c.umask);
-            lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0);
+            lock ? lock_file(kPassword, input, TMethod::Blowfish) : unlock_file(kPassword, input, TMethod::Blowfish);
             EXPECT_EQ(modeOf(output), c.expected);
         }
     }
@@ -116,7 +116,7 @@ TEST(FileSharing, TheNewOutputIsOwnerOnlyWhileItIsWritten)
         }
         return 0;
     });
-    lock_file(kPassword, input, 0);
+    lock_file(kPassword, input, TMethod::Blowfish);
     SetFileFaultHook({});
     ASSERT_FALSE(modes.empty());
     for (unsigned m : modes)
@@ -130,12 +130,15 @@ TEST(FileSharing, ASymbolicLinkAtTheOutputsNameIsRefusedAndKept)
         SCOPED_TRACE(lock ? "lock" : "unlock");
         TestFolder dir;
         const std::string input = dir / "data";
-        write_file(input, lock ? "plain" : run_stream(0, "plain", true));
+        write_file(input, lock ? "plain" : run_stream(TMethod::Blowfish, "plain", true));
         const std::string output = input + (lock ? ".locked" : ".unlocked");
         write_file(dir / "elsewhere", "someone else's file");
         std::filesystem::create_symlink(dir / "elsewhere", output);
 
-        EXPECT_EQ(outcomeOf([&] { lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0); }),
+        EXPECT_EQ(outcomeOf([&] {
+                      lock ? lock_file(kPassword, input, TMethod::Blowfish)
+                           : unlock_file(kPassword, input, TMethod::Blowfish);
+                  }),
                   kCannotCreateFile + output + ": it is a symbolic link");
         EXPECT_TRUE(std::filesystem::is_symlink(output));
         EXPECT_EQ(read_file(dir / "elsewhere"), "someone else's file");
@@ -198,15 +201,17 @@ TEST(FileSharing, AnInputChangedDuringTheWorkFailsAndWritesNothing)
             TestFolder dir;
             const std::string input = dir / "moving";
             const std::string content = counting_bytes(400000);
-            write_file(input, lock ? content : run_stream(0, content, true));
+            write_file(input, lock ? content : run_stream(TMethod::Blowfish, content, true));
             bool changed = false;
             SwOnProgress = [&](std::int64_t, std::int64_t) {
                 if (!changed)
                     c.change(input);
                 changed = true;
             };
-            const std::string outcome =
-                outcomeOf([&] { lock ? lock_file(kPassword, input, 0) : unlock_file(kPassword, input, 0); });
+            const std::string outcome = outcomeOf([&] {
+                lock ? lock_file(kPassword, input, TMethod::Blowfish)
+                     : unlock_file(kPassword, input, TMethod::Blowfish);
+            });
             SwOnProgress = nullptr;
             EXPECT_EQ(outcome, "File " + input + " changed while it was read");
             EXPECT_EQ(dir.entries(), Names{"moving"});
@@ -224,21 +229,21 @@ TEST(FileSharing, PosixSharingRules)
 
 TEST(FileSharing, ALockedFileOfNoWholeNumberOfBlocksIsRefused)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
-        const std::string stream = run_stream(m.index, counting_bytes(40), true);
-        const std::string cuts[] = {stream.substr(0, stream.size() - 1), stream.substr(0, m.block + 3), stream + "abc",
-                                    std::string(5, 'x')};
+        const std::string stream = run_stream(m.method, counting_bytes(40), true);
+        const std::string cuts[] = {stream.substr(0, stream.size() - 1), stream.substr(0, m.blockSize + 3),
+                                    stream + "abc", std::string(5, 'x')};
         for (const std::string& bytes : cuts) {
             SCOPED_TRACE(bytes.size());
             TestFolder dir;
             write_file(dir / "f.locked", bytes);
-            EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.index); }), kInvalidFileFormat);
+            EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.method); }), kInvalidFileFormat);
             EXPECT_EQ(dir.entries(), Names{"f.locked"});
         }
         // Whole blocks still open, whatever their count byte says.
         TestFolder dir;
         write_file(dir / "f.locked", stream);
-        EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.index); }), "done");
+        EXPECT_EQ(outcomeOf([&] { unlock_file(kPassword, dir / "f.locked", m.method); }), "done");
     }
 }

@@ -25,21 +25,10 @@ using namespace sealwick;
 
 namespace {
 
-void encrypt_file(const Method& m, const std::string& in, const std::string& out, bool encrypt)
-{
-    if (m.Block == 16)
-        return RDLEncryptFile(in, out, kKey128.data(), 0, encrypt);
-    if (std::string(m.Name) == "Blowfish")
-        return BFEncryptFile(in, out, kKey128, encrypt);
-    if (std::string(m.Name) == "DES")
-        return DESEncryptFile(in, out, kKey64, encrypt);
-    TripleDESEncryptFile(in, out, kKey128, encrypt);
-}
-
 // DES whole blocks, for the calls that drive the parallel run directly.
 void des_transform(std::uint8_t* data, std::size_t n)
 {
-    kMethods[1].Batch(data, n, true);
+    kMethods[index_of(TMethod::DES)].Batch(data, n, true);
 }
 
 }  // namespace
@@ -53,9 +42,9 @@ TEST(LargeFiles, LockAndUnlockEqualThePortableLayout)
         SCOPED_TRACE(m.Name);
         const std::string plain = random_string(9 * kMiB + 2 * m.Block + 5, 11);
         write_file(dir / "plain", plain);
-        encrypt_file(m, dir / "plain", dir / "locked", true);
+        m.File(dir / "plain", dir / "locked", true);
         ASSERT_TRUE(read_file(dir / "locked") == portable_lock(m, plain));
-        encrypt_file(m, dir / "locked", dir / "back", false);
+        m.File(dir / "locked", dir / "back", false);
         EXPECT_TRUE(read_file(dir / "back") == plain);
     }
 }
@@ -133,7 +122,7 @@ TEST(LargeFiles, AWriteErrorNamesTheOutputAndLeavesNothing)
     for (const auto& [fault, reason] : faults) {
         DiskFaults disk(fault);
         try {
-            encrypt_file(kMethods[3], dir / "big", dir / "big.locked", true);
+            kMethods[index_of(TMethod::Rijndael)].File(dir / "big", dir / "big.locked", true);
             FAIL() << "nothing raised";
         } catch (const EFCreateError& e) {
             EXPECT_EQ(e.Message(), kCannotCreateFile + (dir / "big.locked") + ": " + reason);

@@ -34,18 +34,17 @@ public:
 
 // The text encrypted straight through the method's text routine under the
 // given key bytes, for comparing with what the operations produce.
-std::string viaKey(int method, const std::string& text, const std::string& keyHex, std::int32_t rdlLength = 0)
+std::string viaKey(TMethod method, const std::string& text, const std::string& keyHex, std::int32_t rdlLength = 0)
 {
-    switch (method) {
-    case 0:
-        return BFEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
-    case 1:
-        return DESEncryptStringEx(text, key_from_hex<TKey64>(keyHex), true);
-    case 2:
-        return TripleDESEncryptStringEx(text, key_from_hex<TKey128>(keyHex), true);
-    default:
-        return RDLEncryptStringEx(text, key_from_hex<TKey256>(keyHex).data(), rdlLength, true);
-    }
+    return with_method(method, [&](auto m) {
+        using Key = typename TMethodTraits<m.value>::Key;
+        if constexpr (std::is_same_v<Key, TRDLKey>) {
+            const TKey256 bytes = key_from_hex<TKey256>(keyHex);
+            return method_text<m.value>(text, TRDLKey{bytes.data(), rdlLength}, TDirection::Encrypt);
+        } else {
+            return method_text<m.value>(text, key_from_hex<Key>(keyHex), TDirection::Encrypt);
+        }
+    });
 }
 
 const std::string kText = "attack at dawn, and again at dusk";
@@ -58,22 +57,22 @@ TEST(Operations, PasswordBytesAreTheKey)
 {
     RijndaelSetting unset(std::nullopt);
     struct Case {
-        int method;
+        TMethod method;
         std::string password;
         std::string keyHex;
     };
     const std::vector<Case> cases = {
-        {0, "abc", "61626300000000000000000000000000"},
-        {0, "0123456789abcdefXYZ", "30313233343536373839616263646566"},
-        {1, "1234567", "3132333435363700"},
-        {1, "12345678", "3132333435363738"},  // no room for the terminating zero
-        {2, "abc", "61626300000000000000000000000000"},
-        {2, "12345678", "31323334353637380000000000000000"},  // second DES key all zero
-        {0, "  ", "20200000000000000000000000000000"},  // blanks are a password
-        {0, "\xE9t\xE9", "e974e900000000000000000000000000"},
+        {TMethod::Blowfish, "abc", "61626300000000000000000000000000"},
+        {TMethod::Blowfish, "0123456789abcdefXYZ", "30313233343536373839616263646566"},
+        {TMethod::DES, "1234567", "3132333435363700"},
+        {TMethod::DES, "12345678", "3132333435363738"},  // no room for the terminating zero
+        {TMethod::TripleDES, "abc", "61626300000000000000000000000000"},
+        {TMethod::TripleDES, "12345678", "31323334353637380000000000000000"},  // second DES key all zero
+        {TMethod::Blowfish, "  ", "20200000000000000000000000000000"},  // blanks are a password
+        {TMethod::Blowfish, "\xE9t\xE9", "e974e900000000000000000000000000"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.password) + " method " + std::to_string(c.method));
+        SCOPED_TRACE(testing::PrintToString(c.password) + " method " + std::string(entry_of(c.method).name));
         const std::string encrypted = encrypt_text(c.password, kText, c.method);
         EXPECT_EQ(encrypted, viaKey(c.method, kText, c.keyHex));
         EXPECT_EQ(decrypt_text(c.password, encrypted, c.method), kText);
@@ -83,19 +82,21 @@ TEST(Operations, PasswordBytesAreTheKey)
 TEST(Operations, RijndaelByDefaultIgnoresThePassword)
 {
     RijndaelSetting unset(std::nullopt);
-    const std::string encrypted = encrypt_text("one", kText, 3);
-    EXPECT_EQ(encrypted, viaKey(3, kText, "00"));
-    EXPECT_EQ(encrypted, encrypt_text("another", kText, 3));
-    EXPECT_EQ(decrypt_text("x", encrypted, 3), kText);
+    const std::string encrypted = encrypt_text("one", kText, TMethod::Rijndael);
+    EXPECT_EQ(encrypted, viaKey(TMethod::Rijndael, kText, "00"));
+    EXPECT_EQ(encrypted, encrypt_text("another", kText, TMethod::Rijndael));
+    EXPECT_EQ(decrypt_text("x", encrypted, TMethod::Rijndael), kText);
 }
 
 TEST(Operations, NoPasswordOrNoMethodDoesNothing)
 {
     TestFolder dir;
     write_file(dir / "data", "content");
+    // A method group's index outside 0..3 is no method.
     const std::vector<std::pair<std::string, int>> cases = {{"", 0}, {"", 3}, {"pw", -1}, {"pw", 4}};
-    for (const auto& [password, method] : cases) {
-        SCOPED_TRACE(std::to_string(method));
+    for (const auto& [password, index] : cases) {
+        SCOPED_TRACE(std::to_string(index));
+        const std::optional<TMethod> method = method_of_index(index);
         EXPECT_EQ(create_cipher(method, password), nullptr);
         EXPECT_EQ(encrypt_text(password, kText, method), kText);
         EXPECT_EQ(decrypt_text(password, "not even Base64!", method), "not even Base64!");
@@ -108,10 +109,10 @@ TEST(Operations, NoPasswordOrNoMethodDoesNothing)
 
 TEST(Operations, EachMethodMakesItsComponent)
 {
-    EXPECT_NE(dynamic_cast<TSwBlowfish*>(create_cipher(0, "p").get()), nullptr);
-    EXPECT_NE(dynamic_cast<TSwDES*>(create_cipher(1, "p").get()), nullptr);
-    EXPECT_NE(dynamic_cast<TSw3DES*>(create_cipher(2, "p").get()), nullptr);
-    EXPECT_NE(dynamic_cast<TSwRijndael*>(create_cipher(3, "p").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TSwBlowfish*>(create_cipher(TMethod::Blowfish, "p").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TSwDES*>(create_cipher(TMethod::DES, "p").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TSw3DES*>(create_cipher(TMethod::TripleDES, "p").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TSwRijndael*>(create_cipher(TMethod::Rijndael, "p").get()), nullptr);
 }
 
 // The setting replaces the built-in key, with the key length it implies.
@@ -131,13 +132,14 @@ TEST(Operations, RijndaelKeySetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
         RijndaelSetting set(key.substr(0, c.digits));
-        const std::string encrypted = encrypt_text("pw", plain, 3);
+        const std::string encrypted = encrypt_text("pw", plain, TMethod::Rijndael);
         TMemoryStream in(encrypted);
         TMemoryStream blocks;
         SwDecodeBase64(in, blocks);
         EXPECT_EQ(to_hex(blocks.ToString().substr(0, 16)), c.firstBlock);
-        EXPECT_EQ(encrypted, encrypt_text("other", plain, 3)) << "the setting, not the password, is the key";
-        EXPECT_EQ(decrypt_text("pw", encrypted, 3), plain);
+        EXPECT_EQ(encrypted, encrypt_text("other", plain, TMethod::Rijndael))
+            << "the setting, not the password, is the key";
+        EXPECT_EQ(decrypt_text("pw", encrypted, TMethod::Rijndael), plain);
     }
     RijndaelSetting upper("000102030405060708090A0B0C0D0E0F");
     EXPECT_EQ(to_hex(rijndael_key_setting()), "000102030405060708090a0b0c0d0e0f");
@@ -166,10 +168,10 @@ TEST(Operations, MalformedRijndaelSettingIsReportedByEveryOperationThatNeedsIt)
         RijndaelSetting set(c.value);
         EXPECT_TRUE(rijndael_key_is_set());
         const std::vector<std::function<void()>> operations = {
-            [] { encrypt_text("pw", "text", 3); },
-            [] { decrypt_text("pw", "text", 3); },
-            [&] { lock_file("pw", dir / "data", 3); },
-            [&] { unlock_file("pw", dir / "data", 3); },
+            [] { encrypt_text("pw", "text", TMethod::Rijndael); },
+            [] { decrypt_text("pw", "text", TMethod::Rijndael); },
+            [&] { lock_file("pw", dir / "data", TMethod::Rijndael); },
+            [&] { unlock_file("pw", dir / "data", TMethod::Rijndael); },
         };
         for (const auto& operation : operations) {
             const std::string message = message_of<Exception>(operation);
@@ -178,8 +180,8 @@ TEST(Operations, MalformedRijndaelSettingIsReportedByEveryOperationThatNeedsIt)
             EXPECT_EQ(message.find(secret.substr(0, 8)), std::string::npos) << "the key is not repeated";
         }
         // Operations that need no Rijndael key are not disturbed.
-        EXPECT_EQ(encrypt_text("", "text", 3), "text");
-        EXPECT_EQ(decrypt_text("pw", encrypt_text("pw", "text", 0), 0), "text");
+        EXPECT_EQ(encrypt_text("", "text", TMethod::Rijndael), "text");
+        EXPECT_EQ(decrypt_text("pw", encrypt_text("pw", "text", TMethod::Blowfish), TMethod::Blowfish), "text");
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"data"});
 }

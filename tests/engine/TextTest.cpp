@@ -41,18 +41,11 @@ std::string base64ErrorOf(const std::string& text)
     return "(nothing raised)";
 }
 
-std::string encryptText(int method, const std::string& text, bool encrypt)
+// The method's text procedure under its test key.
+std::string encryptText(TMethod method, const std::string& text, bool encrypt)
 {
-    switch (method) {
-    case 0:
-        return BFEncryptStringEx(text, kBFKey, encrypt);
-    case 1:
-        return DESEncryptStringEx(text, kDESKey, encrypt);
-    case 2:
-        return TripleDESEncryptStringEx(text, k3DESKey, encrypt);
-    default:
-        return RDLEncryptStringEx(text, kRDLKey.data(), kRDLKeySize, encrypt);
-    }
+    return with_method(method,
+                       [&](auto m) { return method_text<m.value>(text, test_key<m.value>(), direction_of(encrypt)); });
 }
 
 }  // namespace
@@ -129,17 +122,17 @@ TEST(EncryptedText, LengthsAndPadding)
         std::size_t large;  // 16-byte blocks
     };
     const std::vector<Row> rows = {{0, 12, 24}, {7, 12, 24}, {8, 24, 24}, {15, 24, 24}, {16, 32, 44}, {20, 32, 44}};
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         for (const Row& r : rows) {
             SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(r.plain) + " bytes");
-            const std::string text = encryptText(m.index, counting_bytes(r.plain), true);
-            EXPECT_EQ(text.size(), m.block == 8 ? r.small : r.large);
+            const std::string text = encryptText(m.method, counting_bytes(r.plain), true);
+            EXPECT_EQ(text.size(), m.blockSize == 8 ? r.small : r.large);
         }
         // The empty text: one block, so one "=" (8 bytes) or "==" (16 bytes) of padding.
-        const std::string empty = encryptText(m.index, "", true);
+        const std::string empty = encryptText(m.method, "", true);
         EXPECT_EQ(empty.back(), '=');
-        EXPECT_EQ(empty[empty.size() - 2] == '=', m.block == 16);
-        EXPECT_EQ(encryptText(m.index, empty, false), "");
+        EXPECT_EQ(empty[empty.size() - 2] == '=', m.blockSize == 16);
+        EXPECT_EQ(encryptText(m.method, empty, false), "");
     }
 }
 
@@ -148,30 +141,31 @@ TEST(EncryptedText, EveryByteValueComesBack)
     std::string every;
     for (int b = 255; b >= 0; --b)
         every += static_cast<char>(b);
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
-        const std::string encrypted = encryptText(m.index, every, true);
-        EXPECT_EQ(encrypted, encryptText(m.index, every, true)) << "same text, same key, same result";
-        EXPECT_EQ(encryptText(m.index, encrypted, false), every);
+        const std::string encrypted = encryptText(m.method, every, true);
+        EXPECT_EQ(encrypted, encryptText(m.method, every, true)) << "same text, same key, same result";
+        EXPECT_EQ(encryptText(m.method, encrypted, false), every);
     }
 }
 
 TEST(EncryptedText, TextIsTheBase64OfTheBlockStream)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         const std::string plain = counting_bytes(19);
-        EXPECT_EQ(encryptText(m.index, plain, true), encode(run_stream(m.index, plain, true))) << m.name;
+        EXPECT_EQ(encryptText(m.method, plain, true), encode(run_stream(m.method, plain, true))) << m.name;
     }
 }
 
 TEST(EncryptedText, MalformedTextsFail)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         for (const std::string& tooShort : {std::string(), std::string("QUJD")}) {
-            EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.index, tooShort, false); }), kInvalidFileFormat);
+            EXPECT_EQ(message_of<ECipherException>([&] { encryptText(m.method, tooShort, false); }),
+                      kInvalidFileFormat);
         }
-        const std::string good = encryptText(m.index, "hello", true);
-        EXPECT_EQ(message_of<Exception>([&] { encryptText(m.index, good + "\r\n", false); }), kInvalidBase64Character);
+        const std::string good = encryptText(m.method, "hello", true);
+        EXPECT_EQ(message_of<Exception>([&] { encryptText(m.method, good + "\r\n", false); }), kInvalidBase64Character);
     }
 }

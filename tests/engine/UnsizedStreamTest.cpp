@@ -38,7 +38,7 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string RunUnsized(int method, const std::string& input, bool encrypt, std::size_t piece)
+std::string RunUnsized(TMethod method, const std::string& input, bool encrypt, std::size_t piece)
 {
     TPipeLike in(input, piece);
     TMemoryStream out;
@@ -55,17 +55,17 @@ TEST(UnsizedStream, GivesTheSizedStreamsBytesForEveryLengthAndReadSize)
     for (std::size_t edge : {std::size_t{128} << 10, std::size_t{256} << 10})
         for (std::size_t n = edge - 17; n <= edge + 17; ++n)
             lengths.push_back(n);
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         for (std::size_t length : lengths) {
             SCOPED_TRACE(length);
             const std::string plain = counting_bytes(length);
-            const std::string locked = run_stream(m.index, plain, true);
+            const std::string locked = run_stream(m.method, plain, true);
             for (std::size_t piece : {std::size_t{1} << 20, std::size_t{7}}) {
                 if (piece == 7 && length > 4096)
                     continue;  // small reads only where they are quick
-                ASSERT_EQ(RunUnsized(m.index, plain, true, piece), locked) << "piece " << piece;
-                ASSERT_EQ(RunUnsized(m.index, locked, false, piece), plain) << "piece " << piece;
+                ASSERT_EQ(RunUnsized(m.method, plain, true, piece), locked) << "piece " << piece;
+                ASSERT_EQ(RunUnsized(m.method, locked, false, piece), plain) << "piece " << piece;
             }
         }
     }
@@ -73,16 +73,16 @@ TEST(UnsizedStream, GivesTheSizedStreamsBytesForEveryLengthAndReadSize)
 
 TEST(UnsizedStream, DecryptingRefusesWhatIsNoWholeNumberOfBlocks)
 {
-    for (const TestMethod& m : kTestMethods) {
+    for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
-        const std::string locked = run_stream(m.index, counting_bytes(3 * m.block + 2), true);
+        const std::string locked = run_stream(m.method, counting_bytes(3 * m.blockSize + 2), true);
         for (const std::string& input :
-             {std::string(), locked.substr(0, m.block - 1), locked + "abc", locked.substr(0, locked.size() - 1)}) {
+             {std::string(), locked.substr(0, m.blockSize - 1), locked + "abc", locked.substr(0, locked.size() - 1)}) {
             SCOPED_TRACE(input.size());
             TPipeLike in(input, 1 << 20);
             TMemoryStream out;
             try {
-                run_stream(m.index, in, out, false);
+                run_stream(m.method, in, out, false);
                 ADD_FAILURE() << "no error";
             } catch (const ECipherException& e) {
                 EXPECT_EQ(e.Message(), kInvalidFileFormat);

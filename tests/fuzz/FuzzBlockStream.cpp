@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "engine/BlockStream.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -32,36 +33,25 @@ private:
 };
 
 struct TKeys {
-    int method;
+    TMethod method;
     std::array<std::uint8_t, 240> bytes{};  // the Rijndael set-up reads at most 240
     std::int32_t rdlKeySize;
 };
 
-std::size_t blockSize(int method)
-{
-    return method == 3 ? 16 : 8;
-}
-
+// The method's stream procedure, keyed from the first bytes of `keys.bytes`
+// (for Rijndael, with its key size).
 void run(const TKeys& keys, TStream& in, TStream& out, bool encrypt)
 {
-    TKey64 k64;
-    TKey128 k128;
-    std::memcpy(k64.data(), keys.bytes.data(), k64.size());
-    std::memcpy(k128.data(), keys.bytes.data(), k128.size());
-    switch (keys.method) {
-    case 0:
-        BFEncryptStream(in, out, k128, encrypt);
-        break;
-    case 1:
-        DESEncryptStream(in, out, k64, encrypt);
-        break;
-    case 2:
-        TripleDESEncryptStream(in, out, k128, encrypt);
-        break;
-    default:
-        RDLEncryptStream(in, out, keys.bytes.data(), keys.rdlKeySize, encrypt);
-        break;
-    }
+    with_method(keys.method, [&](auto m) {
+        using Key = typename TMethodTraits<m.value>::Key;
+        if constexpr (std::is_same_v<Key, TRDLKey>) {
+            method_stream<m.value>(in, out, TRDLKey{keys.bytes.data(), keys.rdlKeySize}, direction_of(encrypt));
+        } else {
+            Key key;
+            std::memcpy(key.data(), keys.bytes.data(), key.size());
+            method_stream<m.value>(in, out, key, direction_of(encrypt));
+        }
+    });
 }
 
 std::string transform(const TKeys& keys, const std::string& bytes, bool encrypt)
@@ -79,13 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     TFuzzInput input(data, size);
     TKeys keys;
-    keys.method = input.Byte() % 4;
+    keys.method = *method_of_index(input.Byte() % 4);
     keys.rdlKeySize = input.Byte() % 241;
     const std::uint8_t promisedExtra = input.Byte() % 33;
-    const std::string key = input.Take(keys.method == 3 ? static_cast<std::size_t>(keys.rdlKeySize) : 16);
+    const std::string key =
+        input.Take(keys.method == TMethod::Rijndael ? static_cast<std::size_t>(keys.rdlKeySize) : 16);
     std::copy(key.begin(), key.end(), keys.bytes.begin());
     const std::string bytes = input.Rest();
-    const std::size_t B = blockSize(keys.method);
+    const std::size_t B = entry_of(keys.method).blockSize;
     const std::size_t whole = bytes.size() / B;
 
     // Decrypting.

@@ -20,7 +20,7 @@ using TStored = std::map<std::string, std::string>;  // name -> encrypted value
 
 TSafeFile SafeOf(std::initializer_list<std::pair<const char*, const char*>> items)
 {
-    TSafeFile safe = TSafeFile::Create("merge.sfe", kMethodBlowfish, kPassword);
+    TSafeFile safe = TSafeFile::Create("merge.sfe", TMethod::Blowfish, kPassword);
     for (const auto& [name, value] : items)
         safe.Store(name, value);
     return safe;

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TFuzzInput input(data, size);
-    const int method = input.Byte() % 4;
+    const TMethod method = *method_of_index(input.Byte() % 4);
     const std::string path = folder + "/fuzz.sfe";
     writeFile(path, input.Rest());
 

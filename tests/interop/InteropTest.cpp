@@ -72,7 +72,7 @@ TEST(Interop, EncryptTextGivesTheReferenceText)
     for (const TextVector& v : kTextVectors) {
         SCOPED_TRACE(v.label);
         RijndaelKeyFor setting(v.rijndaelKey);
-        EXPECT_EQ(encrypt_text(from_hex(v.password), from_hex(v.message), v.method), v.encrypted);
+        EXPECT_EQ(encrypt_text(from_hex(v.password), from_hex(v.message), method_of_index(v.method)), v.encrypted);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(Interop, DecryptTextReadsTheReferenceText)
     for (const TextVector& v : kTextVectors) {
         SCOPED_TRACE(v.label);
         RijndaelKeyFor setting(v.rijndaelKey);
-        EXPECT_EQ(decrypt_text(from_hex(v.password), v.encrypted, v.method), from_hex(v.message));
+        EXPECT_EQ(decrypt_text(from_hex(v.password), v.encrypted, method_of_index(v.method)), from_hex(v.message));
     }
 }
 
@@ -93,7 +93,7 @@ TEST(Interop, LockFileWritesTheReferenceStream)
         SCOPED_TRACE(v.label);
         RijndaelKeyFor setting(v.rijndaelKey);
         write_file(data, from_hex(v.message));
-        lock_file(from_hex(v.password), data, v.method);
+        lock_file(from_hex(v.password), data, method_of_index(v.method));
         EXPECT_EQ(read_file(data + ".locked"), from_hex(v.stream));
     }
 }
@@ -106,7 +106,7 @@ TEST(Interop, UnlockFileReadsTheReferenceStream)
         SCOPED_TRACE(v.label);
         RijndaelKeyFor setting(v.rijndaelKey);
         write_file(locked, from_hex(v.stream));
-        unlock_file(from_hex(v.password), locked, v.method);
+        unlock_file(from_hex(v.password), locked, method_of_index(v.method));
         EXPECT_EQ(read_file(locked + ".unlocked"), from_hex(v.message));
     }
 }
@@ -122,10 +122,10 @@ TEST(Interop, LongFilesMatchTheReferenceDigest)
         RijndaelKeyFor setting(v.rijndaelKey);
         const std::string message = long_message(v.size);
         write_file(data, message);
-        lock_file(from_hex(v.password), data, v.method);
+        lock_file(from_hex(v.password), data, method_of_index(v.method));
         const std::string locked = read_file(data + ".locked");
         EXPECT_EQ(to_hex(sha256(std::vector<std::uint8_t>(locked.begin(), locked.end()))), v.sha256);
-        unlock_file(from_hex(v.password), data + ".locked", v.method);
+        unlock_file(from_hex(v.password), data + ".locked", method_of_index(v.method));
         EXPECT_TRUE(read_file(data + ".locked.unlocked") == message);
     }
 }
@@ -137,7 +137,7 @@ TEST(Interop, NewSafeIsSavedAsTheReferenceFile)
     for (const SafeVector& v : kSafeVectors) {
         SCOPED_TRACE(v.label);
         RijndaelKeyFor setting(v.rijndaelKey);
-        TSafeFile safe = TSafeFile::Create(path, v.method, from_hex(v.password));
+        TSafeFile safe = TSafeFile::Create(path, method_of_index(v.method), from_hex(v.password));
         for (const SafeItem& item : kSafeItems) {
             ASSERT_TRUE(safe.Add(item.name));
             if (*item.value)
@@ -157,7 +157,8 @@ TEST(Interop, ReferenceSafeOpensWithItsItems)
         RijndaelKeyFor setting(v.rijndaelKey);
         write_file(path, v.file);
         std::optional<TSafeFile> safe;
-        ASSERT_EQ(TSafeFile::Open(path, v.method, from_hex(v.password), safe), TSafeFile::OpenResult::Opened);
+        ASSERT_EQ(TSafeFile::Open(path, method_of_index(v.method), from_hex(v.password), safe),
+                  TSafeFile::OpenResult::Opened);
         ASSERT_EQ(safe->Names().size(), std::size(kSafeItems));
         for (std::size_t i = 0; i < std::size(kSafeItems); ++i) {
             EXPECT_EQ(safe->Names()[i], kSafeItems[i].name);

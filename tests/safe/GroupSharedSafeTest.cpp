@@ -37,7 +37,7 @@ TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
     // A shared folder, a safe of root's, shared with the group of "nobody".
     ::chmod(folder.path().c_str(), 0777);
     const std::string path = folder / "team.sfe";
-    TSafeFile::Create(path, kMethodDES, "team").Save();
+    TSafeFile::Create(path, TMethod::DES, "team").Save();
     // A group that is not the member's own, as a team's group is not.
     const gid_t group = 4242;
     ASSERT_EQ(::chown(path.c_str(), 0, group), 0);
@@ -54,7 +54,7 @@ TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
             ::_exit(kCannotDropRoot);
         try {
             std::optional<TSafeFile> safe;
-            if (TSafeFile::Open(path, kMethodDES, "team", safe) != TSafeFile::OpenResult::Opened)
+            if (TSafeFile::Open(path, TMethod::DES, "team", safe) != TSafeFile::OpenResult::Opened)
                 ::_exit(2);
             safe->Store("wifi", "shared secret");
             safe->Save();
@@ -76,7 +76,7 @@ TEST(SharedSafe, AMemberSavesAndTheGroupKeepsTheSafe)
     EXPECT_EQ(st.st_gid, group) << "the group stays";
     EXPECT_EQ(st.st_mode & 07777, 0660u) << "the bits stay";
     std::optional<TSafeFile> safe;
-    ASSERT_EQ(TSafeFile::Open(path, kMethodDES, "team", safe), TSafeFile::OpenResult::Opened);
+    ASSERT_EQ(TSafeFile::Open(path, TMethod::DES, "team", safe), TSafeFile::OpenResult::Opened);
     EXPECT_EQ(safe->Show("wifi"), "shared secret");
 }
 #endif

@@ -71,11 +71,11 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
 
 TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
 {
-    const SafeKey key{kMethodTripleDES, "oldpass"};
+    const SafeKey key{TMethod::TripleDES, "oldpass"};
     write_file(path, SafeText(key, items, kOldLabel, kOldPhrase));
-    for (const SafeKey& other :
-         {SafeKey{kMethodTripleDES, "oldpasS"}, SafeKey{kMethodTripleDES, "x"}, SafeKey{kMethodBlowfish, "oldpass"},
-          SafeKey{kMethodDES, "oldpass"}, SafeKey{kMethodRijndael, "oldpass"}}) {
+    for (const SafeKey& other : {SafeKey{TMethod::TripleDES, "oldpasS"}, SafeKey{TMethod::TripleDES, "x"},
+                                 SafeKey{TMethod::Blowfish, "oldpass"}, SafeKey{TMethod::DES, "oldpass"},
+                                 SafeKey{TMethod::Rijndael, "oldpass"}}) {
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
         std::optional<TSafeFile> safe;

@@ -126,12 +126,12 @@ TEST_F(SafeFileTest, AHandEditedSafeOpensAndSavesInTheNormalLayout)
 
 TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
 {
-    const SafeKey key{kMethodDES, "secret"};
+    const SafeKey key{TMethod::DES, "secret"};
     TSafeFile::Create(path, key.method, key.password).Save();
     const std::string bytes = read_file(path);
     for (const SafeKey& other :
-         {SafeKey{kMethodBlowfish, "secret"}, SafeKey{kMethodTripleDES, "secret"}, SafeKey{kMethodRijndael, "secret"},
-          SafeKey{kMethodDES, "Secret"}, SafeKey{kMethodDES, "secret1"}}) {
+         {SafeKey{TMethod::Blowfish, "secret"}, SafeKey{TMethod::TripleDES, "secret"},
+          SafeKey{TMethod::Rijndael, "secret"}, SafeKey{TMethod::DES, "Secret"}, SafeKey{TMethod::DES, "secret1"}}) {
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
         EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::CouldNotOpen);
@@ -264,12 +264,12 @@ TEST_F(SafeFileTest, StoredValuesPassAsTheFileHoldsThem)
 TEST_F(SafeFileTest, AKeyThatLeavesTextsInTheClearIsRefused)
 {
     std::optional<TSafeFile> safe;
-    EXPECT_THROW(TSafeFile::Create(path, kMethodDES, ""), Exception);
-    EXPECT_THROW(TSafeFile::Create(path, 4, "secret"), Exception);
-    EXPECT_THROW(TSafeFile::Create(path, -1, "secret"), Exception);
-    EXPECT_THROW(TSafeFile::Open(path, kMethodDES, "", safe), Exception);
+    EXPECT_THROW(TSafeFile::Create(path, TMethod::DES, ""), Exception);
+    EXPECT_THROW(TSafeFile::Create(path, method_of_index(4), "secret"), Exception);
+    EXPECT_THROW(TSafeFile::Create(path, method_of_index(-1), "secret"), Exception);
+    EXPECT_THROW(TSafeFile::Open(path, TMethod::DES, "", safe), Exception);
 
-    TSafeFile open = TSafeFile::Create(path, kMethodDES, "secret");
+    TSafeFile open = TSafeFile::Create(path, TMethod::DES, "secret");
     EXPECT_THROW(open.ChangePassword(""), Exception);
     EXPECT_EQ(open.Password(), "secret");
     EXPECT_TRUE(folder.entries().empty());
@@ -306,7 +306,7 @@ TEST_F(SafeFileTest, ASaveBelowAFileFails)
 {
     write_file(folder / "file", "x");
     const std::string below = folder / "file" + "/safe.sfe";
-    const TSafeFile safe = TSafeFile::Create(below, kMethodRijndael, "secret");
+    const TSafeFile safe = TSafeFile::Create(below, TMethod::Rijndael, "secret");
     try {
         safe.Save();
         FAIL() << "saved below a file";
@@ -368,7 +368,7 @@ TEST_F(SafeFileTest, AValueThatDoesNotDecryptLeavesThePasswordAsItWas)
 // crash) hold nothing.
 TEST_F(SafeFileTest, AZeroByteBeforeTheEndKeepsTheSafeClosed)
 {
-    const SafeKey key{kMethodDES, "zero"};
+    const SafeKey key{TMethod::DES, "zero"};
     const std::string head = SafeText(key, {{"first", "1"}});
     const std::string tail = SectionText(key.Enc("second"), key.Enc("2"));
     const std::string damaged = head + std::string(1, '\0') + tail;
@@ -394,7 +394,7 @@ TEST_F(SafeFileTest, AZeroByteBeforeTheEndKeepsTheSafeClosed)
 // nothing then.
 TEST_F(SafeFileTest, AListedItemWithoutItsValueIsAnErrorNotAnEmptyValue)
 {
-    const SafeKey key{kMethodBlowfish, "lost"};
+    const SafeKey key{TMethod::Blowfish, "lost"};
     // The encrypted name in another Base64 spelling: the unused low bits of
     // its last character set.
     std::string respelled = key.Enc("respelled");

@@ -174,7 +174,7 @@ TEST(SafeMerge, ValuesThatDoNotDecryptMoveUnchanged)
 // (a new safe over another one) counts as empty.
 TEST(SafeMerge, AnotherKeyIsNoSafeToMergeInto)
 {
-    const SafeKey key = AllMethods()[0], other{kMethodBlowfish, "other"};
+    const SafeKey key = AllMethods()[0], other{TMethod::Blowfish, "other"};
     TSafeFile ours = SafeOf({{"a", "1"}}, key);
     const std::string before = ours.Text();
     EXPECT_FALSE(MergeSafes(std::nullopt, ours, SafeOf({{"a", "2"}}, other).Text()));
@@ -193,7 +193,7 @@ TEST(SafeMerge, AnotherKeyIsNoSafeToMergeInto)
 // beside the name's own section. Such a file is not merged into.
 TEST(SafeMerge, AnotherSpellingOfANameIsNoSafeToMergeInto)
 {
-    const SafeKey key{kMethodBlowfish, "fuzz"};
+    const SafeKey key{TMethod::Blowfish, "fuzz"};
     const std::string spelling = "ZQTApRy5D48=";
     ASSERT_EQ(decrypt_text(key.password, spelling, key.method), "b");
     ASSERT_NE(key.Enc("b"), spelling);

@@ -25,7 +25,7 @@ const std::string kPassword = "pa55word";
 // A safe of `items` items with values of `valueSize` bytes, saved at `path`.
 void MakeSafe(const std::string& path, int items, std::size_t valueSize)
 {
-    TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, kPassword);
+    TSafeFile safe = TSafeFile::Create(path, TMethod::Blowfish, kPassword);
     for (int i = 0; i < items; ++i)
         safe.Store("item " + std::to_string(i), Noise(valueSize, static_cast<unsigned>(i)));
     safe.Save();
@@ -34,7 +34,7 @@ void MakeSafe(const std::string& path, int items, std::size_t valueSize)
 TSafeFile OpenSafe(const std::string& path)
 {
     std::optional<TSafeFile> safe;
-    EXPECT_EQ(TSafeFile::Open(path, kMethodBlowfish, kPassword, safe), TSafeFile::OpenResult::Opened);
+    EXPECT_EQ(TSafeFile::Open(path, TMethod::Blowfish, kPassword, safe), TSafeFile::OpenResult::Opened);
     return std::move(*safe);
 }
 
@@ -144,7 +144,7 @@ TEST(SafeSaveOnFailingDisk, NoSecretInTheTemporaryNameOrTheMessage)
 {
     TestFolder folder;
     const std::string path = folder / "safe.sfe";
-    TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, kPassword);
+    TSafeFile safe = TSafeFile::Create(path, TMethod::Blowfish, kPassword);
     safe.Store("bank pin", "4711-0815");
 
     // The temporary file as it stands just before the rename.

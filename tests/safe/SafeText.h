@@ -8,11 +8,12 @@
 #include "engine/Operations.h"
 #include "safe/SafeFile.h"
 #include "safe/ValidationTexts.h"
+#include "tests/support/MethodPrint.h"
 
 using namespace sealwick;
 
 struct SafeKey {
-    int method;
+    TMethod method;
     std::string password;
 
     std::string Enc(const std::string& text) const { return encrypt_text(password, text, method); }
@@ -40,14 +41,16 @@ inline std::string SafeText(const SafeKey& key, const Items& items = {},
 // What opening with the old password gives after a change of password:
 // Rijndael's key is all zero bytes whatever the password, so any password
 // still opens its safes.
-inline TSafeFile::OpenResult OldPasswordResult(int method)
+inline TSafeFile::OpenResult OldPasswordResult(TMethod method)
 {
-    return method == kMethodRijndael ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::CouldNotOpen;
+    return method == TMethod::Rijndael ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::CouldNotOpen;
 }
 
 inline const std::vector<SafeKey>& AllMethods()
 {
-    static const std::vector<SafeKey> keys = {
-        {kMethodBlowfish, "secret"}, {kMethodDES, "pass1234"}, {kMethodTripleDES, "k"}, {kMethodRijndael, "\xe9t\xe9"}};
+    static const std::vector<SafeKey> keys = {{TMethod::Blowfish, "secret"},
+                                              {TMethod::DES, "pass1234"},
+                                              {TMethod::TripleDES, "k"},
+                                              {TMethod::Rijndael, "\xe9t\xe9"}};
     return keys;
 }

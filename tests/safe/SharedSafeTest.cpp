@@ -159,7 +159,7 @@ TEST_F(SharedSafeTest, OnlyASafeUnderTheSameKeyIsMergedInto)
 // names that are garbage. It is no file to merge into.
 TEST_F(SharedSafeTest, AFileThatOnlyPassesForALegacySafeIsNotMergedInto)
 {
-    const SafeKey mine{kMethodBlowfish, "pw1"}, near{kMethodBlowfish, "pw2"};
+    const SafeKey mine{TMethod::Blowfish, "pw1"}, near{TMethod::Blowfish, "pw2"};
     const std::string other = SafeText(near, {{"mail", "1"}});
     std::optional<TSafeFile> garbled;
     ASSERT_EQ(TSafeFile::OpenBytes(path, other, mine.method, mine.password, garbled), TSafeFile::OpenResult::Opened)

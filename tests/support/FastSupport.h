@@ -1,13 +1,16 @@
-// Shared pieces of the fast-path tests: the four methods under one key, with
-// their stream procedure, portable loop and batch routine, and a portable
-// reference of the encrypted block stream.
+// Shared pieces of the fast-path tests: every method under one key, with its
+// stream and file procedures, portable loop and batch routine, and a
+// portable reference of the encrypted block stream.
 #pragma once
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ciphers/BlockBatch.h"
+#include "ciphers/Methods.h"
 #include "ciphers/fast/PortableBlocks.h"
 #include "engine/BlockStream.h"
 
@@ -25,62 +28,60 @@ inline std::string random_string(std::size_t n, std::uint32_t seed)
 inline const TKey128 kKey128 = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
 inline const TKey64 kKey64 = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
 
+// The key of each method here, in the order of the method table.
+inline const auto kFastKeys = std::make_tuple(kKey128, kKey64, kKey128, TRDLKey{kKey128.data(), 0});
+static_assert(std::tuple_size_v<std::decay_t<decltype(kFastKeys)>> == kMethodTable.size());
+
+// The portable loop of each method over whole blocks, in the same order.
+inline const auto kPortableLoops = std::make_tuple(
+    [](const TBFContext& c, std::uint8_t* d, std::size_t n, bool e) { BFEncryptBlocksPortable(c, d, n, e); },
+    [](const TDESContext& c, std::uint8_t* d, std::size_t n, bool) { DESEncryptBlocksPortable(c, d, n); },
+    [](const TTripleDESContext& c, std::uint8_t* d, std::size_t n, bool) { TripleDESEncryptBlocksPortable(c, d, n); },
+    [](const TRDLContext& c, std::uint8_t* d, std::size_t n, bool) { RDLEncryptBlocksPortable(c, d, n); });
+
 struct Method {
-    const char* Name;
+    std::string Name;
     std::size_t Block;
     void (*Stream)(TStream&, TStream&, bool);
     // The portable loop over whole blocks, keyed for one direction.
     void (*Portable)(std::uint8_t*, std::size_t, bool);
     // The batch routine, as the engine calls it.
     void (*Batch)(std::uint8_t*, std::size_t, bool);
+    // The file procedure.
+    void (*File)(const std::string& in, const std::string& out, bool);
 };
 
-inline const Method kMethods[] = {
-    {"Blowfish", 8, [](TStream& i, TStream& o, bool e) { BFEncryptStream(i, o, kKey128, e); },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TBFContext c;
-         InitEncryptBF(kKey128, c);
-         BFEncryptBlocksPortable(c, d, n, e);
-     },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TBFContext c;
-         InitEncryptBF(kKey128, c);
-         BFEncryptBlocks(c, d, n, e);
-     }},
-    {"DES", 8, [](TStream& i, TStream& o, bool e) { DESEncryptStream(i, o, kKey64, e); },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TDESContext c;
-         InitEncryptDES(kKey64, c, e);
-         DESEncryptBlocksPortable(c, d, n);
-     },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TDESContext c;
-         InitEncryptDES(kKey64, c, e);
-         DESEncryptBlocks(c, d, n);
-     }},
-    {"Triple DES", 8, [](TStream& i, TStream& o, bool e) { TripleDESEncryptStream(i, o, kKey128, e); },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TTripleDESContext c;
-         InitEncryptTripleDES(kKey128, c, e);
-         TripleDESEncryptBlocksPortable(c, d, n);
-     },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TTripleDESContext c;
-         InitEncryptTripleDES(kKey128, c, e);
-         TripleDESEncryptBlocks(c, d, n);
-     }},
-    {"Rijndael", 16, [](TStream& i, TStream& o, bool e) { RDLEncryptStream(i, o, kKey128.data(), 0, e); },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TRDLContext c;
-         InitEncryptRDL(kKey128.data(), 0, c, e);
-         RDLEncryptBlocksPortable(c, d, n);
-     },
-     [](std::uint8_t* d, std::size_t n, bool e) {
-         TRDLContext c;
-         InitEncryptRDL(kKey128.data(), 0, c, e);
-         RDLEncryptBlocks(c, d, n);
-     }},
-};
+template <TMethod M>
+Method MethodUnderTest()
+{
+    using Traits = TMethodTraits<M>;
+    constexpr auto at = static_cast<std::size_t>(index_of(M));
+    return {std::string(Traits::kName),
+            Traits::kBlockSize,
+            [](TStream& i, TStream& o, bool e) { method_stream<M>(i, o, std::get<at>(kFastKeys), direction_of(e)); },
+            [](std::uint8_t* d, std::size_t n, bool e) {
+                typename Traits::Context c;
+                Traits::Init(std::get<at>(kFastKeys), c, direction_of(e));
+                std::get<at>(kPortableLoops)(c, d, n, e);
+            },
+            [](std::uint8_t* d, std::size_t n, bool e) {
+                typename Traits::Context c;
+                Traits::Init(std::get<at>(kFastKeys), c, direction_of(e));
+                Traits::Blocks(c, d, n, direction_of(e));
+            },
+            [](const std::string& in, const std::string& out, bool e) {
+                method_file<M>(in, out, std::get<at>(kFastKeys), direction_of(e));
+            }};
+}
+
+template <TMethod... Ms>
+std::vector<Method> MethodsUnderTest(TMethodList<Ms...>)
+{
+    return {MethodUnderTest<Ms>()...};
+}
+
+// Every method, in the order of the method table.
+inline const std::vector<Method> kMethods = MethodsUnderTest(TAllMethods{});
 
 // The encrypted block stream of `plain`, built with the portable loop.
 inline std::string portable_lock(const Method& m, const std::string& plain)

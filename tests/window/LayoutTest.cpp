@@ -305,7 +305,7 @@ TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
         std::vector<QRect> places;
         for (int i = 0; i < group->Count(); ++i)
             places.push_back(group->Item(i)->geometry());
-        ChooseItem(group, kMethodRijndael);
+        ChooseItem(group, index_of(TMethod::Rijndael));
         EXPECT_TRUE(warning->isVisible());
         EXPECT_TRUE(warning->text().contains(QStringLiteral("does not use the password")));
         EXPECT_TRUE(group->rect().contains(warning->geometry()));
@@ -314,7 +314,7 @@ TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
             EXPECT_EQ(group->Item(i)->geometry(), places[static_cast<std::size_t>(i)]);
             EXPECT_FALSE(group->Item(i)->geometry().intersects(warning->geometry())) << i;
         }
-        ChooseItem(group, kMethodDES);
+        ChooseItem(group, index_of(TMethod::DES));
         EXPECT_FALSE(warning->isVisible());
     }
     EXPECT_TRUE(TakeMessages().isEmpty());
@@ -329,9 +329,9 @@ TEST(RijndaelWarningTest, NoWarningWhileAKeyIsSet)
     {
         Tform_main window;
         qunsetenv("SEALWICK_RIJNDAEL_KEY");
-        window.basic_method->SetItemIndex(kMethodRijndael);
+        window.basic_method->SetItemIndex(index_of(TMethod::Rijndael));
         EXPECT_EQ(window.findChildren<QLabel*>(QRegularExpression(QStringLiteral("_warning$"))).size(), 0);
-        EXPECT_TRUE(window.basic_method->Item(kMethodRijndael)->toolTip().isEmpty());
+        EXPECT_TRUE(window.basic_method->Item(index_of(TMethod::Rijndael))->toolTip().isEmpty());
     }
     DialogSeam::End();
     if (!before.isNull())

@@ -481,7 +481,7 @@ TEST_F(MemoOnPageTest, EncryptedTextIsThatOfTheTypedLine)
     QTest::keyClick(memo, Qt::Key_Return);
     const QString expected = line.left(cut - 1) + QStringLiteral("XY\r\n") + line.mid(cut);
     ASSERT_EQ(Difference(memo->Text(), expected), "");
-    const std::string encrypted = encrypt_text("pw", text_to_bytes(expected.toStdString()), 0);
+    const std::string encrypted = encrypt_text("pw", text_to_bytes(expected.toStdString()), TMethod::Blowfish);
     EXPECT_EQ(Difference(form->basic_enc->Text(), QString::fromStdString(bytes_to_text(encrypted))), "");
 }
 

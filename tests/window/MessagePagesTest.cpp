@@ -59,13 +59,13 @@ TEST_F(MessagePagesTest, EncryptedTextFollowsEveryChangeOfMessagePasswordAndMeth
 {
     Type(form->basic_unenc, QStringLiteral("Hi"));
     Type(form->basic_password, QStringLiteral("k"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi", kMethodBlowfish)));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi", TMethod::Blowfish)));
 
     Type(form->basic_unenc, QStringLiteral("\nthere"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", kMethodBlowfish)));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::Blowfish)));
 
-    Click(form->basic_method->Item(kMethodDES));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", kMethodDES)));
+    Click(form->basic_method->Item(index_of(TMethod::DES)));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::DES)));
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(MessagePagesTest, FirstPasswordCharacterEncryptsTheEmptyMessage)
 {
     Type(form->basic_password, QStringLiteral("p"));
     EXPECT_FALSE(form->basic_enc->Text().isEmpty());
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("p", "", kMethodBlowfish)));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("p", "", TMethod::Blowfish)));
 }
 
 // Without a password nothing stands under "Encrypted Message:": the plain
@@ -87,13 +87,13 @@ TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
     EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
 
     Type(form->basic_password, QStringLiteral("k"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "plain secret", kMethodBlowfish)));
+    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "plain secret", TMethod::Blowfish)));
     EXPECT_EQ(form->basic_enc->placeholderText(), QString());
 
     form->basic_password->clear();  // as Backspace does
     EXPECT_EQ(form->basic_enc->Text(), QString());
     EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
-    Click(form->basic_method->Item(kMethodDES));
+    Click(form->basic_method->Item(index_of(TMethod::DES)));
     EXPECT_EQ(form->basic_enc->Text(), QString());
     form->basic_unenc->clear();
     EXPECT_EQ(form->basic_enc->placeholderText(), QString());
@@ -108,11 +108,11 @@ TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
     Type(form->basic2_enc, QStringLiteral("abcd"));
     ASSERT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
     form->basic2_result->SetNote(QString());
-    Click(form->basic2_method->Item(kMethodBlowfish));  // already chosen
+    Click(form->basic2_method->Item(index_of(TMethod::Blowfish)));  // already chosen
     EXPECT_EQ(Note(), QString());
-    Click(form->basic2_method->Item(kMethodTripleDES));
+    Click(form->basic2_method->Item(index_of(TMethod::TripleDES)));
     EXPECT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
-    EXPECT_EQ(form->basic_method->ItemIndex(), kMethodBlowfish);
+    EXPECT_EQ(form->basic_method->ItemIndex(), index_of(TMethod::Blowfish));
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
 
     // Base64 typed by hand, key by key: every key arrives, and the note
     // follows each state of the text.
-    const QString encrypted = Text(encrypt_text("secret", "hello", kMethodBlowfish));
+    const QString encrypted = Text(encrypt_text("secret", "hello", TMethod::Blowfish));
     for (int i = 0; i < encrypted.size(); ++i) {
         Type(form->basic2_enc, encrypted.mid(i, 1));
         const bool whole = i + 1 == encrypted.size();
@@ -162,8 +162,8 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
 
 TEST_F(MessagePagesTest, DecryptionFollowsPasteUnderTheChosenMethod)
 {
-    const std::string encrypted = encrypt_text("pw", "line 1\r\nline 2", kMethodTripleDES);
-    Click(form->basic2_method->Item(kMethodTripleDES));
+    const std::string encrypted = encrypt_text("pw", "line 1\r\nline 2", TMethod::TripleDES);
+    Click(form->basic2_method->Item(index_of(TMethod::TripleDES)));
     Type(form->basic2_password, QStringLiteral("pw"));
     form->basic2_enc->setPlainText(Text(encrypted));
     EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
@@ -183,7 +183,7 @@ TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
     Type(form->basic2_password, QStringLiteral("z"));
     TakeMessages();
     for (const auto& c : cases) {
-        form->basic2_enc->SetText(Text(encrypt_text("z", c.plain, kMethodBlowfish)));
+        form->basic2_enc->SetText(Text(encrypt_text("z", c.plain, TMethod::Blowfish)));
         EXPECT_EQ(form->basic2_unenc->Text(), c.shown);
     }
     EXPECT_TRUE(TakeMessages().isEmpty());
@@ -196,7 +196,7 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     const QString message = QStringLiteral("Gr\u00FC\u00DFe, 10\u00A0\u20AC\nzweite Zeile \u4E2D");
     Type(form->basic_password, QStringLiteral("secret"));
     Type(form->basic_unenc, message);
-    Click(form->basic_method->Item(kMethodRijndael));
+    Click(form->basic_method->Item(index_of(TMethod::Rijndael)));
     const QString path = Path(QStringLiteral("message.txt"));
 
     EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageSaved});
@@ -209,10 +209,10 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     // Exactly the memo's bytes: no line end, no byte-order mark.
     EXPECT_EQ(ReadFile(path), Bytes(form->basic_enc->Text()));
     EXPECT_EQ(ReadFile(path),
-              encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"), kMethodRijndael));
+              encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"), TMethod::Rijndael));
 
     Type(form->basic2_password, QStringLiteral("secret"));
-    Click(form->basic2_method->Item(kMethodRijndael));
+    Click(form->basic2_method->Item(index_of(TMethod::Rijndael)));
     TakeMessages();
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_FALSE(DialogSeam::FileRequests().back().saveDialog);
@@ -237,10 +237,10 @@ TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
     // and the load is then not reported.
     Type(form->basic2_password, QStringLiteral("k"));
     const QString shown = form->basic2_unenc->Text();
-    WriteFile(path, encrypt_text("k", "hello", kMethodBlowfish) + "\r\n");
+    WriteFile(path, encrypt_text("k", "hello", TMethod::Blowfish) + "\r\n");
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: ") + kInvalidBase64Character + QStringLiteral(".")});
     EXPECT_EQ(Note(), QString(kInvalidBase64Character) + QStringLiteral("."));
-    EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", kMethodBlowfish)) + QStringLiteral("\r\n"));
+    EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", TMethod::Blowfish)) + QStringLiteral("\r\n"));
     EXPECT_EQ(form->basic2_unenc->Text(), shown);
 }
 
@@ -302,9 +302,9 @@ protected:
 TEST_F(LargeMessageTest, CopyAndSaveGiveTheOneLineByteForByte)
 {
     Type(form->basic_password, QStringLiteral("pw"));
-    Click(form->basic_method->Item(kMethodTripleDES));
+    Click(form->basic_method->Item(index_of(TMethod::TripleDES)));
     form->basic_unenc->SetText(Message());
-    const std::string encrypted = encrypt_text("pw", Bytes(Message()), kMethodTripleDES);
+    const std::string encrypted = encrypt_text("pw", Bytes(Message()), TMethod::TripleDES);
     ASSERT_GT(encrypted.size(), static_cast<std::size_t>(TMemo::kLongLine));
     TMemo* memo = form->basic_enc;
     EXPECT_GT(memo->document()->blockCount(), 1);  // shown in rows

@@ -82,7 +82,7 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     EXPECT_EQ(SafeButton()->text(), QStringLiteral("Open Safe"));
 
     // Nothing was read: the safe is written only now, and it is what opens.
-    TSafeFile safe = TSafeFile::Create(FileNameBytes(path), 0, "pw");
+    TSafeFile safe = TSafeFile::Create(FileNameBytes(path), TMethod::Blowfish, "pw");
     ASSERT_TRUE(safe.Add("mail"));
     safe.Save();
 

@@ -47,7 +47,7 @@ void Tform_main::RunFileOperation(TFileWork::TOperation operation, const TFileTe
 {
     if (file_work->Busy())
         return;
-    const int method = file_encryption_method->ItemIndex();
+    const std::optional<TMethod> method = MethodChosenIn(*file_encryption_method);
     const QStringList shownNames = file_queue_.Files(file_name);
     TSecret password(ToBytes(file_password->text()));
     if (password.Empty()) {

@@ -51,8 +51,8 @@ TFileWork::~TFileWork()
     Abandon();
 }
 
-void TFileWork::Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
-                      std::vector<QString> captions, TDone done)
+void TFileWork::Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames,
+                      std::optional<TMethod> method, std::vector<QString> captions, TDone done)
 {
     const unsigned generation = state_ ? state_->generation + 1 : 0;
     state_ = std::make_shared<TState>();

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +34,8 @@ class TProgressBox;
 class TFileWork : public QObject {
     Q_OBJECT
 public:
-    using TOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames, int method,
-                                const TFileBatchHooks& hooks);
+    using TOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames,
+                                std::optional<TMethod> method, const TFileBatchHooks& hooks);
     // How the work ended.
     struct TOutcome {
         // One for each file begun, in order: none on success, else what the
@@ -61,8 +62,8 @@ public:
     // Starts `operation` on `fileNames` and returns at once; nothing may be
     // running. The password is wiped once the operation has returned.
     // `captions[i]` is the progress box's text while file i is worked on.
-    void Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames, int method,
-               std::vector<QString> captions, TDone done);
+    void Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames,
+               std::optional<TMethod> method, std::vector<QString> captions, TDone done);
     // Asks the work to stop at its next progress report; the files in work
     // then end with EAbort, leaving no output under their final names, and
     // no further file is begun.

@@ -32,7 +32,7 @@ void Tform_main::ShowHint(const QString& hint)
 
 void Tform_main::btn_basic_encryptClick()
 {
-    const int method = basic_method->ItemIndex();
+    const std::optional<TMethod> method = MethodChosenIn(*basic_method);
     const TSecret message(ToBytes(basic_unenc->Text()));
     const TSecret password(ToBytes(basic_password->text()));
     // Without a password the engine gives back the message itself, which
@@ -52,7 +52,7 @@ void Tform_main::btn_basic_encryptClick()
 // beside the result (basic2_error), not in a box.
 void Tform_main::btn_basic_decryptClick()
 {
-    const int method = basic2_method->ItemIndex();
+    const std::optional<TMethod> method = MethodChosenIn(*basic2_method);
     const std::string encrypted = ToBytes(basic2_enc->Text());
     // Nothing to decrypt is no error: the result is simply empty.
     if (encrypted.empty()) {

@@ -208,9 +208,9 @@ void TSafePage::KeysSelectionChanged()
     safe_keysClick();
 }
 
-int TSafePage::MethodIndex() const
+std::optional<TMethod> TSafePage::ChosenMethod() const
 {
-    return safe_method->ItemIndex();
+    return MethodChosenIn(*safe_method);
 }
 
 }  // namespace sealwick

@@ -130,7 +130,8 @@ private:
 
     // True with a safe open; otherwise shows "No safe to work with".
     bool SafeIsOpen() const;
-    int MethodIndex() const;
+    // The method chosen in `safe_method`.
+    std::optional<TMethod> ChosenMethod() const;
     int SelectedRow() const;
     static std::string NameOf(const QListWidgetItem* item);
     void AppendName(const std::string& name);

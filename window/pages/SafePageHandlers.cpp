@@ -90,7 +90,7 @@ void TSafePage::btn_safeClick()
     // Opened into a local first: a safe that fails in any way is never the page's.
     std::optional<TSafeFile> opened;
     TSafeFileSeen seen;
-    switch (OpenShared(FileNameBytes(fileName), MethodIndex(), current_safe_password.Str(), opened, seen)) {
+    switch (OpenShared(FileNameBytes(fileName), ChosenMethod(), current_safe_password.Str(), opened, seen)) {
     case TSafeFile::OpenResult::CouldNotOpen:
         // What a wrong password gives too: the name goes only when there is
         // no such file, so that the next press asks for another.
@@ -165,7 +165,7 @@ void TSafePage::btn_new_safeClick()
         if (AskQuestion(text, "New Safe", {"Replace", "Cancel"}, 1) != 0)
             return;
     }
-    safe_file = TSafeFile::Create(path, MethodIndex(), current_safe_password.Str());
+    safe_file = TSafeFile::Create(path, ChosenMethod(), current_safe_password.Str());
     safe_seen_ = std::move(seen);
     EnterOpenState(fileName);
 }
@@ -341,12 +341,12 @@ void TSafePage::QueryClose()
 
 std::string TSafePage::safe_encrypt(const std::string& text) const
 {
-    return encrypt_text(current_safe_password.Str(), text, MethodIndex());
+    return encrypt_text(current_safe_password.Str(), text, ChosenMethod());
 }
 
 std::string TSafePage::safe_decrypt(const std::string& text) const
 {
-    return decrypt_text(current_safe_password.Str(), text, MethodIndex());
+    return decrypt_text(current_safe_password.Str(), text, ChosenMethod());
 }
 
 bool TSafePage::SafeIsOpen() const

@@ -93,12 +93,12 @@ void TRadioGroup::Arrange()
 
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
 {
-    auto* group = new TRadioGroup(
-        parent, QStringLiteral("  Method  "),
-        {QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"), QStringLiteral("Rijndael")},
-        columns);
+    QStringList names;
+    for (const TMethodEntry& entry : kMethodTable)
+        names << QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    auto* group = new TRadioGroup(parent, QStringLiteral("  Method  "), names, columns);
     if (!rijndael_key_is_set()) {
-        group->Item(kMethodRijndael)
+        group->Item(index_of(TMethod::Rijndael))
             ->setToolTip(QStringLiteral("This method does not use the password: it encrypts under one fixed key "
                                         "unless the setting %1 gives another")
                              .arg(QString::fromLatin1(kRijndaelKeyVariable)));
@@ -108,9 +108,14 @@ TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
                 group->Note()->setObjectName(name + QStringLiteral("_warning"));
         });
         group->SetNote(QString(), QStringLiteral("Rijndael does not use the password: anyone can decrypt"),
-                       kMethodRijndael);
+                       index_of(TMethod::Rijndael));
     }
     return group;
+}
+
+std::optional<TMethod> MethodChosenIn(const TRadioGroup& group)
+{
+    return method_of_index(group.ItemIndex());
 }
 
 }  // namespace sealwick

@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
+
+#include "ciphers/Methods.h"
 
 class QButtonGroup;
 class QLabel;
@@ -53,5 +56,9 @@ private:
 // the password, and while it is chosen a warning in the group says so too
 // (its name: the group's name followed by "_warning").
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns = 1);
+
+// The method chosen in a method group: the one place where the window turns
+// a group's item into a method. None while no item is chosen.
+std::optional<TMethod> MethodChosenIn(const TRadioGroup& group);
 
 }  // namespace sealwick

@@ -16,7 +16,7 @@ namespace {
 
 TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
 {
-    NewSafe(SafePath(), "pw", 1);
+    NewSafe(SafePath(), "pw", TMethod::DES);
     AddItem("mail <&>");
     AddItem("notes");
     SelectItem(0);

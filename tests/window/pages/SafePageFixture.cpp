@@ -71,12 +71,13 @@ void SafePageTest::TypePassword(const QString& text)
     QTest::keyClicks(password, text);
 }
 
-void SafePageTest::ChooseMethod(int method)
+void SafePageTest::ChooseMethod(TMethod method)
 {
     const auto buttons = Method()->findChildren<QRadioButton*>();
-    ASSERT_GT(buttons.size(), method);
-    QTest::mouseClick(buttons[method], Qt::LeftButton, {}, QPoint(5, buttons[method]->height() / 2));
-    ASSERT_TRUE(buttons[method]->isChecked());
+    const int index = index_of(method);
+    ASSERT_GT(buttons.size(), index);
+    QTest::mouseClick(buttons[index], Qt::LeftButton, {}, QPoint(5, buttons[index]->height() / 2));
+    ASSERT_TRUE(buttons[index]->isChecked());
 }
 
 void SafePageTest::Click(const char* button)
@@ -84,7 +85,7 @@ void SafePageTest::Click(const char* button)
     QTest::mouseClick(Button(button), Qt::LeftButton);
 }
 
-void SafePageTest::NewSafe(const QString& path, const QString& text, int method)
+void SafePageTest::NewSafe(const QString& path, const QString& text, TMethod method)
 {
     TypePassword(text);
     ChooseMethod(method);
@@ -92,7 +93,7 @@ void SafePageTest::NewSafe(const QString& path, const QString& text, int method)
     Click("btn_new_safe");
 }
 
-void SafePageTest::OpenSafe(const QString& path, const QString& text, int method)
+void SafePageTest::OpenSafe(const QString& path, const QString& text, TMethod method)
 {
     TypePassword(text);
     ChooseMethod(method);
@@ -169,7 +170,8 @@ void WriteFile(const QString& path, const std::string& bytes)
     out << bytes;
 }
 
-std::string SafePageTest::SafeBytes(const std::string& written, int method, const std::string& key, const TItems& items)
+std::string SafePageTest::SafeBytes(const std::string& written, TMethod method, const std::string& key,
+                                    const TItems& items)
 {
     const auto firstLineEnd = written.find("\r\n");
     const auto secondLineEnd = written.find("\r\n", firstLineEnd + 2);
@@ -180,7 +182,7 @@ std::string SafePageTest::SafeBytes(const std::string& written, int method, cons
     return bytes;
 }
 
-std::string SafePageTest::EmptySafeBytes(const char* name, const QString& text, int method)
+std::string SafePageTest::EmptySafeBytes(const char* name, const QString& text, TMethod method)
 {
     NewSafe(SafePath(name), text, method);
     Click("btn_safe");

@@ -58,12 +58,12 @@ protected:
     QString SafePath(const char* name = "my.sfe") const { return dir.filePath(name); }
 
     void TypePassword(const QString& password);
-    void ChooseMethod(int method);
+    void ChooseMethod(TMethod method);
     void Click(const char* button);
     // "New Safe" / "Open Safe" with the password typed and the method chosen
     // first, the file dialog answered with `path`.
-    void NewSafe(const QString& path, const QString& password, int method = 0);
-    void OpenSafe(const QString& path, const QString& password, int method = 0);
+    void NewSafe(const QString& path, const QString& password, TMethod method = TMethod::Blowfish);
+    void OpenSafe(const QString& path, const QString& password, TMethod method = TMethod::Blowfish);
     void AddItem(const QString& name);
     // "Change" with the new password typed again as `again` (none: Cancel).
     void ChangePassword(const std::optional<QString>& again);
@@ -79,10 +79,10 @@ protected:
 
     // The bytes a safe under `method` and `password` holds for `items`,
     // taking the validation section from `written` (its first two lines).
-    static std::string SafeBytes(const std::string& written, int method, const std::string& password,
+    static std::string SafeBytes(const std::string& written, TMethod method, const std::string& password,
                                  const TItems& items);
     // A new safe's bytes, written by the page with no items.
-    std::string EmptySafeBytes(const char* name, const QString& password, int method = 0);
+    std::string EmptySafeBytes(const char* name, const QString& password, TMethod method = TMethod::Blowfish);
 
     std::unique_ptr<QWidget> top;
     QWidget* area = nullptr;

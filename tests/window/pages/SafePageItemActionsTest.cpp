@@ -95,7 +95,7 @@ TEST_F(SafePageTest, RenameKeepsTheValueAsStoredAndRefusesATakenName)
 {
     using namespace std::string_literals;
     // A value no memo could give back, and one that does not decrypt.
-    TSafeFile safe = TSafeFile::Create(QFile::encodeName(SafePath()).toStdString(), kMethodBlowfish, "pw");
+    TSafeFile safe = TSafeFile::Create(QFile::encodeName(SafePath()).toStdString(), TMethod::Blowfish, "pw");
     safe.Add("odd");
     safe.Store("odd", "zero\0byte\nlone feed"s);
     safe.Add("bad");
@@ -140,10 +140,10 @@ TEST_F(SafePageTest, RenameKeepsTheValueAsStoredAndRefusesATakenName)
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
     const auto section = [](const std::string& name, const std::string& value) {
-        return "[" + encrypt_text("pw", name, kMethodBlowfish) + "]\r\nvalue=" + value + "\r\n\r\n";
+        return "[" + encrypt_text("pw", name, TMethod::Blowfish) + "]\r\nvalue=" + value + "\r\n\r\n";
     };
-    const std::string items = section("last", encrypt_text("pw", "", kMethodBlowfish)) + section("renamed", oddStored) +
-                              section("still bad", "#not base64#");
+    const std::string items = section("last", encrypt_text("pw", "", TMethod::Blowfish)) +
+                              section("renamed", oddStored) + section("still bad", "#not base64#");
     EXPECT_EQ(written.substr(written.size() - items.size()), items);
     EXPECT_EQ(std::count(written.begin(), written.end(), '['), 4);
 }
@@ -154,10 +154,10 @@ TEST_F(SafePageTest, RenameKeepsTheValueAsStoredAndRefusesATakenName)
 TEST_F(SafePageTest, AnItemWhoseValueTheFileLacksIsAnErrorAndRenamesToNothing)
 {
     const std::string path = QFile::encodeName(SafePath()).toStdString();
-    TSafeFile safe = TSafeFile::Create(path, kMethodBlowfish, "pw");
+    TSafeFile safe = TSafeFile::Create(path, TMethod::Blowfish, "pw");
     safe.Store("kept", "value");
     safe.Save();
-    WriteFile(SafePath(), ReadFile(SafePath()) + "[" + encrypt_text("pw", "lost", kMethodBlowfish) +
+    WriteFile(SafePath(), ReadFile(SafePath()) + "[" + encrypt_text("pw", "lost", TMethod::Blowfish) +
                               "]\r\nnot a value line\r\n\r\n");
     const std::string error = "The safe file holds no value for this item under its encrypted name.";
 
@@ -179,7 +179,7 @@ TEST_F(SafePageTest, AnItemWhoseValueTheFileLacksIsAnErrorAndRenamesToNothing)
 
     Click("btn_safe");
     std::optional<TSafeFile> saved;
-    ASSERT_EQ(TSafeFile::Open(path, kMethodBlowfish, "pw", saved), TSafeFile::OpenResult::Opened);
+    ASSERT_EQ(TSafeFile::Open(path, TMethod::Blowfish, "pw", saved), TSafeFile::OpenResult::Opened);
     EXPECT_EQ(saved->Names(), (std::vector<std::string>{"kept", "lost"})) << "no item of the new name";
 }
 

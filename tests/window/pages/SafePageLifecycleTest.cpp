@@ -19,7 +19,7 @@ using namespace sealwick;
 
 TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
 {
-    NewSafe(SafePath(), "pw", kMethodTripleDES);
+    NewSafe(SafePath(), "pw", TMethod::TripleDES);
     ASSERT_EQ(DialogSeam::FileRequests().size(), 1u);
     const auto& save = DialogSeam::FileRequests()[0];
     EXPECT_EQ(save.title, "Load a safe file");
@@ -42,10 +42,10 @@ TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_TRUE(Value()->toPlainText().isEmpty());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodTripleDES, "pw",
+    EXPECT_EQ(written, SafeBytes(written, TMethod::TripleDES, "pw",
                                  {{"mail", "secret"}, {" bank [main]=; ", "line 1\r\nline 2"}}));
 
-    OpenSafe(SafePath(), "pw", kMethodTripleDES);
+    OpenSafe(SafePath(), "pw", TMethod::TripleDES);
     ASSERT_EQ(DialogSeam::FileRequests().size(), 2u);
     EXPECT_FALSE(DialogSeam::FileRequests()[1].saveDialog);
     EXPECT_EQ(DialogSeam::FileRequests()[1].title, "Load a safe file");
@@ -66,7 +66,7 @@ TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
 TEST_F(SafePageTest, CreatedAndClosedAtOnceHoldsTheValidationSectionOnly)
 {
     const std::string written = EmptySafeBytes("empty.sfe", "pw");
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {}));
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3);
 
     OpenSafe(SafePath("empty.sfe"), "pw");
@@ -76,14 +76,14 @@ TEST_F(SafePageTest, CreatedAndClosedAtOnceHoldsTheValidationSectionOnly)
 
 TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
 {
-    EmptySafeBytes("s.sfe", "pw", kMethodDES);
+    EmptySafeBytes("s.sfe", "pw", TMethod::DES);
     const std::string written = ReadFile(SafePath("s.sfe"));
     struct {
         const char* password;
-        int method;
-    } const attempts[] = {{"pw2", kMethodDES}, {"pw", kMethodBlowfish}, {"pw", kMethodRijndael}};
+        TMethod method;
+    } const attempts[] = {{"pw2", TMethod::DES}, {"pw", TMethod::Blowfish}, {"pw", TMethod::Rijndael}};
     for (const auto& attempt : attempts) {
-        SCOPED_TRACE(attempt.password + std::to_string(attempt.method));
+        SCOPED_TRACE(attempt.password + std::string(entry_of(attempt.method).name));
         Messages().clear();
         OpenSafe(SafePath("s.sfe"), attempt.password, attempt.method);
         ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
@@ -131,12 +131,12 @@ TEST_F(SafePageTest, DeleteAsksNamingTheItemAndLeavesNoneSelectedAndTheMemoEmpty
 
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "a1"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "a1"}}));
 }
 
 TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
 {
-    NewSafe(SafePath(), "old", kMethodTripleDES);
+    NewSafe(SafePath(), "old", TMethod::TripleDES);
     AddItem("a");
     AddItem("b");
     SelectItem(1);
@@ -155,12 +155,12 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
     TypeValue("!");  // stored under the new password
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodTripleDES, "new", {{"a", ""}, {"b", "value b!"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::TripleDES, "new", {{"a", ""}, {"b", "value b!"}}));
 
     Messages().clear();
-    OpenSafe(SafePath(), "old", kMethodTripleDES);
+    OpenSafe(SafePath(), "old", TMethod::TripleDES);
     ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
-    OpenSafe(SafePath(), "new", kMethodTripleDES);
+    OpenSafe(SafePath(), "new", TMethod::TripleDES);
     ASSERT_TRUE(LooksOpen());
     SelectItem(1);
     EXPECT_EQ(Value()->toPlainText(), "value b!");
@@ -183,7 +183,7 @@ TEST_F(SafePageTest, PasswordBoxChangesNothingUntilChangeIsClicked)
     EXPECT_EQ(Value()->toPlainText(), "1");
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "1"}, {"b", "2"}}));
 }
 
 TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
@@ -196,7 +196,7 @@ TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
     EXPECT_TRUE(Method()->isEnabled());
     EXPECT_EQ(Keys()->count(), 0);
     const std::string written = ReadFile(SafePath("first.sfe"));
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", ""}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", ""}}));
 
     DialogSeam::QueueFileName(SafePath("second.sfe"));
     Click("btn_new_safe");
@@ -303,7 +303,7 @@ TEST_F(SafePageTest, ChangeTakesEffectOnlyWhenTheNewPasswordIsTypedTheSameTwice)
         EXPECT_EQ(Value()->toPlainText(), "kept");
         Click("btn_safe");
         const std::string written = ReadFile(SafePath());
-        EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, c.inForce, {{"a", "kept"}}));
+        EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, c.inForce, {{"a", "kept"}}));
         OpenSafe(SafePath(), c.inForce);
         EXPECT_TRUE(LooksOpen());
         Click("btn_safe");

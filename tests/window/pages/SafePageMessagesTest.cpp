@@ -106,7 +106,7 @@ TEST_F(SafePageTest, WrongValidationValueIsAnInvalidPassword)
     const std::string written = EmptySafeBytes("s.sfe", "pw");
     const std::string firstLine = written.substr(0, written.find("\r\n") + 2);
     const std::string forged =
-        firstLine + "value=" + encrypt_text("pw", "not the phrase", kMethodBlowfish) + "\r\n\r\n";
+        firstLine + "value=" + encrypt_text("pw", "not the phrase", TMethod::Blowfish) + "\r\n\r\n";
     WriteFile(SafePath("s.sfe"), forged);
 
     OpenSafe(SafePath("s.sfe"), "pw");

@@ -32,7 +32,7 @@ protected:
     }
 
     // Another program writes the safe file: `items` under `password`.
-    void WriteBehind(const TItems& items, const std::string& key = "pw", int method = kMethodBlowfish)
+    void WriteBehind(const TItems& items, const std::string& key = "pw", TMethod method = TMethod::Blowfish)
     {
         TSafeFile other = TSafeFile::Create(FileNameBytes(SafePath()), method, key);
         for (const auto& [name, value] : items)
@@ -91,7 +91,7 @@ TEST_F(SharedSafePage, CloseMergesEveryKindOfChangeAndSaysWhat)
     Click("btn_safe");
     EXPECT_FALSE(LooksOpen());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw",
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw",
                                  {{"keep", "1"},
                                   {"there", "2"},
                                   {"both", "1-here"},
@@ -122,7 +122,7 @@ TEST_F(SharedSafePage, AFileChangedOnlyInWaysThePageHoldsSaysNothing)
     Click("btn_safe");
     EXPECT_TRUE(Messages().empty());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"b", ""}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "1"}, {"b", ""}}));
 }
 
 TEST_F(SharedSafePage, AFileThatNoLongerOpensIsKeptAndThePageSavedBesideIt)
@@ -140,7 +140,7 @@ TEST_F(SharedSafePage, AFileThatNoLongerOpensIsKeptAndThePageSavedBesideIt)
     EXPECT_EQ(ReadFile(SafePath()), behind);
     const QString copy = dir.filePath("my (conflicted copy).sfe");
     const std::string saved = ReadFile(copy);
-    EXPECT_EQ(saved, SafeBytes(saved, kMethodBlowfish, "pw", {{"a", "1-mine"}}));
+    EXPECT_EQ(saved, SafeBytes(saved, TMethod::Blowfish, "pw", {{"a", "1-mine"}}));
     ExpectMessage(Messages(),
                   NativePath() +
                       " was changed by another program and no longer opens with this password and method, so nothing "
@@ -160,7 +160,7 @@ TEST_F(SharedSafePage, EditsReachTheFileInTheBackgroundAndMergeThere)
     const auto fileHolds = [this](const TItems& items) {
         return [this, items] {
             const std::string written = ReadFile(SafePath());
-            return !written.empty() && written == SafeBytes(written, kMethodBlowfish, "pw", items);
+            return !written.empty() && written == SafeBytes(written, TMethod::Blowfish, "pw", items);
         };
     };
     EXPECT_TRUE(WaitFor(fileHolds({{"a", "typed"}})));
@@ -208,7 +208,7 @@ TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
     TypeValue("goes nowhere");
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "1"}, {"c", ""}, {"d", ""}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "1"}, {"c", ""}, {"d", ""}}));
 }
 
 // Another program holding the file's lock delays a background save without
@@ -243,7 +243,7 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
     AddItem("e");
     EXPECT_TRUE(WaitFor([&] {
         const std::string now = ReadFile(SafePath());
-        return now == SafeBytes(now, kMethodBlowfish, "pw", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
+        return now == SafeBytes(now, TMethod::Blowfish, "pw", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
     }));
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(LooksOpen());
@@ -254,7 +254,7 @@ TEST_F(SafePageTest, NewSafeOverASafeSaysHowManyItemsItHolds)
 {
     const QString path = SafePath();
     const std::string old =
-        SafeBytes(EmptySafeBytes("my.sfe", "old"), kMethodBlowfish, "old", {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+        SafeBytes(EmptySafeBytes("my.sfe", "old"), TMethod::Blowfish, "old", {{"a", "1"}, {"b", "2"}, {"c", "3"}});
     WriteFile(path, old);
 
     NewSafe(path, "pw");  // Cancel: the last button
@@ -273,7 +273,7 @@ TEST_F(SafePageTest, NewSafeOverASafeSaysHowManyItemsItHolds)
     EXPECT_EQ(ListedNames(), QStringList());
     Click("btn_safe");
     const std::string written = ReadFile(path);
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {}));
     EXPECT_TRUE(Messages().empty()) << "replaced as confirmed, not merged";
 
     // An empty safe says so too; a file that is no safe has the dialog's

@@ -29,7 +29,7 @@ std::string PathOf(const QString& path)
 // A safe written by the safe file itself, with values no memo can type.
 std::string WriteSafe(const QString& path, const TItems& items)
 {
-    TSafeFile safe = TSafeFile::Create(PathOf(path), kMethodBlowfish, "pw");
+    TSafeFile safe = TSafeFile::Create(PathOf(path), TMethod::Blowfish, "pw");
     for (const auto& [name, value] : items) {
         safe.Add(name);
         safe.Store(name, value);
@@ -54,7 +54,7 @@ TEST_F(SafePageTest, RepeatedNameIsRefusedAndChangesNothing)
 
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "kept"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "kept"}}));
 }
 
 TEST_F(SafePageTest, ShowingAValueNeverRewritesIt)
@@ -81,21 +81,22 @@ TEST_F(SafePageTest, ShowingAValueNeverRewritesIt)
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
     EXPECT_EQ(written,
-              SafeBytes(written, kMethodBlowfish, "pw", {{"odd", "lone\r\nfeed\r\nzero!"}, {"plain", "x\r\ny"}}));
+              SafeBytes(written, TMethod::Blowfish, "pw", {{"odd", "lone\r\nfeed\r\nzero!"}, {"plain", "x\r\ny"}}));
 }
 
 TEST_F(SafePageTest, UndecryptableSafeIsNotOpened)
 {
     const std::string empty = EmptySafeBytes("s.sfe", "pw");
     const std::string firstLine = empty.substr(0, empty.find("\r\n") + 2);
-    const std::string good = "[" + encrypt_text("pw", "good", kMethodBlowfish) +
-                             "]\r\nvalue=" + encrypt_text("pw", "", kMethodBlowfish) + "\r\n\r\n";
+    const std::string good = "[" + encrypt_text("pw", "good", TMethod::Blowfish) +
+                             "]\r\nvalue=" + encrypt_text("pw", "", TMethod::Blowfish) + "\r\n\r\n";
     struct {
         const char* label;
         std::string content;
     } const files[] = {
         {"validation value", firstLine + "value=#not base64#\r\n\r\n"},
-        {"item name", empty + good + "[#not base64#]\r\nvalue=" + encrypt_text("pw", "", kMethodBlowfish) + "\r\n\r\n"},
+        {"item name",
+         empty + good + "[#not base64#]\r\nvalue=" + encrypt_text("pw", "", TMethod::Blowfish) + "\r\n\r\n"},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.label);
@@ -122,7 +123,7 @@ protected:
     {
         SafePageTest::SetUp();
         const std::string valid = WriteSafe(SafePath(), {{"good", "fine"}});
-        stored = valid + "[" + encrypt_text("pw", "bad", kMethodBlowfish) + "]\r\nvalue=#not base64#\r\n\r\n";
+        stored = valid + "[" + encrypt_text("pw", "bad", TMethod::Blowfish) + "]\r\nvalue=#not base64#\r\n\r\n";
         WriteFile(SafePath(), stored);
         OpenSafe(SafePath(), "pw");
         ASSERT_EQ(ListedNames(), QStringList({"good", "bad"}));
@@ -217,7 +218,7 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
     CloseSafe();
     EXPECT_FALSE(LooksOpen());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "changed"}, {"b", ""}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "changed"}, {"b", ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafePageFailedClose,
@@ -250,7 +251,7 @@ TEST_F(SafePageTest, ClosingTheWindowSavesTheOpenSafe)
     page->QueryClose();
     EXPECT_FALSE(LooksOpen());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "unsaved until now"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "unsaved until now"}}));
 }
 
 // Only "Delete" leaves no item selected: a click that would clear the
@@ -292,5 +293,5 @@ TEST_F(SafePageTest, ClicksThatWouldClearTheSelectionKeepIt)
     }
     Click("btn_safe");
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", expected));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", expected));
 }

@@ -23,7 +23,7 @@ TEST_F(SafePageInWindow, ClosingTheWindowSavesTheOpenSafe)
     TypeValue("typed");
     EXPECT_TRUE(top->close());
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", "typed"}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "typed"}}));
 }
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(SafePageInWindow, TryingAgainAfterAFailedSaveSavesAndCloses)
     EXPECT_TRUE(top->close());
     EXPECT_EQ(DialogSeam::Questions().size(), 1u);
     const std::string written = ReadFile(SafePath());
-    EXPECT_EQ(written, SafeBytes(written, kMethodBlowfish, "pw", {{"a", ""}}));
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", ""}}));
 }
 
 TEST_F(SafePageInWindow, ClosingWithoutSavingLeavesTheFileAsItWas)
