@@ -2,10 +2,13 @@
 // (two sealwick-cli runs, a window and a command) take turns: each reads the
 // file, changes it and saves it while the other waits.
 //
-// The lock is advisory: it holds back only the programs that ask for it. It
-// lives on the open file itself (flock on POSIX, LockFileEx on Windows), so
-// no lock file ever appears beside the locked one, and the system drops it
-// when its process dies.
+// The lock is advisory: it holds back only the programs that ask for it. No
+// lock file ever appears beside the locked one, and the system drops the
+// lock when its process dies. On POSIX it lives on the open file itself
+// (flock). Windows refuses to rename a file over one that is open, so there
+// it lives on a named mutex of the machine that the file's identity (volume
+// and file ID) names, and no handle of the file stays open while it is held;
+// so it holds back the programs of one machine only.
 //
 // How it is used:
 //
@@ -33,7 +36,7 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sealwick {
@@ -57,17 +60,19 @@ public:
 
     const std::string& Path() const { return path_; }
     // False when there was no file at the path, and so nothing is locked.
-    bool Exists() const { return handle_ != kNoHandle; }
-    // The locked file's bytes from its start to its end, read through the
-    // lock's own handle (empty when !Exists()). Raises EFOpenError when the
-    // read fails.
+    bool Exists() const { return held_ != nullptr; }
+    // The locked file's bytes from its start to its end (empty when
+    // !Exists()). On POSIX they are read through the lock's own descriptor;
+    // on Windows the path is opened for the read (sharing everything) and
+    // closed again, so the holder's save can replace the file. Raises
+    // EFOpenError when the read fails.
     std::string Read() const;
 
 private:
-    // A descriptor on POSIX, a HANDLE on Windows.
-    static constexpr std::intptr_t kNoHandle = -1;
+    // What the system holds while the lock is held (each system's own).
+    struct THeld;
     std::string path_;
-    std::intptr_t handle_ = kNoHandle;
+    std::unique_ptr<THeld> held_;
 };
 
 }  // namespace sealwick

@@ -34,6 +34,15 @@ void closeDescriptor(int fd)
 
 }  // namespace
 
+// The open file that carries the lock; closing it releases the lock.
+struct TFileLock::THeld {
+    explicit THeld(int descriptor) : fd(descriptor) {}
+    ~THeld() { closeDescriptor(fd); }
+    THeld(const THeld&) = delete;
+    THeld& operator=(const THeld&) = delete;
+    int fd;
+};
+
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout) : path_(path)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -70,7 +79,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
             // be locked instead.
             struct stat current {};
             if (::stat(path.c_str(), &current) == 0 && sameFile(current, locked)) {
-                handle_ = fd;
+                held_ = std::make_unique<THeld>(fd);
                 return;
             }
             closeDescriptor(fd);
@@ -89,18 +98,14 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
     }
 }
 
-TFileLock::~TFileLock()
-{
-    // Closing the file releases the lock.
-    closeDescriptor(static_cast<int>(handle_));
-}
+TFileLock::~TFileLock() = default;
 
 std::string TFileLock::Read() const
 {
     std::string bytes;
     if (!Exists())
         return bytes;
-    const int fd = static_cast<int>(handle_);
+    const int fd = held_->fd;
     char buffer[65536];
     for (off_t at = 0;;) {
         const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);

@@ -1,15 +1,34 @@
-// The file lock on Windows: LockFileEx on the file itself.
+// The file lock on Windows: a named mutex that the file's identity names.
 //
-// Windows locks keep every other handle from reading or writing the bytes
-// they cover, so the lock covers one byte far beyond the end of any file
-// this program writes: programs that take it exclude each other, and
-// everyone may still read the file. The handle shares reading, writing and
-// deleting, so the save's rename over the file is not refused.
+// Windows will not rename a file over one that is open, not even through a
+// handle that shares deleting, so a lock on the file itself (LockFileEx)
+// would make the holder's own save fail. The lock is a mutex instead, named
+// after the file's volume and file ID, which every name of the file (a
+// second hard link, another drive letter for the same disk) leads to; the
+// file is open only for a moment to learn its ID, and while Read reads it.
+//
+// A save gives the path a new file with a new ID. A waiter that learned the
+// old ID then gets the old file's mutex, sees that the path names another
+// file now and starts again with the new one, as on POSIX.
+//
+// The name is in the Global\ namespace, so that programs of every session
+// take turns (a second desktop; a command run over SSH, which runs in
+// session 0). A mutex that another user's program made is not ours to open
+// (its security is its maker's), but it lives only while that program holds
+// or waits for the lock, so it is waited out like a held lock.
+//
+// A mutex belongs to the thread that took it, and that thread could take it
+// again. So each lock takes and keeps its mutex on a thread of its own: the
+// lock may be released from any thread, and two locks of one process on one
+// file exclude each other as those of two processes do. A holder that dies
+// leaves its mutex abandoned, which the next one takes as its own (the
+// atomic save leaves the file whole either way).
 #include "platform/FileLock.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "platform/Exception.h"
@@ -19,47 +38,117 @@ namespace sealwick {
 
 namespace {
 
-// The locked byte: 2^63 - 2, past anything a file system stores.
-constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
-constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HANDLE openShared(const std::string& path, DWORD access)
+// A handle closed with its owner.
+class TOwnedHandle {
+public:
+    explicit TOwnedHandle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~TOwnedHandle()
+    {
+        if (h_)
+            CloseHandle(h_);
+    }
+    TOwnedHandle(const TOwnedHandle&) = delete;
+    TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+TOwnedHandle openShared(const std::string& path, DWORD access)
 {
-    return CreateFileW(sys::WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return TOwnedHandle(CreateFileW(sys::WidePath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool identityOf(HANDLE h, BY_HANDLE_FILE_INFORMATION& info)
+bool identityOf(HANDLE h, FILE_ID_INFO& id)
 {
-    return GetFileInformationByHandle(h, &info) != 0;
+    return GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id) != 0;
 }
 
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+bool sameFile(const FILE_ID_INFO& a, const FILE_ID_INFO& b)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return a.VolumeSerialNumber == b.VolumeSerialNumber &&
+           std::memcmp(a.FileId.Identifier, b.FileId.Identifier, sizeof a.FileId.Identifier) == 0;
 }
 
-// Whether the path names the file already open as `locked` (opened anew
-// without any access, which needs no rights and disturbs nobody).
-bool pathNames(const std::string& path, const BY_HANDLE_FILE_INFORMATION& locked)
+// Whether the path names the file `locked` (opened anew without any access,
+// which needs no rights).
+bool pathNames(const std::string& path, const FILE_ID_INFO& locked)
 {
-    const HANDLE h = openShared(path, 0);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION current{};
-    const bool same = identityOf(h, current) && sameFile(current, locked);
-    CloseHandle(h);
-    return same;
+    const TOwnedHandle h = openShared(path, 0);
+    FILE_ID_INFO current{};
+    return h && identityOf(h.get(), current) && sameFile(current, locked);
 }
 
-// The system's words for a Windows error code.
-std::string reasonOf(DWORD error)
+std::wstring mutexName(const FILE_ID_INFO& id)
 {
-    return std::system_category().message(static_cast<int>(error));
+    static const wchar_t digits[] = L"0123456789abcdef";
+    std::wstring name = L"Global\\sealwick-file-lock-";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += digits[(id.VolumeSerialNumber >> shift) & 0xF];
+    name += L'-';
+    for (const BYTE b : id.FileId.Identifier) {
+        name += digits[b >> 4];
+        name += digits[b & 0xF];
+    }
+    return name;
+}
+
+// What is left of the wait, in the milliseconds a wait takes.
+DWORD millisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::clamp<long long>(left.count(), 0, INFINITE - 1));
 }
 
 }  // namespace
+
+// The lock's mutex, taken and kept on the keeper thread until the object dies.
+struct TFileLock::THeld {
+    enum class Outcome { Taken, TimedOut, Failed };
+
+    // Waits at most `wait` milliseconds for the mutex.
+    THeld(HANDLE m, DWORD wait)
+        : mutex(m), decided(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        if (!decided || !release) {
+            outcome = Outcome::Failed;
+            error = GetLastError();
+            return;
+        }
+        keeper = std::thread([this, wait] {
+            const DWORD got = WaitForSingleObject(mutex.get(), wait);
+            const bool taken = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+            outcome = taken ? Outcome::Taken : got == WAIT_TIMEOUT ? Outcome::TimedOut : Outcome::Failed;
+            error = got == WAIT_FAILED ? GetLastError() : 0;
+            SetEvent(decided.get());
+            if (taken) {
+                WaitForSingleObject(release.get(), INFINITE);
+                ReleaseMutex(mutex.get());
+            }
+        });
+        WaitForSingleObject(decided.get(), INFINITE);
+    }
+    ~THeld()
+    {
+        if (keeper.joinable()) {
+            SetEvent(release.get());
+            keeper.join();
+        }
+    }
+    THeld(const THeld&) = delete;
+    THeld& operator=(const THeld&) = delete;
+
+    TOwnedHandle mutex, decided, release;
+    Outcome outcome = Outcome::Failed;
+    DWORD error = 0;
+    std::thread keeper;
+};
 
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout) : path_(path)
 {
@@ -70,70 +159,65 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw EFOpenError(path, EISDIR);
     for (;;) {
-        const HANDLE h = openShared(path, GENERIC_READ);
-        if (h == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-                return;  // nothing to lock (see the header)
-            throw EFOpenError(path, reasonOf(error));
-        }
-        BY_HANDLE_FILE_INFORMATION locked{};
-        if (GetFileType(h) != FILE_TYPE_DISK || !identityOf(h, locked) ||
-            (locked.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            CloseHandle(h);
-            throw EFOpenError(path, kNotRegularFile);
-        }
-        OVERLAPPED at{};
-        at.Offset = kLockOffsetLow;
-        at.OffsetHigh = kLockOffsetHigh;
-        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            // The holder before us may have replaced the file (see the header).
-            if (pathNames(path, locked)) {
-                handle_ = reinterpret_cast<std::intptr_t>(h);
-                return;
+        FILE_ID_INFO id{};
+        {
+            const TOwnedHandle file = openShared(path, GENERIC_READ);
+            if (!file) {
+                const DWORD error = GetLastError();
+                if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                    return;  // nothing to lock (see the header)
+                throw EFOpenError(path, sys::ErrnoOf(error));
             }
-            CloseHandle(h);
+            if (GetFileType(file.get()) != FILE_TYPE_DISK || !identityOf(file.get(), id))
+                throw EFOpenError(path, kNotRegularFile);
+        }
+        const HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName(id).c_str());
+        if (!mutex) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_ACCESS_DENIED)
+                throw EFOpenError(path, sys::ErrnoOf(error));
+            // Another user's program holds the lock or waits for it.
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw EFInUseError(path);
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(20));
             continue;
         }
-        const DWORD error = GetLastError();
-        CloseHandle(h);
-        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
-            throw EFOpenError(path, reasonOf(error));
-        if (std::chrono::steady_clock::now() >= deadline)
+        auto held = std::make_unique<THeld>(mutex, millisecondsUntil(deadline));
+        switch (held->outcome) {
+        case THeld::Outcome::Taken:
+            // The holder before us may have replaced the file (see the header).
+            if (pathNames(path, id)) {
+                held_ = std::move(held);
+                return;
+            }
+            continue;
+        case THeld::Outcome::TimedOut:
             throw EFInUseError(path);
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        case THeld::Outcome::Failed:
+            throw EFOpenError(path, sys::ErrnoOf(held->error));
+        }
     }
 }
 
-TFileLock::~TFileLock()
-{
-    // Closing the handle releases the lock.
-    if (Exists())
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
+TFileLock::~TFileLock() = default;
 
 std::string TFileLock::Read() const
 {
     std::string bytes;
     if (!Exists())
         return bytes;
-    const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+    const TOwnedHandle file = openShared(path_, GENERIC_READ);
+    if (!file)
+        throw EFOpenError(path_, sys::ErrnoOf(GetLastError()));
     char buffer[65536];
-    for (unsigned long long offset = 0;;) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    for (;;) {
         DWORD done = 0;
-        if (!ReadFile(h, buffer, sizeof buffer, &done, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF)
-                return bytes;
-            throw EFOpenError(path_, reasonOf(GetLastError()));
-        }
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &done, nullptr))
+            throw EFOpenError(path_, sys::ErrnoOf(GetLastError()));
         if (done == 0)
             return bytes;
         bytes.append(buffer, done);
-        offset += done;
     }
 }
 

@@ -8,6 +8,7 @@
 #endif
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -95,6 +96,42 @@ TEST(FileLock, AWaiterGetsTheFileThatTheHoldersSavePutInPlace)
     waiterMayGo.set_value();
     EXPECT_EQ(waiter.get(), "new");
     EXPECT_EQ(dir.entries(), Names{"my.sfe"});
+}
+
+// The lock belongs to the file, whichever of its names a program opens.
+TEST(FileLock, TwoNamesOfOneFileShareItsLock)
+{
+    TestFolder dir;
+    const std::string safe = dir / "my.sfe";
+    write_file(safe, "items");
+    std::filesystem::create_hard_link(safe, dir / "link.sfe");
+    const TFileLock held(safe);
+    EXPECT_EQ(TryLock(dir / "link.sfe", 100ms), "File " + (dir / "link.sfe") + " is in use by another program");
+}
+
+// However its holder lets go, the next one gets the file at once: a lock
+// given up on another thread than the one that took it, and one whose
+// program died without giving it up.
+TEST(FileLock, ReleasedFromAnotherThreadAndByItsHoldersDeath)
+{
+    TestFolder dir;
+    const std::string safe = dir / "my.sfe";
+    write_file(safe, "items");
+
+    auto taken = std::async(std::launch::async, [&] { return std::make_unique<TFileLock>(safe); }).get();
+    ASSERT_TRUE(taken->Exists());
+    EXPECT_EQ(TryLock(safe, 0ms), "File " + safe + " is in use by another program");
+    taken.reset();
+    EXPECT_EQ(TryLock(safe, 0ms), "locked");
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TFileLock held(safe);
+            std::_Exit(held.Exists() ? 3 : 4);  // no destructor runs
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_EQ(TryLock(safe, 0ms), "locked");
 }
 
 TEST(FileLock, NoFileMeansNothingLockedAndNothingCreated)
