@@ -172,14 +172,19 @@ decltype(auto) with(TMethodList<First, Rest...>, TMethod method, F& f)
 // its place here.
 inline constexpr auto kMethodTable = method_detail::entries(TAllMethods{});
 
-constexpr bool methods_in_index_order()
+namespace method_detail {
+
+constexpr bool in_index_order()
 {
     for (std::size_t i = 0; i < kMethodTable.size(); ++i)
         if (static_cast<std::size_t>(kMethodTable[i].method) != i)
             return false;
     return true;
 }
-static_assert(methods_in_index_order(), "TMethod's values are the places in TAllMethods");
+
+}  // namespace method_detail
+
+static_assert(method_detail::in_index_order(), "TMethod's values are the places in TAllMethods");
 
 // The method of an index of the method groups; none outside 0..3.
 constexpr std::optional<TMethod> method_of_index(int index)
@@ -201,6 +206,7 @@ constexpr const TMethodEntry& entry_of(TMethod method)
 
 // f(TMethodTag<M>{}) for the method M that `method` is, and its result: the
 // one step from a method chosen at run time to the code written for it.
+// `method` is one of TMethod's values, as every method the edges make is.
 template <class F>
 decltype(auto) with_method(TMethod method, F&& f)
 {
