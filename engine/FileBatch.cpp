@@ -12,6 +12,7 @@
 #include "engine/BlockStream.h"
 #include "platform/AtomicBatch.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 #include "platform/ThreadPool.h"
 
 namespace sealwick {
@@ -30,17 +31,17 @@ constexpr std::size_t kSpareFiles = 32;
 std::uint64_t sizeOf(const std::string& name)
 {
     std::error_code error;
-    const auto size = std::filesystem::file_size(name, error);
+    const auto size = std::filesystem::file_size(PathOfUtf8(name), error);
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
 // One spelling for one name, to tell that an output is a later input.
 std::string normalName(const std::string& name, const std::filesystem::path& folder)
 {
-    std::filesystem::path path(name);
+    std::filesystem::path path = PathOfUtf8(name);
     if (path.is_relative())
         path = folder / path;
-    return path.lexically_normal().string();
+    return Utf8OfPath(path.lexically_normal());
 }
 
 class TBatch {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,18 @@ struct TPathInfo {
 // else the link itself. False, with the reason in errno, when there is
 // nothing or it cannot be looked at.
 bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info);
+
+// A name of the program's (UTF-8) for std::filesystem, and back: the
+// library would read a plain string in the system's code page on Windows.
+inline std::filesystem::path PathOfUtf8(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8OfPath(const std::filesystem::path& path)
+{
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 // Whether a backslash separates the folders of a file name (Windows), so
 // that it is an ordinary character of the names the program shows.

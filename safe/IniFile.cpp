@@ -6,6 +6,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 #include "platform/Stream.h"
 
 namespace sealwick {
@@ -156,7 +157,7 @@ TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(Empty(std::move(fil
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (fs::status(impl_->fileName, ec).type() == fs::file_type::not_found)
+    if (fs::status(PathOfUtf8(impl_->fileName), ec).type() == fs::file_type::not_found)
         return;
     TFileStream in(impl_->fileName, TFileMode::OpenRead);
     std::string text;

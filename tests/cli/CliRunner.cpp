@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/FileQueries.h"
+
 TCliResult RunCli(std::vector<std::string> args, std::string input)
 {
     return RunCli(TCliRun{std::move(args), std::move(input), {{"SW_PASSWORD", "secret"}}, false});
@@ -30,14 +32,9 @@ TTempDir::~TTempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path Utf8Path(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(Utf8Path(path), std::ios::binary);
+    std::ifstream file(sealwick::PathOfUtf8(path), std::ios::binary);
     if (!file)
         throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -45,7 +42,7 @@ std::string ReadFile(const std::string& path)
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream file(sealwick::PathOfUtf8(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);
@@ -53,7 +50,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 bool FileExists(const std::string& path)
 {
-    return std::filesystem::exists(Utf8Path(path));
+    return std::filesystem::exists(sealwick::PathOfUtf8(path));
 }
 
 std::string SampleBytes(std::size_t size)

@@ -59,10 +59,6 @@ private:
     std::filesystem::path path_;
 };
 
-// A name given as UTF-8, for the file system (whatever the system's own
-// form of names).
-std::filesystem::path Utf8Path(const std::string& utf8);
-
 // The permission bits of the file at `path`; none where the system has
 // none (Windows).
 std::optional<unsigned> PermissionBits(const std::string& path);

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Linux and the Windows sealwick-cli on the same files: a file locked by
+# one unlocks under the other (and both lock it to the same bytes), a text
+# encrypted by one decrypts under the other, a safe written by one opens in
+# the other; names such as "Grüße €.txt" and "файл.txt" are given on the
+# command line, found on the disk and reported under their own names by
+# both. Then the Windows program on a real console (wine's, on a
+# pseudo-terminal): the password prompt does not echo, and names reach the
+# screen as their characters.
+# Usage: linux-and-windows.sh LINUX_CLI WINDOWS_CLI WINE_RUN
+# Exits 77 (skipped) when the Windows build or wine is not there.
+set -euo pipefail
+linux=$1
+windows=$2
+wine_run=$3
+if [ ! -f "$windows" ]; then
+    echo "skipped: no Windows build at $windows (cmake --preset windows && cmake --build --preset windows)"
+    exit 77
+fi
+if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null; then
+    echo "skipped: wine64 is not installed"
+    exit 77
+fi
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+export SW_PASSWORD='pässwd'
+lin() { "$linux" --password-env SW_PASSWORD "$@"; }
+win() { "$wine_run" "$windows" --password-env SW_PASSWORD "$@"; }
+
+names=('Grüße €.txt' 'файл.txt' 'plain.bin')
+head -c 70001 /dev/urandom >"${names[0]}"
+printf 'short' >"${names[1]}"
+head -c 300 /dev/urandom >"${names[2]}"
+
+# Every method on one file and one text; every name under one method.
+export SEALWICK_RIJNDAEL_KEY=000102030405060708090a0b0c0d0e0f
+cross_lock() {
+    local method=$1 name=$2
+    lin -m $method lock "$name"
+    mv "$name.locked" linux.locked
+    win -m $method lock "$name"
+    cmp linux.locked "$name.locked" || fail "$method: the two builds lock $name differently"
+    mv linux.locked "$name.locked"
+    win -m $method unlock "$name.locked"
+    cmp "$name" "$name.locked.unlocked" || fail "$method: Windows does not unlock the Linux lock of $name"
+    rm "$name.locked.unlocked"
+    # Through pipes: the Windows program's standard streams carry bytes.
+    win -m $method lock - <"$name" | lin -m $method unlock - | cmp - "$name" ||
+        fail "$method: Linux does not unlock what Windows locked through a pipe ($name)"
+    rm "$name.locked"
+}
+text() { printf 'Grüße\r\nfrom one to the other\x01\xff\x1a\n'; }
+for method in blowfish des 3des rijndael; do
+    cross_lock $method plain.bin
+    encrypted=$(text | lin -m $method encrypt)
+    [ "$(text | win -m $method encrypt)" = "$encrypted" ] || fail "$method: the two builds encrypt a text differently"
+    printf '%s\r\n' "$encrypted" | win -m $method decrypt | cmp - <(text) ||
+        fail "$method: Windows does not decrypt the text of Linux"
+done
+for name in "${names[@]}"; do
+    cross_lock des "$name"
+done
+unset SEALWICK_RIJNDAEL_KEY
+
+# Errors name a file under its own name, in UTF-8 to a pipe.
+for run in lin win; do
+    status=0
+    err=$($run unlock 'нет файла.locked' 'Grüße €.txt' 2>&1 >/dev/null) || status=$?
+    [ $status -eq 1 ] || fail "$run: a missing input should exit 1, not $status"
+    case $err in
+    *"Cannot open file нет файла.locked: No such file or directory"*) ;;
+    *) fail "$run: the missing file is not named under its own name: $err" ;;
+    esac
+done
+
+# Safes, both ways (a change by the one, seen by the other).
+win -m des safe create 'сейф €.sfe'
+printf 'from Linux' | lin -m des safe set 'сейф €.sfe' 'Grüße €'
+[ "$(win -m des safe list 'сейф €.sfe')" = 'Grüße €' ] || fail "Windows does not list the item Linux set"
+[ "$(win -m des safe show 'сейф €.sfe' 'Grüße €')" = 'from Linux' ] || fail "Windows does not show the value Linux set"
+lin -m 3des safe create linux.sfe
+printf 'line one\r\nline two' | lin -m 3des safe set linux.sfe 'файл'
+[ "$(win -m 3des safe show linux.sfe 'файл' | od -An -tx1)" = "$(printf 'line one\r\nline two' | od -An -tx1)" ] ||
+    fail "Windows does not show the Linux safe's value byte for byte"
+# The same export but for the entries' random identifiers.
+win -m des safe export 'сейф €.sfe' -o export.xml 2>/dev/null
+cmp <(grep -v '<UUID>' export.xml) <(lin -m des safe export 'сейф €.sfe' 2>/dev/null | grep -v '<UUID>') ||
+    fail "the two builds export the safe differently"
+
+# The Windows program on wine's console, on a pseudo-terminal: it asks for
+# the password there without echo, and its output shows the names as
+# their characters (wine turns what the program writes to its console into
+# UTF-8 for the terminal).
+mkfifo typed
+unset SW_PASSWORD
+script -qfc "'$wine_run' '$windows' -m des safe list 'сейф €.sfe'" /dev/null <typed >screen 2>&1 &
+console=$!
+exec 3>typed
+for _ in $(seq 300); do
+    grep -q 'Password:' screen 2>/dev/null && break
+    sleep 0.1
+done
+grep -q 'Password:' screen || fail "no password prompt on the console: $(cat -v screen)"
+printf 'pässwd\r' >&3
+wait $console || fail "the console run failed: $(cat -v screen)"
+exec 3>&-
+grep -q 'pässwd' screen && fail "the password was echoed: $(cat -v screen)"
+grep -q 'Grüße €' screen || fail "the name does not reach the console as its characters: $(cat -v screen)"
+echo "ok: locked files, texts and safes pass both ways; the console prompt does not echo"
