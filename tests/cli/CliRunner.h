@@ -63,9 +63,9 @@ private:
 // none (Windows).
 std::optional<unsigned> PermissionBits(const std::string& path);
 
-// Whether an environment variable can carry any bytes (POSIX), not only
-// text (Windows keeps it as UTF-16).
-bool EnvironmentCarriesBytes();
+// Whether the arguments and the environment carry any bytes (POSIX), not
+// only text (Windows holds them as UTF-16).
+bool CommandLineCarriesBytes();
 
 // The most memory any child that ended so far used at once, in KiB; none
 // where the system does not say.

@@ -235,7 +235,7 @@ std::optional<unsigned> PermissionBits(const std::string& path)
     return info.st_mode & 07777;
 }
 
-bool EnvironmentCarriesBytes()
+bool CommandLineCarriesBytes()
 {
     return true;
 }

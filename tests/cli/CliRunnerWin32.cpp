@@ -186,7 +186,7 @@ std::optional<unsigned> PermissionBits(const std::string&)
     return std::nullopt;
 }
 
-bool EnvironmentCarriesBytes()
+bool CommandLineCarriesBytes()
 {
     return false;
 }

@@ -112,7 +112,7 @@ TEST(CommandLine, PasswordsTheWindowCouldNotTakeAreRefused)
         // Invalid UTF-8 reaches the program through a file where the
         // environment holds only text.
         WriteFile(dir / "pw", c.password);
-        const bool inFile = !c.password.empty() && !EnvironmentCarriesBytes();
+        const bool inFile = !c.password.empty() && !CommandLineCarriesBytes();
         const std::vector<std::string> source = inFile ? std::vector<std::string>{"--password-file", dir / "pw"}
                                                        : std::vector<std::string>{"--password-env", "PW"};
         std::vector<std::string> args = source;

@@ -132,6 +132,8 @@ TEST(SafeCommands, FailedCommandsSaySoAndLeaveTheFileAsItWas)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "name not UTF-8" && !CommandLineCarriesBytes())
+            continue;  // a Windows command line holds only text
         std::vector<std::string> args{"--password-env", c.passwordVariable, "safe"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::map<std::string, std::string> env = kEnv;

@@ -82,8 +82,9 @@ done
 # Safes, both ways (a change by the one, seen by the other).
 win -m des safe create 'сейф €.sfe'
 printf 'from Linux' | lin -m des safe set 'сейф €.sfe' 'Grüße €'
-[ "$(win -m des safe list 'сейф €.sfe')" = 'Grüße €' ] || fail "Windows does not list the item Linux set"
 [ "$(win -m des safe show 'сейф €.sfe' 'Grüße €')" = 'from Linux' ] || fail "Windows does not show the value Linux set"
+printf 'from Windows' | win -m des safe set 'сейф €.sfe' 'файл'
+[ "$(lin -m des safe show 'сейф €.sfe' 'файл')" = 'from Windows' ] || fail "Linux does not show the value Windows set"
 lin -m 3des safe create linux.sfe
 printf 'line one\r\nline two' | lin -m 3des safe set linux.sfe 'файл'
 [ "$(win -m 3des safe show linux.sfe 'файл' | od -An -tx1)" = "$(printf 'line one\r\nline two' | od -An -tx1)" ] ||
@@ -97,19 +98,30 @@ cmp <(grep -v '<UUID>' export.xml) <(lin -m des safe export 'сейф €.sfe' 2
 # the password there without echo, and its output shows the names as
 # their characters (wine turns what the program writes to its console into
 # UTF-8 for the terminal).
-mkfifo typed
 unset SW_PASSWORD
-script -qfc "'$wine_run' '$windows' -m des safe list 'сейф €.sfe'" /dev/null <typed >screen 2>&1 &
-console=$!
-exec 3>typed
-for _ in $(seq 300); do
-    grep -q 'Password:' screen 2>/dev/null && break
-    sleep 0.1
-done
-grep -q 'Password:' screen || fail "no password prompt on the console: $(cat -v screen)"
-printf 'pässwd\r' >&3
-wait $console || fail "the console run failed: $(cat -v screen)"
-exec 3>&-
+# Returns 0 once the listing came, 1 when the prompt or the listing did not.
+list_on_console() {
+    rm -f typed screen
+    mkfifo typed
+    timeout 60 script -qfc "'$wine_run' '$windows' -m des safe list 'сейф €.sfe'" /dev/null <typed >screen 2>&1 &
+    local console=$!
+    exec 3>typed
+    for _ in $(seq 300); do
+        grep -q 'Password:' screen 2>/dev/null && break
+        sleep 0.1
+    done
+    printf 'pässwd\r' >&3
+    local status=0
+    wait $console || status=$?
+    exec 3>&-
+    return $status
+}
+# Once in a dozen runs under load, wine's console was seen to take the typed
+# line as a terminal in cooked mode would and never hand it on: one retry.
+if ! list_on_console; then
+    echo "retrying the console run once; the screen was: $(cat -v screen)"
+    list_on_console || fail "the console run failed: $(cat -v screen)"
+fi
 grep -q 'pässwd' screen && fail "the password was echoed: $(cat -v screen)"
-grep -q 'Grüße €' screen || fail "the name does not reach the console as its characters: $(cat -v screen)"
+grep -q 'файл' screen && grep -q 'Grüße €' screen || fail "the names do not reach the console as their characters: $(cat -v screen)"
 echo "ok: locked files, texts and safes pass both ways; the console prompt does not echo"
