@@ -48,5 +48,6 @@ SEALWICK_PACKAGE_PACKAGES=(
 
 # What the Windows build needs (the windows preset, its tests under wine):
 # the MinGW-w64 cross compiler with POSIX threads, wine to run the programs,
-# and GoogleTest's source to build it with the cross compiler.
-SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+# GoogleTest's source to build it with the cross compiler, and zip for the
+# Windows download (scripts/package-windows).
+SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip)
