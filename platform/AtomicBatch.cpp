@@ -11,14 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
 #include "platform/FileSystemFlush.h"
-
-#if defined(_WIN32)
-#include <stdio.h>
-#else
-#include <filesystem>
-#include <sys/resource.h>
-#include <system_error>
-#endif
+#include "platform/System.h"
 
 namespace sealwick {
 
@@ -111,28 +104,10 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
 
 std::size_t OpenFilesAvailable(std::size_t reserve)
 {
-#if defined(_WIN32)
-    // The C runtime's own limit on its descriptors.
-    const auto limit = static_cast<std::size_t>(_getmaxstdio());
-    const std::size_t open = 16;
-#else
-    rlimit limits{};
-    if (::getrlimit(RLIMIT_NOFILE, &limits) != 0 || limits.rlim_cur == RLIM_INFINITY)
+    const std::size_t limit = sys::OpenFileLimit();
+    if (limit == 0)
         return std::size_t{1} << 20;  // no limit to speak of
-    const auto limit = static_cast<std::size_t>(limits.rlim_cur);
-    // The files open now, where the system lists them, else a guess.
-    std::size_t open = 16;
-    std::error_code error;
-    std::filesystem::directory_iterator fds("/proc/self/fd", error);
-    if (!error) {
-        open = 0;
-        for (auto it = fds; it != std::filesystem::directory_iterator(); it.increment(error)) {
-            if (error)
-                break;
-            ++open;
-        }
-    }
-#endif
+    const std::size_t open = sys::OpenFileCount();
     return limit > open + reserve ? limit - open - reserve : 1;
 }
 

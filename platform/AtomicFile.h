@@ -1,6 +1,7 @@
 // A file written whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -78,7 +79,8 @@ private:
     // at once, without a temporary name that a process killed in between
     // would leave behind.
     void place(bool nameDirectly);
-    // The open file, for flushes of the whole file system.
+    // The open file; as a descriptor, for flushes of the whole file system.
+    std::intptr_t handle() const;
     int descriptor() const;
     std::string folder() const;
     // Flushes a folder after names in it changed, so they survive a power cut.

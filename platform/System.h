@@ -52,6 +52,46 @@ void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes);
 // The cores this process may run on.
 unsigned UsableCores();
 
+// What the atomic file (platform/AtomicFile.h) and its batch ask of the
+// system; a failing call leaves the reason in errno.
+
+// Whether anything has the name, a dangling symbolic link included.
+bool Exists(const std::string& name);
+bool IsSymbolicLink(const std::string& name);
+// The file that the symbolic link `name` leads to, through any chain of
+// links; it need not exist.
+bool LinkTarget(const std::string& name, std::string& target);
+// Why the existing `target` may not be replaced by a new file (EISDIR for a
+// folder, EACCES or the like for a file made read-only), or 0.
+int RefusesReplacement(const std::string& target);
+// Creates the new file `name` for reading and writing, shared with nobody
+// where the system enforces that; fails with EEXIST when the name is taken.
+// `mode`: its permission bits, where the system has them.
+THandle CreateNew(const std::string& name, unsigned mode);
+// A new file without a name in `folder`, which the system frees if the
+// process dies before it is named; kNoHandle where the system cannot.
+THandle CreateUnnamed(const std::string& folder, unsigned mode);
+// Names the file CreateUnnamed made; fails with EEXIST when the name is taken.
+bool NameUnnamed(THandle file, const std::string& name);
+// Gives the new `file` its permission bits before it replaces `target`:
+// `mode` narrowed by the umask, or with `keepOld` the bits, group and
+// (where allowed) owner of the file at `target`, if there is one.
+bool SetPermissions(THandle file, const std::string& target, unsigned mode, bool keepOld);
+// Renames `from` over `to` in one step.
+bool Replace(const std::string& from, const std::string& to);
+// Gives the file `from` the name `to` only if that is free (else EEXIST);
+// the name `from` goes.
+bool NameExclusively(const std::string& from, const std::string& to);
+void Remove(const std::string& name);
+// Flushes a folder after names in it changed, so that they survive a power
+// cut, where the system has such a flush; a failure is not reported, since
+// it cannot undo the change.
+void FlushFolder(const std::string& folder);
+// How many files the process may have open (0: no limit to speak of), and
+// how many it has open now (where the system lists them, else a guess).
+std::size_t OpenFileLimit();
+std::size_t OpenFileCount();
+
 }  // namespace sys
 
 }  // namespace sealwick

@@ -1,0 +1,201 @@
+// The calls of the atomic file and its batch (platform/System.h) on POSIX
+// systems: new files with permission bits, the unnamed files of Linux, the
+// rename and the folder's flush.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/System.h"
+
+namespace sealwick {
+
+namespace sys {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The process's umask, without changing it where the system tells it
+// (changing it, even for a moment, would reach other threads' new files).
+unsigned processUmask()
+{
+#if defined(__linux__)
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mask;
+    }
+#endif
+    // Set to the strictest mask meanwhile: another thread's file made in
+    // that moment gets fewer rights, never more.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+bool Exists(const std::string& name)
+{
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+bool IsSymbolicLink(const std::string& name)
+{
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A relative link is taken from the link's folder.
+bool LinkTarget(const std::string& name, std::string& target)
+{
+    std::string current = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : folderOf(current) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+int RefusesReplacement(const std::string& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return ::access(target.c_str(), W_OK) != 0 ? errno : 0;
+}
+
+THandle CreateNew(const std::string& name, unsigned mode)
+{
+    int fd;
+    do
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Naming the file later goes through /proc, hence none without it.
+THandle CreateUnnamed([[maybe_unused]] const std::string& folder, [[maybe_unused]] unsigned mode)
+{
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return kNoHandle;
+    int fd;
+    do
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? kNoHandle : fd;
+#else
+    return kNoHandle;
+#endif
+}
+
+bool NameUnnamed(THandle file, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool SetPermissions(THandle file, const std::string& target, unsigned mode, bool keepOld)
+{
+    const int fd = static_cast<int>(file);
+    mode = mode & ~processUmask() & 0777;
+    struct stat old {};
+    if (keepOld && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 0777;
+        // The owner only where the system allows (root, or the owner
+        // itself), else at least the group, so that a file shared by a group
+        // stays shared. Changing the owner clears set-ID bits, so it goes first.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    return ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+}
+
+bool Replace(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A second name that fails if it is taken, then the first one goes.
+bool NameExclusively(const std::string& from, const std::string& to)
+{
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    (void)::unlink(from.c_str());
+    return true;
+}
+
+void Remove(const std::string& name)
+{
+    std::remove(name.c_str());
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+std::size_t OpenFileLimit()
+{
+    rlimit limits{};
+    if (::getrlimit(RLIMIT_NOFILE, &limits) != 0 || limits.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return static_cast<std::size_t>(limits.rlim_cur);
+}
+
+std::size_t OpenFileCount()
+{
+    std::error_code error;
+    std::filesystem::directory_iterator fds("/proc/self/fd", error);
+    if (error)
+        return 16;
+    std::size_t open = 0;
+    for (auto it = fds; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        ++open;
+    }
+    return open;
+}
+
+}  // namespace sys
+
+}  // namespace sealwick
