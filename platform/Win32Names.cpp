@@ -29,13 +29,31 @@ std::string Utf8(std::wstring_view wide)
     return utf8;
 }
 
+namespace {
+
+// Short enough for the system's plain calls: a folder's name must leave room
+// for an 8.3 file name in it, hence the margin below MAX_PATH.
+constexpr std::size_t kShortName = MAX_PATH - 12;
+
+// "C:\..." or "\\server\...", either slash: a name that no current folder
+// lengthens.
+bool isAbsolute(const std::wstring& name)
+{
+    const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (name.size() >= 3 && std::iswalpha(name[0]) && name[1] == L':' && slash(name[2]))
+        return true;
+    return name.size() >= 2 && slash(name[0]) && slash(name[1]);
+}
+
+}  // namespace
+
 std::wstring WidePath(const std::string& utf8)
 {
     std::wstring wide = Wide(utf8);
-    // Short names go as they are (the system resolves "." and "..", relative
-    // names and forward slashes itself); a folder's name must leave room for
-    // an 8.3 file name in it, hence the margin below MAX_PATH.
-    if (wide.size() < MAX_PATH - 12 || wide.starts_with(L"\\\\?\\"))
+    // Short names go as they are: the system resolves ".", "..", relative
+    // names and forward slashes itself. A relative name is short only if it
+    // still is in full, from the current folder.
+    if (wide.starts_with(L"\\\\?\\") || (wide.size() < kShortName && isAbsolute(wide)))
         return wide;
     // Under \\?\ the system takes the name literally: it must be absolute,
     // with backslashes and without "." or "..", which GetFullPathNameW gives.
@@ -47,6 +65,10 @@ std::wstring WidePath(const std::string& utf8)
     if (got == 0 || got >= n)
         return wide;
     full.resize(got);
+    if (full.size() < kShortName)
+        return wide;
+    if (full.starts_with(L"\\\\.\\"))  // a device's name space: \\.\C:\... -> \\?\C:\...
+        return L"\\\\?\\" + full.substr(4);
     if (full.starts_with(L"\\\\"))  // \\server\share\... -> \\?\UNC\server\share\...
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
