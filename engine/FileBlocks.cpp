@@ -8,7 +8,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -33,6 +32,35 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(10);
 constexpr std::ptrdiff_t kWriters = 2;
 
 constexpr std::uint64_t kFinished = std::numeric_limits<std::uint64_t>::max();
+
+// At most a given number of holders at once. Not std::counting_semaphore:
+// where the system has no futex (Windows), GCC 12's library checks the
+// count and then sleeps without a lock that the releasing thread takes, so
+// a slot freed in between wakes nobody and the waiter sleeps for ever (seen
+// under wine, under load, as a large file's lock that never ended).
+class TSlots {
+public:
+    explicit TSlots(std::ptrdiff_t count) : free_(count) {}
+    void acquire()
+    {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return free_ > 0; });
+        --free_;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++free_;
+        }
+        freed_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::ptrdiff_t free_;
+};
 
 class ParallelRun {
 public:
@@ -169,7 +197,7 @@ private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 
-    std::counting_semaphore<> writers_{kWriters};
+    TSlots writers_{kWriters};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t ended_ = 0;
