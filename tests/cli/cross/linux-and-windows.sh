@@ -95,22 +95,26 @@ cmp <(grep -v '<UUID>' export.xml) <(lin -m des safe export 'сейф €.sfe' 2
     fail "the two builds export the safe differently"
 
 # The Windows program on wine's console, on a pseudo-terminal: it asks for
-# the password there without echo, and its output shows the names as
-# their characters (wine turns what the program writes to its console into
-# UTF-8 for the terminal).
+# the password there without echo, its output shows the names as their
+# characters (wine turns what the program writes to its console into UTF-8
+# for the terminal), and Ctrl+C there stops a lock leaving nothing behind.
 unset SW_PASSWORD
-# Returns 0 once the listing came, 1 when the prompt or the listing did not.
-list_on_console() {
+# on_console WAIT_FOR KEYS ARGUMENTS...: runs the Windows program with
+# ARGUMENTS on the console, types KEYS once the screen shows WAIT_FOR, and
+# returns the program's status (the screen is in the file "screen").
+on_console() {
+    local wait_for=$1 keys=$2
+    shift 2
     rm -f typed screen
     mkfifo typed
-    timeout 60 script -qfc "'$wine_run' '$windows' -m des safe list 'сейф €.sfe'" /dev/null <typed >screen 2>&1 &
+    SHELL=/bin/bash timeout 60 script -eqfc "$(printf '%q ' "$wine_run" "$windows" "$@")" /dev/null <typed >screen 2>&1 &
     local console=$!
     exec 3>typed
-    for _ in $(seq 300); do
-        grep -q 'Password:' screen 2>/dev/null && break
-        sleep 0.1
+    for _ in $(seq 600); do
+        grep -q -- "$wait_for" screen 2>/dev/null && break
+        sleep 0.05
     done
-    printf 'pässwd\r' >&3
+    printf "$keys" >&3
     local status=0
     wait $console || status=$?
     exec 3>&-
@@ -118,10 +122,27 @@ list_on_console() {
 }
 # Once in a dozen runs under load, wine's console was seen to take the typed
 # line as a terminal in cooked mode would and never hand it on: one retry.
-if ! list_on_console; then
+if ! on_console 'Password:' 'pässwd\r' -m des safe list 'сейф €.sfe'; then
     echo "retrying the console run once; the screen was: $(cat -v screen)"
-    list_on_console || fail "the console run failed: $(cat -v screen)"
+    on_console 'Password:' 'pässwd\r' -m des safe list 'сейф €.sfe' || fail "the console run failed: $(cat -v screen)"
 fi
 grep -q 'pässwd' screen && fail "the password was echoed: $(cat -v screen)"
 grep -q 'файл' screen && grep -q 'Grüße €' screen || fail "the names do not reach the console as their characters: $(cat -v screen)"
-echo "ok: locked files, texts and safes pass both ways; the console prompt does not echo"
+
+export SW_PASSWORD='pässwd'
+truncate -s 256M big
+rm -f typed screen
+before=$(ls | sort)
+status=0
+on_console '%' '\003' --password-env SW_PASSWORD -m 3des lock big || status=$?
+grep -q 'locking big \[' screen || fail "no progress bar on the console: $(cat -v screen)"
+if [ $status -eq 0 ] && [ -f big.locked ]; then
+    echo "note: the lock ended before the Ctrl+C came, which is not judged"
+else
+    [ $status -ne 0 ] || fail "Ctrl+C: the lock reported success"
+    rm -f typed screen
+    [ "$(ls | sort)" = "$(echo "$before" | grep -v -x -e typed -e screen)" ] ||
+        fail "Ctrl+C left files behind: $(ls)"
+fi
+rm -f big big.locked
+echo "ok: locked files, texts and safes pass both ways; on the console the prompt does not echo and Ctrl+C leaves nothing"
