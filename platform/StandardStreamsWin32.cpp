@@ -125,6 +125,8 @@ std::size_t ReadStandardInput(void* buffer, std::size_t count)
     if (isConsole(input)) {
         while (!gTypedEnd && gTypedTaken == gTyped.size())
             gTypedEnd = !readConsoleLine(input);
+        if (gTypedEnd && gTypedTaken == gTyped.size())
+            secure_wipe(gTyped.data(), gTyped.size());  // what was typed may be a secret
         const std::size_t n = std::min(count, gTyped.size() - gTypedTaken);
         std::memcpy(buffer, gTyped.data() + gTypedTaken, n);
         gTypedTaken += n;

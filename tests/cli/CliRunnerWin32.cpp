@@ -198,8 +198,9 @@ std::optional<long> ChildrenPeakKiB()
 
 const char* WhyNoTerminal()
 {
-    return "a child of a Windows program under wine gets no console it can read (AllocConsole gives none without "
-           "a display); the cross test runs the Windows program on a pseudo-terminal through wine's console instead";
+    return "a Windows test under wine without a terminal can give its child no working console (the handles of "
+           "AllocConsole take no console calls there); cli.cross.LinuxAndWindows runs the Windows program on wine's "
+           "console on a pseudo-terminal instead";
 }
 
 TCliResult RunCliOnTerminal(const std::vector<std::string>&, const std::string&,
