@@ -6,7 +6,10 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/System.h"
 #include "platform/Win32Names.h"
@@ -22,12 +25,14 @@ DWORD attributesOf(const std::string& name)
     return GetFileAttributesW(WidePath(name).c_str());
 }
 
-bool moved(const std::string& from, const std::string& to, DWORD flags)
+// MoveFileExW, written through: 0, or the system's error (in errno too).
+DWORD moved(const std::string& from, const std::string& to, DWORD flags)
 {
     if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), flags | MOVEFILE_WRITE_THROUGH))
-        return true;
-    SetErrnoFromLastError();
-    return false;
+        return 0;
+    const DWORD error = GetLastError();
+    errno = ErrnoOf(error);
+    return error;
 }
 
 }  // namespace
@@ -107,14 +112,27 @@ bool SetPermissions(THandle, const std::string&, unsigned, bool)
     return true;
 }
 
+// A file that is open cannot be replaced, and other programs open a file for
+// a moment all the time (a program waiting for the file lock learns the
+// file's ID, a virus scanner, the search indexer): such a refusal is tried
+// again with short pauses for up to 2 s before it counts.
 bool Replace(const std::string& from, const std::string& to)
 {
-    return moved(from, to, MOVEFILE_REPLACE_EXISTING);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto pause = std::chrono::milliseconds(1);
+    for (DWORD error; (error = moved(from, to, MOVEFILE_REPLACE_EXISTING)) != 0;) {
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 bool NameExclusively(const std::string& from, const std::string& to)
 {
-    return moved(from, to, 0);
+    return moved(from, to, 0) == 0;
 }
 
 void Remove(const std::string& name)

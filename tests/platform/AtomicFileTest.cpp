@@ -9,14 +9,19 @@
 #include <csignal>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "platform/Stream.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
@@ -139,6 +144,27 @@ TEST(AtomicFile, DiskFailuresNameTheTargetAndKeepTheOldFile)
         EXPECT_EQ(read_file(target), "old");
         EXPECT_EQ(dir.entries(), Names{"out.unlocked"});
     }
+}
+
+// Windows replaces no file that is open, and other programs open a file for
+// a moment all the time (one waiting for the file lock, a virus scanner): a
+// save waits for a reader that lets go soon.
+TEST(AtomicFile, AReaderThatLetsGoSoonDoesNotFailTheSave)
+{
+    TestFolder dir;
+    const std::string target = dir / "my.sfe";
+    write_file(target, "old");
+    auto reader = std::make_unique<TFileStream>(target, TFileMode::OpenRead);
+    TAtomicFile file(target, "my.sfe");
+    file.Stream().Write("new", 3);
+    auto letGo = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        reader.reset();
+    });
+    file.Commit();
+    letGo.get();
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(dir.entries(), Names{"my.sfe"});
 }
 
 TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
