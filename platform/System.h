@@ -92,6 +92,21 @@ void FlushFolder(const std::string& folder);
 std::size_t OpenFileLimit();
 std::size_t OpenFileCount();
 
+// The pages of secrets (platform/SecureMemory.h).
+
+std::size_t PageSize();
+// Fresh pages of `bytes` (a whole number of pages), zero-filled; nullptr
+// when the system has none.
+void* MapPages(std::size_t bytes);
+// Gives back what MapPages gave, with any lock on it.
+void UnmapPages(void* pages, std::size_t bytes);
+// Locks the pages against swap; false when the system refuses.
+bool LockPages(void* pages, std::size_t bytes);
+// Keeps the pages out of core dumps and crash reports where the system can.
+void ExcludeFromDumps(void* pages, std::size_t bytes);
+// How many bytes the process may lock (SIZE_MAX: no limit).
+std::size_t LockLimit();
+
 }  // namespace sys
 
 }  // namespace sealwick
