@@ -299,6 +299,12 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
     s->lines.push_back({std::string(key), std::string(value), true});
 }
 
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    if (Section* s = impl_->find(section))
+        std::erase_if(s->lines, [&](const Line& l) { return l.hasEquals && equalNoCase(l.key, key); });
+}
+
 void TMemIniFile::EraseSection(std::string_view section)
 {
     impl_->erase(section);

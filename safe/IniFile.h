@@ -46,6 +46,9 @@ public:
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // Sets the key's line in place; a missing section is appended at the end.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes the key's line from the section (the first section of that
+    // name); nothing when either is missing.
+    void DeleteKey(std::string_view section, std::string_view key);
     // Removes the section with all its lines.
     void EraseSection(std::string_view section);
     // All section names in file order.

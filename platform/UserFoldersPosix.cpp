@@ -1,0 +1,36 @@
+#include "platform/UserFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/Exception.h"
+#include "platform/ProgramStart.h"
+
+namespace sealwick {
+
+namespace {
+
+std::string HomeFolder()
+{
+    if (const auto home = EnvironmentValue("HOME"); home && !home->empty())
+        return *home;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir)
+        return entry->pw_dir;
+    throw Exception("No home folder is known for the settings (HOME is not set)");
+}
+
+}  // namespace
+
+std::string UserConfigFolder()
+{
+#ifdef __APPLE__
+    return HomeFolder() + "/Library/Application Support";
+#else
+    // A relative value is to be ignored (XDG Base Directory Specification).
+    if (const auto config = EnvironmentValue("XDG_CONFIG_HOME"); config && !config->empty() && config->front() == '/')
+        return *config;
+    return HomeFolder() + "/.config";
+#endif
+}
+
+}  // namespace sealwick
