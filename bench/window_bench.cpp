@@ -3,7 +3,8 @@
 // Each figure is the time from the input to the new output laid out and
 // painted, as the median of several runs, per method:
 //   page 1, key:    one more character typed at the end of a 1 MiB message
-//                   (lines of 63 characters) until basic_enc is painted;
+//                   (lines of 63 characters) until the encrypted text is
+//                   painted;
 //   page 1, line:   the same with a 1 MiB message of one line (words and
 //                   blanks);
 //   page 1, resize: the encrypted text's memo made 40 pixels narrower or
@@ -11,8 +12,8 @@
 //   page 1, line-resize: the message's memo, holding the one-line message,
 //                   made 40 pixels narrower or wider and painted;
 //   page 2, paste:  Ctrl+V of the encrypted text of that 1 MiB message into
-//                   basic2_enc, over the selected old text, until
-//                   basic2_unenc is painted.
+//                   the encrypted text's memo, over the selected old text,
+//                   until the decrypted message is painted.
 //   window_bench [runs [key|line|paste]]   (default 11 runs, every case)
 #include <QApplication>
 #include <QClipboard>
@@ -30,8 +31,10 @@
 #include "engine/Operations.h"
 #include "window/Application.h"
 #include "window/Dialogs.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
 #include "window/TextBytes.h"
+#include "window/pages/DecryptPage.h"
+#include "window/pages/EncryptPage.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
@@ -91,48 +94,50 @@ double Time(int runs, const std::function<void(int)>& prepare, const std::functi
     return Median(ms);
 }
 
-void PageOne(Tform_main& form, TMethod method, const std::string& message, const char* label, int runs)
+void PageOne(TMainWindow& form, TMethod method, const std::string& message, const char* label, int runs)
 {
     form.pages->SetCurrentIndex(0);
-    form.basic_method->SetItemIndex(index_of(method));
-    form.basic_password->setText(QStringLiteral("secret"));
-    form.basic_unenc->setPlainText(FromBytes(message));
-    form.basic_unenc->setFocus();
-    form.basic_unenc->moveCursor(QTextCursor::End);
+    form.encrypt_page->method->SetItemIndex(index_of(method));
+    form.encrypt_page->password->setText(QStringLiteral("secret"));
+    form.encrypt_page->message->setPlainText(FromBytes(message));
+    form.encrypt_page->message->setFocus();
+    form.encrypt_page->message->moveCursor(QTextCursor::End);
     const double key = Time(
-        runs, [](int) {}, [&form] { QTest::keyClick(form.basic_unenc, Qt::Key_A); }, form.basic_enc->viewport());
+        runs, [](int) {}, [&form] { QTest::keyClick(form.encrypt_page->message, Qt::Key_A); },
+        form.encrypt_page->encrypted->viewport());
     std::printf("page 1  %-11s %-10s %8.1f ms\n", label, entry_of(method).name.data(), key);
     // The output memo for the message in lines, the input memo for the one line.
-    TMemo* memo = label == std::string("key") ? form.basic_enc : form.basic_unenc;
+    TMemo* memo = label == std::string("key") ? form.encrypt_page->encrypted : form.encrypt_page->message;
     const int width = memo->width();
     const double resize = Time(
         runs, [](int) {}, [memo, width] { memo->resize(memo->width() == width ? width - 40 : width, memo->height()); },
         memo->viewport());
     memo->resize(width, memo->height());
-    std::printf("page 1  %-11s %-10s %8.1f ms\n", memo == form.basic_enc ? "resize" : "line-resize",
+    std::printf("page 1  %-11s %-10s %8.1f ms\n", memo == form.encrypt_page->encrypted ? "resize" : "line-resize",
                 entry_of(method).name.data(), resize);
 }
 
-void PageTwo(Tform_main& form, TMethod method, const std::string& message, int runs)
+void PageTwo(TMainWindow& form, TMethod method, const std::string& message, int runs)
 {
     form.pages->SetCurrentIndex(1);
-    form.basic2_method->SetItemIndex(index_of(method));
-    form.basic2_password->setText(QStringLiteral("secret"));
+    form.decrypt_page->method->SetItemIndex(index_of(method));
+    form.decrypt_page->password->setText(QStringLiteral("secret"));
     const QString encrypted = FromBytes(encrypt_text("secret", message, method));
     QApplication::clipboard()->setText(encrypted);
-    form.basic2_enc->setFocus();
+    form.decrypt_page->encrypted->setFocus();
     const double paste = Time(
         runs,
         [&form](int run) {
             // Over an old text that differs, so that every paste changes it.
-            form.basic2_enc->setPlainText(run % 2 ? QStringLiteral("old") : QStringLiteral("older"));
-            form.basic2_enc->selectAll();
+            form.decrypt_page->encrypted->setPlainText(run % 2 ? QStringLiteral("old") : QStringLiteral("older"));
+            form.decrypt_page->encrypted->selectAll();
         },
-        [&form] { QTest::keyClick(form.basic2_enc, Qt::Key_V, Qt::ControlModifier); }, form.basic2_unenc->viewport());
-    const bool right = form.basic2_unenc->Text() == TMemo::WithCrLf(FromBytes(message));
+        [&form] { QTest::keyClick(form.decrypt_page->encrypted, Qt::Key_V, Qt::ControlModifier); },
+        form.decrypt_page->message->viewport());
+    const bool right = form.decrypt_page->message->Text() == TMemo::WithCrLf(FromBytes(message));
     std::printf("page 2  %-11s %-10s %8.1f ms%s\n", "paste", entry_of(method).name.data(), paste,
                 right ? "" : "  (WRONG OUTPUT)");
-    form.basic2_enc->setPlainText(QString());
+    form.decrypt_page->encrypted->setPlainText(QString());
 }
 
 }  // namespace
@@ -148,7 +153,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     DialogSeam::Begin();  // the error boxes of page 2's intermediate states are only noted
 
-    Tform_main form;
+    TMainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
@@ -161,7 +166,7 @@ int main(int argc, char** argv)
     for (const TMethodEntry& m : kMethodTable)
         if (wanted("line"))
             PageOne(form, m.method, oneLine, "line", std::min(runs, 5));
-    form.basic_unenc->setPlainText(QString());
+    form.encrypt_page->message->setPlainText(QString());
     for (const TMethodEntry& m : kMethodTable)
         if (wanted("paste"))
             PageTwo(form, m.method, lined, std::min(runs, 5));

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "window/Application.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
+#include "window/pages/EncryptPage.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
@@ -23,11 +24,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    Tform_main form_main;
+    TMainWindow form_main;
     form_main.pages->SetCurrentIndex(page - 1);
     // A message being encrypted, so that the picture shows the page at work.
-    form_main.basic_unenc->setPlainText(QStringLiteral("Meet me by the old mill at noon.\nBring the map."));
-    form_main.basic_password->setText(QStringLiteral("sesame"));
+    form_main.encrypt_page->message->setPlainText(QStringLiteral("Meet me by the old mill at noon.\nBring the map."));
+    form_main.encrypt_page->password->setText(QStringLiteral("sesame"));
     form_main.show();
     int status = 1;
     // Once the window has been laid out and painted.

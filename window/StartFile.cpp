@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
+#include "window/pages/FilePage.h"
 #include "window/pages/SafePage.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
@@ -26,17 +27,17 @@ std::optional<QString> StartFile(int argc, const char* const* argv)
     return QFileInfo(QFile::decodeName(name)).absoluteFilePath();
 }
 
-void ChooseStartFile(Tform_main& form, const QString& fileName)
+void ChooseStartFile(TMainWindow& form, const QString& fileName)
 {
     if (fileName.endsWith(QStringLiteral(".sfe"), Qt::CaseInsensitive)) {
         form.safe_page->SetPendingSafe(fileName);
         form.pages->SetCurrentIndex(3);
-        form.safe_password->setFocus();
+        form.safe_page->password->setFocus();
         return;
     }
-    form.file_name->setText(fileName);
+    form.file_page->file_name->setText(fileName);
     form.pages->SetCurrentIndex(2);
-    form.file_password->setFocus();
+    form.file_page->password->setFocus();
 }
 
 }  // namespace sealwick

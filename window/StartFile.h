@@ -8,7 +8,7 @@
 
 namespace sealwick {
 
-class Tform_main;
+class TMainWindow;
 
 // The file the command line names, as an absolute path: `sealwick FILE`, or
 // `sealwick -- FILE` for a name that starts with "-". Any other command line
@@ -19,6 +19,6 @@ std::optional<QString> StartFile(int argc, const char* const* argv);
 // Chooses `fileName` in the window, reading nothing: a safe (".sfe") waits
 // on "My Safe" for its password and "Open Safe"; any other file stands in
 // `file_name` on "File Cryptography". The page's password edit has the focus.
-void ChooseStartFile(Tform_main& form, const QString& fileName);
+void ChooseStartFile(TMainWindow& form, const QString& fileName);
 
 }  // namespace sealwick

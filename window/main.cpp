@@ -4,7 +4,7 @@
 #include "platform/CoreDumps.h"
 #include "window/Application.h"
 #include "window/ErrorBox.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
 #include "window/StartFile.h"
 
 using namespace sealwick;
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     disable_core_dumps();
     TApplication application(argc, argv);
     try {
-        Tform_main form_main;
+        TMainWindow form_main;
         if (const auto file = StartFile(argc, argv))
             ChooseStartFile(form_main, *file);
         form_main.show();

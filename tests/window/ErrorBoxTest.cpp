@@ -75,10 +75,10 @@ TEST_F(DispatchTest, ErrorBoxHasTheStopIcon)
 // the note beside the result, never to a box that would take the keyboard.
 TEST_F(DispatchTest, TypingOnAFailingPageKeepsWorking)
 {
-    Type(form->basic2_password, QStringLiteral("k"));
-    Type(form->basic2_enc, QStringLiteral("abcd"));
-    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("abcd"));
+    Type(form->decrypt_page->password, QStringLiteral("k"));
+    Type(form->decrypt_page->encrypted, QStringLiteral("abcd"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), QStringLiteral("abcd"));
     EXPECT_TRUE(TakeMessages().isEmpty());
-    EXPECT_EQ(form->basic2_result->Note()->text(), QString(kInvalidFileFormat) + QStringLiteral("."));
-    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    EXPECT_EQ(form->decrypt_page->message_column->Note()->text(), QString(kInvalidFileFormat) + QStringLiteral("."));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QString());
 }

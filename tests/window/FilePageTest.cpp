@@ -39,12 +39,12 @@ protected:
         WindowTest::SetUp();
         form->pages->SetCurrentIndex(2);
     }
-    void Name(const QString& name) { form->file_name->setText(name); }
+    void Name(const QString& name) { form->file_page->file_name->setText(name); }
     // A click on Encrypt or Decrypt, and the wait until the work has ended.
     void Run(QPushButton* button)
     {
         Click(button);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }
 };
 
@@ -53,11 +53,11 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     const QString plain = Path(QStringLiteral("a.txt"));
     const std::string content("letter\r\n\0\xFF tail", 15);
     WriteFile(plain, content);
-    Type(form->file_password, QStringLiteral("pw"));
-    Click(form->file_encryption_method->Item(2));
+    Type(form->file_page->password, QStringLiteral("pw"));
+    Click(form->file_page->method->Item(2));
     Name(plain);
 
-    Run(form->btn_file_encrypt);
+    Run(form->file_page->encrypt_button);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
                                           QStringLiteral(" has been locked. Original file has not been overwritten")});
     EXPECT_EQ(ReadFile(plain), content);
@@ -65,12 +65,12 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     EXPECT_NE(locked, content);
 
     // Again: the locked file is replaced without asking.
-    Run(form->btn_file_encrypt);
+    Run(form->file_page->encrypt_button);
     EXPECT_EQ(TakeMessages().size(), 1);
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 
     Name(plain + QStringLiteral(".locked"));
-    Run(form->btn_file_decrypt);
+    Run(form->file_page->decrypt_button);
     EXPECT_EQ(TakeMessages(),
               QStringList{QStringLiteral("Information: ") + plain +
                           QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
@@ -83,7 +83,7 @@ TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
     const QString plain = Path(QStringLiteral("b.bin"));
     WriteFile(plain, "data");
     Name(plain);
-    for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt}) {
+    for (QPushButton* button : {form->file_page->encrypt_button, form->file_page->decrypt_button}) {
         Run(button);
         EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + kPleaseProvideAPassword});
     }
@@ -92,7 +92,7 @@ TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
 
 TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
 {
-    Type(form->file_password, QStringLiteral("pw"));
+    Type(form->file_page->password, QStringLiteral("pw"));
     const QString missing = Path(QStringLiteral("missing.doc"));
     const QString tiny = Path(QStringLiteral("tiny.locked"));
     WriteFile(tiny, "abc");  // shorter than one block
@@ -101,13 +101,14 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
         QPushButton* button;
         QString shown;
     } cases[] = {
-        {missing, form->btn_file_encrypt,
+        {missing, form->file_page->encrypt_button,
          QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
-        {missing, form->btn_file_decrypt,
+        {missing, form->file_page->decrypt_button,
          QStringLiteral("Sealwick: ") + kCannotOpenFile + missing + QStringLiteral(": No such file or directory.")},
-        {QString(), form->btn_file_encrypt,
+        {QString(), form->file_page->encrypt_button,
          QStringLiteral("Sealwick: ") + kCannotOpenFile + QStringLiteral(": No such file or directory.")},
-        {tiny, form->btn_file_decrypt, QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")},
+        {tiny, form->file_page->decrypt_button,
+         QStringLiteral("Sealwick: ") + kInvalidFileFormat + QStringLiteral(".")},
     };
     for (const auto& c : cases) {
         Name(c.name);
@@ -127,14 +128,14 @@ TEST_F(FilePageTest, RelativeNameIsUsedAndReportedAsTyped)
     ASSERT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
     const std::string content = "relative content";
     WriteFile(Path(QStringLiteral("r.txt")), content);
-    Type(form->file_password, QStringLiteral("pw"));
+    Type(form->file_page->password, QStringLiteral("pw"));
 
     Name(QStringLiteral("r.txt"));
-    Run(form->btn_file_encrypt);
+    Run(form->file_page->encrypt_button);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
                                   "Information: r.txt has been locked. Original file has not been overwritten")});
     Name(QStringLiteral("./r.txt.locked"));
-    Run(form->btn_file_decrypt);
+    Run(form->file_page->decrypt_button);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ./r.txt.locked has been unlocked. Locked "
                                                          "file has not been removed")});
     EXPECT_EQ(ReadFile(Path(QStringLiteral("r.txt.locked.unlocked"))), content);
@@ -145,30 +146,30 @@ TEST_F(FilePageTest, TypingPasswordOrNameOrChoosingMethodDoesNothing)
 {
     const QString plain = Path(QStringLiteral("kept.txt"));
     WriteFile(plain, "kept");
-    Type(form->file_password, QStringLiteral("pw"));
-    Type(form->file_name, plain);
-    Type(form->file_name, QStringLiteral("\n"));
-    Click(form->file_encryption_method->Item(3));
-    Click(form->file_encryption_method->Item(1));
-    EXPECT_EQ(form->file_name->text(), plain);
+    Type(form->file_page->password, QStringLiteral("pw"));
+    Type(form->file_page->file_name, plain);
+    Type(form->file_page->file_name, QStringLiteral("\n"));
+    Click(form->file_page->method->Item(3));
+    Click(form->file_page->method->Item(1));
+    EXPECT_EQ(form->file_page->file_name->text(), plain);
     EXPECT_TRUE(TakeMessages().isEmpty());
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")});
     // Nor on the other pages.
-    EXPECT_EQ(form->basic_enc->Text(), QString());
-    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), QString());
+    EXPECT_EQ(form->decrypt_page->message->Text(), QString());
 }
 
 TEST_F(FilePageTest, SelectPutsTheChosenPathAndCancelKeepsTheName)
 {
     Name(QStringLiteral("typed"));
     DialogSeam::QueueFileName(std::nullopt);
-    Click(form->btn_select_file);
-    EXPECT_EQ(form->file_name->text(), QStringLiteral("typed"));
+    Click(form->file_page->select_button);
+    EXPECT_EQ(form->file_page->file_name->text(), QStringLiteral("typed"));
 
     DialogSeam::QueueFileName(Path(QStringLiteral("chosen.doc")));
-    Click(form->btn_select_file);
-    EXPECT_EQ(form->file_name->text(), Path(QStringLiteral("chosen.doc")));
+    Click(form->file_page->select_button);
+    EXPECT_EQ(form->file_page->file_name->text(), Path(QStringLiteral("chosen.doc")));
     const auto request = DialogSeam::FileRequests().back();
     EXPECT_EQ(request.title, QStringLiteral("Select file to encrypt/decrypt"));
     EXPECT_EQ(request.filter, QStringLiteral("Any file (*.*)|*.*"));
@@ -181,7 +182,7 @@ TEST_F(FilePageTest, SelectPutsTheChosenPathAndCancelKeepsTheName)
 TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
 {
     const QString dropped = Path(QStringLiteral("dropped file.pdf"));
-    for (QWidget* target : {form->page3, static_cast<QWidget*>(form->file_name)}) {
+    for (QWidget* target : {form->file_tab, static_cast<QWidget*>(form->file_page->file_name)}) {
         Name(QStringLiteral("before"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(dropped)});
@@ -190,6 +191,6 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        EXPECT_EQ(form->file_name->text(), dropped);
+        EXPECT_EQ(form->file_page->file_name->text(), dropped);
     }
 }

@@ -21,7 +21,7 @@ protected:
     {
         WindowTest::SetUp();
         form->pages->SetCurrentIndex(2);
-        Type(form->file_password, QStringLiteral("pw"));
+        Type(form->file_page->password, QStringLiteral("pw"));
     }
     // Files `names` written into the scratch folder; their full paths.
     QStringList Inputs(const QStringList& names)
@@ -49,7 +49,7 @@ protected:
     void Run(QPushButton* button)
     {
         Click(button);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }
     static QString Quoted(const QStringList& paths)
     {
@@ -67,27 +67,27 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
 {
     const QStringList paths = Inputs({QStringLiteral("a.txt"), QStringLiteral("b c.doc"), QStringLiteral("d")});
     const std::function<void()> chooses[] = {
-        [&] { Drop(form->page3, paths); },
-        [&] { Drop(form->file_name, paths); },
+        [&] { Drop(form->file_tab, paths); },
+        [&] { Drop(form->file_page->file_name, paths); },
         [&] {
             DialogSeam::QueueFileNames(paths);
-            Click(form->btn_select_file);
+            Click(form->file_page->select_button);
             EXPECT_TRUE(DialogSeam::FileRequests().back().several);
         },
     };
     for (const auto& choose : chooses) {
-        form->file_name->setText(QStringLiteral("before"));
+        form->file_page->file_name->setText(QStringLiteral("before"));
         choose();
-        EXPECT_EQ(form->file_name->text(), Quoted(paths));
+        EXPECT_EQ(form->file_page->file_name->text(), Quoted(paths));
 
-        Run(form->btn_file_encrypt);
+        Run(form->file_page->encrypt_button);
         EXPECT_EQ(TakeMessages(),
                   QStringList{QStringLiteral("Information: 3 files have been locked. ") + kOriginalsKept});
         QStringList locked;
         for (const QString& path : paths)
             locked << path + QStringLiteral(".locked");
-        Drop(form->page3, locked);
-        Run(form->btn_file_decrypt);
+        Drop(form->file_tab, locked);
+        Run(form->file_page->decrypt_button);
         EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
                                       "Information: 3 files have been unlocked. Locked files have not been removed")});
         for (const QString& path : paths)
@@ -106,8 +106,8 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
 {
     const QStringList good = Inputs({QStringLiteral("one"), QStringLiteral("two")});
     const QString missing = Path(QStringLiteral("missing"));
-    Drop(form->page3, {good[0], missing, good[1]});
-    Run(form->btn_file_encrypt);
+    Drop(form->file_tab, {good[0], missing, good[1]});
+    Run(form->file_page->encrypt_button);
     ASSERT_EQ(DialogSeam::Messages().size(), 1u);
     const DialogSeam::Message shown = DialogSeam::Messages().front();
     EXPECT_EQ(shown.caption, QStringLiteral("Sealwick"));
@@ -128,8 +128,8 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     for (int i = 0; i < 12; ++i)
         many << Path(QStringLiteral("gone%1").arg(i));
     many << good[0] + QStringLiteral(".locked");
-    Drop(form->page3, many);
-    Run(form->btn_file_decrypt);
+    Drop(form->file_tab, many);
+    Run(form->file_page->decrypt_button);
     ASSERT_EQ(DialogSeam::Messages().size(), 1u);
     const DialogSeam::Message more = DialogSeam::Messages().front();
     EXPECT_TRUE(more.text.startsWith(
@@ -149,18 +149,18 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
 TEST_F(FileQueueTest, EditingTheQueueOrChoosingOneFileMakesOneName)
 {
     const QStringList paths = Inputs({QStringLiteral("x"), QStringLiteral("y")});
-    Drop(form->page3, paths);
-    Type(form->file_name, QStringLiteral(" "));
+    Drop(form->file_tab, paths);
+    Type(form->file_page->file_name, QStringLiteral(" "));
     const QString typed = Quoted(paths) + u' ';
-    EXPECT_EQ(form->file_name->text(), typed);
-    Run(form->btn_file_encrypt);
+    EXPECT_EQ(form->file_page->file_name->text(), typed);
+    Run(form->file_page->encrypt_button);
     EXPECT_EQ(TakeMessages().size(), 1);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));  // "x" "y"  is no file
 
     DialogSeam::QueueFileNames({paths[1]});
-    Click(form->btn_select_file);
-    EXPECT_EQ(form->file_name->text(), paths[1]);
-    Run(form->btn_file_encrypt);
+    Click(form->file_page->select_button);
+    EXPECT_EQ(form->file_page->file_name->text(), paths[1]);
+    Run(form->file_page->encrypt_button);
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + paths[1] +
                                           QStringLiteral(" has been locked. Original file has not been overwritten")});
 }

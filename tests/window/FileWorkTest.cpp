@@ -66,7 +66,7 @@ protected:
         form->pages->SetCurrentIndex(2);
         TFileWork::SetDialogThreshold(kThreshold);
         TFileWork::SetStepHook([this](std::size_t) { gate->Wait(); });
-        Type(form->file_password, QStringLiteral("pw"));
+        Type(form->file_page->password, QStringLiteral("pw"));
     }
     void TearDown() override
     {
@@ -80,7 +80,7 @@ protected:
     {
         const QString path = Path(name);
         WriteFile(path, std::string(size, 'x'));
-        form->file_name->setText(path);
+        form->file_page->file_name->setText(path);
         return path;
     }
     // Clicks `button` and waits until the worker is held.
@@ -92,7 +92,7 @@ protected:
     }
     void WaitForEnd()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
@@ -113,16 +113,17 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
         gate = std::make_unique<TGate>();
         const QString path = Input(QStringLiteral("in.bin"), c.size);
         QFile::remove(path + QStringLiteral(".locked"));
-        StartHeld(form->btn_file_encrypt);
+        StartHeld(form->file_page->encrypt_button);
 
-        auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
+        auto* box = qobject_cast<TProgressBox*>(form->file_page->work->ProgressBox());
         EXPECT_EQ(box != nullptr, c.box);
         if (box) {
             EXPECT_TRUE(box->isVisible());
         }
-        for (QPushButton* button : {form->btn_file_encrypt, form->btn_file_decrypt, form->btn_select_file})
+        for (QPushButton* button :
+             {form->file_page->encrypt_button, form->file_page->decrypt_button, form->file_page->select_button})
             EXPECT_FALSE(button->isEnabled());
-        form->btn_file_decryptClick();  // what a click would run, were the button enabled
+        form->file_page->DecryptFiles();  // what a click would run, were the button enabled
         EXPECT_TRUE(TakeMessages().isEmpty());
 
         gate->Open();
@@ -131,13 +132,13 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
                   QStringList{QStringLiteral("Information: ") + path +
                               QStringLiteral(" has been locked. Original file has not been overwritten")});
         EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (c.size / 8 + 1) * 8);
-        EXPECT_EQ(form->file_work->ProgressBox(), nullptr);
-        EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
+        EXPECT_EQ(form->file_page->work->ProgressBox(), nullptr);
+        EXPECT_TRUE(form->file_page->encrypt_button->isEnabled());
         // The focus is back on the button once the window is active again
         // (here no window manager activates it after the box).
         form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->btn_file_encrypt->hasFocus(); }, 1000));
-        EXPECT_TRUE(form->btn_select_file->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->file_page->encrypt_button->hasFocus(); }, 1000));
+        EXPECT_TRUE(form->file_page->select_button->isEnabled());
         EXPECT_EQ(Files(), (QStringList{QStringLiteral("in.bin"), QStringLiteral("in.bin.locked")}));
     }
 }
@@ -158,8 +159,8 @@ TEST_F(FileWorkTest, CancelLeavesNoOutputAndAnExistingOneIntact)
         QFile::remove(output);
         if (c.existing)
             WriteFile(output, "earlier output");
-        StartHeld(form->btn_file_encrypt);
-        auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
+        StartHeld(form->file_page->encrypt_button);
+        auto* box = qobject_cast<TProgressBox*>(form->file_page->work->ProgressBox());
         ASSERT_NE(box, nullptr);
         if (c.escape)
             QTest::keyClick(box, Qt::Key_Escape);
@@ -172,8 +173,8 @@ TEST_F(FileWorkTest, CancelLeavesNoOutputAndAnExistingOneIntact)
         EXPECT_TRUE(TakeMessages().isEmpty());
         EXPECT_EQ(ReadFile(output), c.existing ? "earlier output" : "<missing>");
         EXPECT_EQ(Files().size(), c.existing ? 2 : 1) << Files().join(u' ').toStdString();
-        EXPECT_EQ(form->file_work->ProgressBox(), nullptr);
-        EXPECT_TRUE(form->btn_file_encrypt->isEnabled());
+        EXPECT_EQ(form->file_page->work->ProgressBox(), nullptr);
+        EXPECT_TRUE(form->file_page->encrypt_button->isEnabled());
     }
 }
 
@@ -184,18 +185,18 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     const QString path = Input(QStringLiteral("big.bin"), 3 * kThreshold);
     QDir(dir.path()).mkdir(QStringLiteral("big.bin.locked"));  // the output cannot be created
     gate->Open();
-    Click(form->btn_file_encrypt);
+    Click(form->file_page->encrypt_button);
     WaitForEnd();
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
                                           QStringLiteral(".locked: Is a directory.")});
 
     const QString wrong = Path(QStringLiteral("big.bin.locked"));
-    form->file_name->setText(wrong);
-    Click(form->btn_file_decrypt);
+    form->file_page->file_name->setText(wrong);
+    Click(form->file_page->decrypt_button);
     WaitForEnd();
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong +
                                           QStringLiteral(": Is a directory.")});
-    EXPECT_TRUE(form->btn_file_decrypt->isEnabled());
+    EXPECT_TRUE(form->file_page->decrypt_button->isEnabled());
 }
 
 // Closing the window cancels the work and waits for it to stop: the window
@@ -206,7 +207,7 @@ TEST_F(FileWorkTest, ClosingTheWindowCancelsTheWork)
         SCOPED_TRACE(size);
         gate = std::make_unique<TGate>();
         const QString path = Input(QStringLiteral("c.bin"), size);
-        StartHeld(form->btn_file_encrypt);
+        StartHeld(form->file_page->encrypt_button);
         // The close waits for the worker, which the gate holds a little longer.
         std::thread opener([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -214,7 +215,7 @@ TEST_F(FileWorkTest, ClosingTheWindowCancelsTheWork)
         });
         EXPECT_TRUE(form->close());
         opener.join();
-        EXPECT_FALSE(form->file_work->Busy());
+        EXPECT_FALSE(form->file_page->work->Busy());
         EXPECT_TRUE(TakeMessages().isEmpty());
         EXPECT_EQ(Files(), QStringList{QStringLiteral("c.bin")});
         form->show();
@@ -229,22 +230,22 @@ TEST_F(FileWorkTest, ClosingTheWindowCancelsTheWork)
 TEST_F(FileWorkTest, WindowIsNotBlockedByTheProgressBox)
 {
     const QString path = Input(QStringLiteral("big.bin"), 3 * kThreshold);
-    StartHeld(form->btn_file_encrypt);
-    ASSERT_NE(form->file_work->ProgressBox(), nullptr);
-    EXPECT_FALSE(form->file_name->isEnabled());
+    StartHeld(form->file_page->encrypt_button);
+    ASSERT_NE(form->file_page->work->ProgressBox(), nullptr);
+    EXPECT_FALSE(form->file_page->file_name->isEnabled());
 
     form->pages->SetCurrentIndex(0);
     QApplication::setActiveWindow(form.get());
-    form->basic_password->setFocus();
+    form->encrypt_page->password->setFocus();
     for (const char key : {'k', 'e', 'y'})
         QTest::keyClick(form->windowHandle(), key);
-    EXPECT_EQ(form->basic_password->text(), QStringLiteral("key"));
+    EXPECT_EQ(form->encrypt_page->password->text(), QStringLiteral("key"));
 
-    form->SetFileNames({Path(QStringLiteral("other"))});  // a drop, say
-    EXPECT_EQ(form->file_name->text(), path);
+    form->file_page->SetFileNames({Path(QStringLiteral("other"))});  // a drop, say
+    EXPECT_EQ(form->file_page->file_name->text(), path);
     gate->Open();
     WaitForEnd();
-    EXPECT_TRUE(form->file_name->isEnabled());
+    EXPECT_TRUE(form->file_page->file_name->isEnabled());
     EXPECT_EQ(TakeMessages().size(), 1);
 }
 
@@ -259,15 +260,15 @@ TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
         paths << Path(QString::fromLatin1(name));
         WriteFile(paths.back(), std::string(kLoneFileBytes, 'q'));
     }
-    form->SetFileNames(paths);
+    form->file_page->SetFileNames(paths);
     // The gate holds the work once the first file is written.
     TFileWork::SetStepHook([this](std::size_t file) {
         if (file > 0)
             gate->Wait();
     });
-    Click(form->btn_file_encrypt);
+    Click(form->file_page->encrypt_button);
     ASSERT_TRUE(QTest::qWaitFor([this] { return gate->Reached(); }, 10000));
-    auto* box = qobject_cast<TProgressBox*>(form->file_work->ProgressBox());
+    auto* box = qobject_cast<TProgressBox*>(form->file_page->work->ProgressBox());
     ASSERT_NE(box, nullptr);
     const QString second = QStringLiteral("Encrypting ") + paths[1] + QStringLiteral(" (2 of 3)");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -295,10 +296,10 @@ TEST_F(FileWorkTest, CloseTurnedDownByTheSafePageLeavesTheWorkRunning)
     const QString folder = OpenSafeThatCannotBeSaved();
 
     const QString path = Input(QStringLiteral("w.bin"), 3 * kThreshold);
-    StartHeld(form->btn_file_encrypt);
+    StartHeld(form->file_page->encrypt_button);
     EXPECT_FALSE(form->close());  // no answer queued: the question's Cancel
     EXPECT_EQ(DialogSeam::Questions().size(), 1u);
-    EXPECT_TRUE(form->file_work->Busy());
+    EXPECT_TRUE(form->file_page->work->Busy());
     gate->Open();
     WaitForEnd();
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "window/Dialogs.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
+#include "window/pages/DecryptPage.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         DialogSeam::End();
-        form = std::make_unique<Tform_main>();
+        form = std::make_unique<TMainWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
@@ -61,7 +62,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return sent && !QApplication::activeModalWidget(); }, 10000));
     }
 
-    std::unique_ptr<Tform_main> form;
+    std::unique_ptr<TMainWindow> form;
     int boxes = 0;
 };
 
@@ -70,11 +71,11 @@ protected:
 TEST_F(KeystrokesTest, EveryKeyTypedIntoPageTwoArrives)
 {
     form->pages->SetCurrentIndex(1);
-    Type(form->basic2_password, QStringLiteral("secret"));
-    EXPECT_EQ(form->basic2_password->text(), QStringLiteral("secret"));
+    Type(form->decrypt_page->password, QStringLiteral("secret"));
+    EXPECT_EQ(form->decrypt_page->password->text(), QStringLiteral("secret"));
     EXPECT_EQ(boxes, 0);
 
-    Type(form->basic2_enc, QStringLiteral("U2FsdGVkX1"));
-    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("U2FsdGVkX1"));
+    Type(form->decrypt_page->encrypted, QStringLiteral("U2FsdGVkX1"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), QStringLiteral("U2FsdGVkX1"));
     EXPECT_EQ(boxes, 0);
 }

@@ -90,35 +90,35 @@ TEST_F(LayoutTest, KeyControlsStandWhereTheLayoutPutsThem)
         int page;
         QRect where;
     } cases[] = {
-        {form->basic_password, 0, {64, 80, 121, 18}},
-        {form->basic2_password, 1, {64, 80, 121, 18}},
-        {form->file_password, 2, {64, 80, 121, 18}},
-        {form->safe_password, 3, {64, 80, 121, 18}},
-        {form->basic_method, 0, {0, 130, 104, 333}},
-        {form->basic_unenc, 0, {109, 163, 407, 295}},
-        {form->basic_enc, 0, {524, 163, 359, 300}},
-        {form->Splitter1, 0, {521, 130, 3, 333}},
-        {form->basic2_enc, 1, {109, 163, 407, 295}},
-        {form->basic2_unenc, 1, {524, 163, 359, 300}},
-        {form->file_name, 2, {64, 112, 721, 19}},
-        {form->btn_select_file, 2, {800, 106, 75, 25}},
-        {form->btn_file_decrypt, 2, {0, 168, 78, 25}},
-        {form->btn_file_encrypt, 2, {90, 168, 78, 25}},
-        {form->file_encryption_method, 2, {0, 256, 104, 207}},
+        {form->encrypt_page->password, 0, {64, 80, 121, 18}},
+        {form->decrypt_page->password, 1, {64, 80, 121, 18}},
+        {form->file_page->password, 2, {64, 80, 121, 18}},
+        {form->safe_page->password, 3, {64, 80, 121, 18}},
+        {form->encrypt_page->method, 0, {0, 130, 104, 333}},
+        {form->encrypt_page->message, 0, {109, 163, 407, 295}},
+        {form->encrypt_page->encrypted, 0, {524, 163, 359, 300}},
+        {form->encrypt_page->splitter, 0, {521, 130, 3, 333}},
+        {form->decrypt_page->encrypted, 1, {109, 163, 407, 295}},
+        {form->decrypt_page->message, 1, {524, 163, 359, 300}},
+        {form->file_page->file_name, 2, {64, 112, 721, 19}},
+        {form->file_page->select_button, 2, {800, 106, 75, 25}},
+        {form->file_page->decrypt_button, 2, {0, 168, 78, 25}},
+        {form->file_page->encrypt_button, 2, {90, 168, 78, 25}},
+        {form->file_page->method, 2, {0, 256, 104, 207}},
     };
     for (const auto& c : cases) {
         form->pages->SetCurrentIndex(c.page);  // a page is laid out when first shown
         EXPECT_EQ(InArea(c.widget, c.page), c.where) << c.widget->objectName().toStdString();
     }
     // The strip buttons at their places within their strips.
-    EXPECT_EQ(InArea(form->btn_save_basic_enc_message, 0).topLeft().x(), 524 + 264);
-    EXPECT_EQ(InArea(form->basic2_btn_load, 1).topLeft().x(), 109 + 328);
+    EXPECT_EQ(InArea(form->encrypt_page->save_button, 0).topLeft().x(), 524 + 264);
+    EXPECT_EQ(InArea(form->decrypt_page->load_button, 1).topLeft().x(), 109 + 328);
 }
 
 TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
 {
-    for (TPasswordEdit* edit :
-         {form->basic_password, form->basic2_password, form->file_password, form->safe_password}) {
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{form->encrypt_page->password, form->decrypt_page->password,
+                                                             form->file_page->password, form->safe_page->password}) {
         Type(edit, QStringLiteral("abcdefghij"));
         EXPECT_EQ(edit->text(), QStringLiteral("abcdefgh")) << edit->objectName().toStdString();
         EXPECT_EQ(edit->displayText(), QString(8, QChar(TPasswordEdit::kSymbol)));
@@ -162,11 +162,11 @@ TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
 TEST_F(LayoutTest, MemoTakesEnterAndPassesTab)
 {
     QApplication::setActiveWindow(form.get());
-    form->basic_unenc->setFocus();
-    Type(form->basic_unenc, QStringLiteral("a\nb"));
-    QTest::keyClick(form->basic_unenc, Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(form->basic_unenc, Qt::Key_Tab);
-    EXPECT_EQ(form->basic_unenc->Text(), QStringLiteral("a\r\nb\r\n"));
+    form->encrypt_page->message->setFocus();
+    Type(form->encrypt_page->message, QStringLiteral("a\nb"));
+    QTest::keyClick(form->encrypt_page->message, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form->encrypt_page->message, Qt::Key_Tab);
+    EXPECT_EQ(form->encrypt_page->message->Text(), QStringLiteral("a\r\nb\r\n"));
     EXPECT_EQ(FocusName(), QStringLiteral("btn_save_basic_enc_message"));
 }
 
@@ -199,13 +199,14 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
         pressed.clear();
         press(button);
         EXPECT_EQ(pressed, (QStringList{name, name}));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->file_work->Busy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }
 
     pressed.clear();
-    for (QWidget* widget : std::initializer_list<QWidget*>{form->basic_password, form->basic2_password,
-                                                           form->file_password, form->safe_password, form->file_name,
-                                                           form->basic_enc, form->file_encryption_method->Item(0)})
+    for (QWidget* widget : std::initializer_list<QWidget*>{form->encrypt_page->password, form->decrypt_page->password,
+                                                           form->file_page->password, form->safe_page->password,
+                                                           form->file_page->file_name, form->encrypt_page->encrypted,
+                                                           form->file_page->method->Item(0)})
         press(widget);
     EXPECT_EQ(pressed, QStringList()) << "no button is a default button";
     TakeMessages();
@@ -214,7 +215,8 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
 // A memo sets only its font's strategy; the rest is the window's font.
 TEST_F(LayoutTest, MemosShowTheWindowFont)
 {
-    for (TMemo* memo : {form->basic_unenc, form->basic_enc, form->basic2_enc, form->basic2_unenc}) {
+    for (TMemo* memo : {form->encrypt_page->message, form->encrypt_page->encrypted, form->decrypt_page->encrypted,
+                        form->decrypt_page->message}) {
         EXPECT_EQ(memo->font().family(), form->font().family()) << memo->objectName().toStdString();
         EXPECT_EQ(memo->font().pointSize(), 8);
     }
@@ -222,47 +224,48 @@ TEST_F(LayoutTest, MemosShowTheWindowFont)
 
 TEST_F(LayoutTest, ReadOnlyMemoCanBeSelectedAndCopied)
 {
-    Type(form->basic2_enc, QStringLiteral("copy me"));  // no password: shown as it is
-    form->basic2_unenc->setFocus();
-    QTest::keyClick(form->basic2_unenc, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form->basic2_unenc, Qt::Key_C, Qt::ControlModifier);
+    Type(form->decrypt_page->encrypted, QStringLiteral("copy me"));  // no password: shown as it is
+    form->decrypt_page->message->setFocus();
+    QTest::keyClick(form->decrypt_page->message, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->decrypt_page->message, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
-    Type(form->basic2_unenc, QStringLiteral("x"));
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("copy me"));
+    Type(form->decrypt_page->message, QStringLiteral("x"));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("copy me"));
 }
 
 TEST_F(LayoutTest, MethodGroupsAreIndependentAndArrowKeysChoose)
 {
-    Click(form->basic_method->Item(2));
-    EXPECT_EQ(form->basic_method->ItemIndex(), 2);
-    EXPECT_EQ(form->basic2_method->ItemIndex(), 0);
-    EXPECT_EQ(form->file_encryption_method->ItemIndex(), 0);
-    form->basic_method->Item(2)->setFocus();
-    QTest::keyClick(form->basic_method->Item(2), Qt::Key_Down);
-    EXPECT_EQ(form->basic_method->ItemIndex(), 3);
+    Click(form->encrypt_page->method->Item(2));
+    EXPECT_EQ(form->encrypt_page->method->ItemIndex(), 2);
+    EXPECT_EQ(form->decrypt_page->method->ItemIndex(), 0);
+    EXPECT_EQ(form->file_page->method->ItemIndex(), 0);
+    form->encrypt_page->method->Item(2)->setFocus();
+    QTest::keyClick(form->encrypt_page->method->Item(2), Qt::Key_Down);
+    EXPECT_EQ(form->encrypt_page->method->ItemIndex(), 3);
 }
 
 TEST_F(LayoutTest, SplitterKeepsThirtyPixelsOnTheRightAndClosesTheLeftColumn)
 {
-    TMessagePanel* panel = qobject_cast<TMessagePanel*>(form->Splitter1->parentWidget());
+    TMessagePanel* panel = qobject_cast<TMessagePanel*>(form->encrypt_page->splitter->parentWidget());
     ASSERT_NE(panel, nullptr);
     TTextColumn* left = panel->Left();
     TTextColumn* right = panel->Right();
 
     // The columns change only on release; meanwhile a line marks the place.
-    Drag(form->Splitter1, 100, false);
+    Drag(form->encrypt_page->splitter, 100, false);
     EXPECT_EQ(left->width(), 417);
     const QWidget* line = nullptr;
     for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != form->Splitter1 && child->isVisible() && child->x() == 104 + 517)
+        if (child != form->encrypt_page->splitter && child->isVisible() && child->x() == 104 + 517)
             line = child;
     EXPECT_NE(line, nullptr);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(101, 10), form->Splitter1->mapToGlobal(QPointF(101, 10)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form->Splitter1, &release);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(101, 10),
+                        form->encrypt_page->splitter->mapToGlobal(QPointF(101, 10)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(form->encrypt_page->splitter, &release);
     EXPECT_EQ(left->width(), 517);
 
-    Drag(form->Splitter1, 1000);
+    Drag(form->encrypt_page->splitter, 1000);
     EXPECT_EQ(right->width(), 30);
 
     const struct {
@@ -270,8 +273,8 @@ TEST_F(LayoutTest, SplitterKeepsThirtyPixelsOnTheRightAndClosesTheLeftColumn)
         int shown;
     } cases[] = {{31, 31}, {30, 0}, {5, 0}};
     for (const auto& c : cases) {
-        Drag(form->Splitter1, 200);  // away from the edge first
-        Drag(form->Splitter1, c.leftWidth - left->width());
+        Drag(form->encrypt_page->splitter, 200);  // away from the edge first
+        Drag(form->encrypt_page->splitter, c.leftWidth - left->width());
         EXPECT_EQ(left->isVisible() ? left->width() : 0, c.shown) << c.leftWidth;
         EXPECT_EQ(right->x() + right->width(), 883 - 0);
     }
@@ -292,7 +295,8 @@ TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
         GTEST_SKIP() << "the key is set in this environment";
     auto* safeMethod = form->findChild<TRadioGroup*>(QStringLiteral("safe_method"));
     ASSERT_NE(safeMethod, nullptr);
-    for (TRadioGroup* group : {form->basic_method, form->basic2_method, form->file_encryption_method, safeMethod}) {
+    for (TRadioGroup* group :
+         {form->encrypt_page->method, form->decrypt_page->method, form->file_page->method, safeMethod}) {
         SCOPED_TRACE(group->objectName().toStdString());
         ShowPageOf(group);
         EXPECT_TRUE(group->Item(3)->toolTip().contains(QStringLiteral("does not use the password")));
@@ -327,11 +331,11 @@ TEST(RijndaelWarningTest, NoWarningWhileAKeyIsSet)
     qputenv("SEALWICK_RIJNDAEL_KEY", QByteArray(32, '1'));
     DialogSeam::Begin();
     {
-        Tform_main window;
+        TMainWindow window;
         qunsetenv("SEALWICK_RIJNDAEL_KEY");
-        window.basic_method->SetItemIndex(index_of(TMethod::Rijndael));
+        window.encrypt_page->method->SetItemIndex(index_of(TMethod::Rijndael));
         EXPECT_EQ(window.findChildren<QLabel*>(QRegularExpression(QStringLiteral("_warning$"))).size(), 0);
-        EXPECT_TRUE(window.basic_method->Item(index_of(TMethod::Rijndael))->toolTip().isEmpty());
+        EXPECT_TRUE(window.encrypt_page->method->Item(index_of(TMethod::Rijndael))->toolTip().isEmpty());
     }
     DialogSeam::End();
     if (!before.isNull())
@@ -347,13 +351,13 @@ TEST_F(LayoutTest, ClosingTheWindowHidesIt)
 TEST_F(LayoutTest, ControlTabChangesPagesFromInsideTheControls)
 {
     QApplication::setActiveWindow(form.get());
-    form->basic_unenc->setFocus();
-    QTest::keyClick(form->basic_unenc, Qt::Key_Tab, Qt::ControlModifier);
+    form->encrypt_page->message->setFocus();
+    QTest::keyClick(form->encrypt_page->message, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(form->pages->CurrentIndex(), 1);
-    form->basic2_password->setFocus();
-    QTest::keyClick(form->basic2_password, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    form->decrypt_page->password->setFocus();
+    QTest::keyClick(form->decrypt_page->password, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(form->pages->CurrentIndex(), 0);
-    EXPECT_EQ(form->basic_unenc->Text(), QString());
+    EXPECT_EQ(form->encrypt_page->message->Text(), QString());
     TakeMessages();
 }
 

@@ -466,8 +466,8 @@ class MemoOnPageTest : public WindowTest {};
 
 TEST_F(MemoOnPageTest, EncryptedTextIsThatOfTheTypedLine)
 {
-    Type(form->basic_password, QStringLiteral("pw"));
-    TMemo* memo = form->basic_unenc;
+    Type(form->encrypt_page->password, QStringLiteral("pw"));
+    TMemo* memo = form->encrypt_page->message;
     const QString line = LongLine(30000);
     memo->SetText(line);
     ASSERT_GT(memo->document()->blockCount(), 5);
@@ -482,7 +482,7 @@ TEST_F(MemoOnPageTest, EncryptedTextIsThatOfTheTypedLine)
     const QString expected = line.left(cut - 1) + QStringLiteral("XY\r\n") + line.mid(cut);
     ASSERT_EQ(Difference(memo->Text(), expected), "");
     const std::string encrypted = encrypt_text("pw", text_to_bytes(expected.toStdString()), TMethod::Blowfish);
-    EXPECT_EQ(Difference(form->basic_enc->Text(), QString::fromStdString(bytes_to_text(encrypted))), "");
+    EXPECT_EQ(Difference(form->encrypt_page->encrypted->Text(), QString::fromStdString(bytes_to_text(encrypted))), "");
 }
 
 }  // namespace

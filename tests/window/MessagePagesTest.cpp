@@ -39,41 +39,43 @@ protected:
     QStringList Save(const QString& path)
     {
         DialogSeam::QueueFileName(path);
-        Click(form->btn_save_basic_enc_message);
+        Click(form->encrypt_page->save_button);
         return TakeMessages();
     }
     QStringList Load(const QString& path)
     {
         DialogSeam::QueueFileName(path);
-        Click(form->basic2_btn_load);
+        Click(form->decrypt_page->load_button);
         return TakeMessages();
     }
     // What the note beside "Decrypted Message:" says.
     QString Note() const
     {
-        return form->basic2_result->Note()->isVisible() ? form->basic2_result->Note()->toolTip() : QString();
+        return form->decrypt_page->message_column->Note()->isVisible()
+                   ? form->decrypt_page->message_column->Note()->toolTip()
+                   : QString();
     }
 };
 
 TEST_F(MessagePagesTest, EncryptedTextFollowsEveryChangeOfMessagePasswordAndMethod)
 {
-    Type(form->basic_unenc, QStringLiteral("Hi"));
-    Type(form->basic_password, QStringLiteral("k"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi", TMethod::Blowfish)));
+    Type(form->encrypt_page->message, QStringLiteral("Hi"));
+    Type(form->encrypt_page->password, QStringLiteral("k"));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), Text(encrypt_text("k", "Hi", TMethod::Blowfish)));
 
-    Type(form->basic_unenc, QStringLiteral("\nthere"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::Blowfish)));
+    Type(form->encrypt_page->message, QStringLiteral("\nthere"));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::Blowfish)));
 
-    Click(form->basic_method->Item(index_of(TMethod::DES)));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::DES)));
+    Click(form->encrypt_page->method->Item(index_of(TMethod::DES)));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), Text(encrypt_text("k", "Hi\r\nthere", TMethod::DES)));
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
 TEST_F(MessagePagesTest, FirstPasswordCharacterEncryptsTheEmptyMessage)
 {
-    Type(form->basic_password, QStringLiteral("p"));
-    EXPECT_FALSE(form->basic_enc->Text().isEmpty());
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("p", "", TMethod::Blowfish)));
+    Type(form->encrypt_page->password, QStringLiteral("p"));
+    EXPECT_FALSE(form->encrypt_page->encrypted->Text().isEmpty());
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), Text(encrypt_text("p", "", TMethod::Blowfish)));
 }
 
 // Without a password nothing stands under "Encrypted Message:": the plain
@@ -81,22 +83,22 @@ TEST_F(MessagePagesTest, FirstPasswordCharacterEncryptsTheEmptyMessage)
 // says why while there is a message; it goes with the first password key.
 TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
 {
-    EXPECT_EQ(form->basic_enc->placeholderText(), QString());  // nothing typed yet
-    Type(form->basic_unenc, QStringLiteral("plain secret"));
-    EXPECT_EQ(form->basic_enc->Text(), QString());
-    EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
+    EXPECT_EQ(form->encrypt_page->encrypted->placeholderText(), QString());  // nothing typed yet
+    Type(form->encrypt_page->message, QStringLiteral("plain secret"));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), QString());
+    EXPECT_EQ(form->encrypt_page->encrypted->placeholderText(), QString(kPleaseProvideAPassword));
 
-    Type(form->basic_password, QStringLiteral("k"));
-    EXPECT_EQ(form->basic_enc->Text(), Text(encrypt_text("k", "plain secret", TMethod::Blowfish)));
-    EXPECT_EQ(form->basic_enc->placeholderText(), QString());
+    Type(form->encrypt_page->password, QStringLiteral("k"));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), Text(encrypt_text("k", "plain secret", TMethod::Blowfish)));
+    EXPECT_EQ(form->encrypt_page->encrypted->placeholderText(), QString());
 
-    form->basic_password->clear();  // as Backspace does
-    EXPECT_EQ(form->basic_enc->Text(), QString());
-    EXPECT_EQ(form->basic_enc->placeholderText(), QString(kPleaseProvideAPassword));
-    Click(form->basic_method->Item(index_of(TMethod::DES)));
-    EXPECT_EQ(form->basic_enc->Text(), QString());
-    form->basic_unenc->clear();
-    EXPECT_EQ(form->basic_enc->placeholderText(), QString());
+    form->encrypt_page->password->clear();  // as Backspace does
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), QString());
+    EXPECT_EQ(form->encrypt_page->encrypted->placeholderText(), QString(kPleaseProvideAPassword));
+    Click(form->encrypt_page->method->Item(index_of(TMethod::DES)));
+    EXPECT_EQ(form->encrypt_page->encrypted->Text(), QString());
+    form->encrypt_page->message->clear();
+    EXPECT_EQ(form->encrypt_page->encrypted->placeholderText(), QString());
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
@@ -104,15 +106,15 @@ TEST_F(MessagePagesTest, EmptyPasswordLeavesTheEncryptedMemoEmptyWithAHint)
 // run puts its error in the note again, which counts the runs.
 TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
 {
-    Type(form->basic2_password, QStringLiteral("p"));
-    Type(form->basic2_enc, QStringLiteral("abcd"));
+    Type(form->decrypt_page->password, QStringLiteral("p"));
+    Type(form->decrypt_page->encrypted, QStringLiteral("abcd"));
     ASSERT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
-    form->basic2_result->SetNote(QString());
-    Click(form->basic2_method->Item(index_of(TMethod::Blowfish)));  // already chosen
+    form->decrypt_page->message_column->SetNote(QString());
+    Click(form->decrypt_page->method->Item(index_of(TMethod::Blowfish)));  // already chosen
     EXPECT_EQ(Note(), QString());
-    Click(form->basic2_method->Item(index_of(TMethod::TripleDES)));
+    Click(form->decrypt_page->method->Item(index_of(TMethod::TripleDES)));
     EXPECT_EQ(Note(), QString(kInvalidFileFormat) + QStringLiteral("."));
-    EXPECT_EQ(form->basic_method->ItemIndex(), index_of(TMethod::Blowfish));
+    EXPECT_EQ(form->encrypt_page->method->ItemIndex(), index_of(TMethod::Blowfish));
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
@@ -121,21 +123,21 @@ TEST_F(MessagePagesTest, MethodGroupRunsTheUpdateOnlyWhenTheChoiceChanges)
 // beside the result, which keeps its last text, and no box takes the keys.
 TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTheResult)
 {
-    Type(form->basic2_password, QStringLiteral("secret"));
-    EXPECT_EQ(form->basic2_password->text(), QStringLiteral("secret"));
-    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    Type(form->decrypt_page->password, QStringLiteral("secret"));
+    EXPECT_EQ(form->decrypt_page->password->text(), QStringLiteral("secret"));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QString());
     EXPECT_EQ(Note(), QString());
 
     // Base64 typed by hand, key by key: every key arrives, and the note
     // follows each state of the text.
     const QString encrypted = Text(encrypt_text("secret", "hello", TMethod::Blowfish));
     for (int i = 0; i < encrypted.size(); ++i) {
-        Type(form->basic2_enc, encrypted.mid(i, 1));
+        Type(form->decrypt_page->encrypted, encrypted.mid(i, 1));
         const bool whole = i + 1 == encrypted.size();
         EXPECT_EQ(Note().isEmpty(), whole) << i;
     }
-    EXPECT_EQ(form->basic2_enc->Text(), encrypted);
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("hello"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), encrypted);
+    EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("hello"));
 
     const struct {
         QString typed;
@@ -146,16 +148,16 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
         {QStringLiteral("*"), QString(kInvalidBase64Character) + QStringLiteral(".")},
     };
     for (const auto& c : cases) {
-        form->basic2_enc->setPlainText(encrypted);
-        Type(form->basic2_enc, c.typed);
+        form->decrypt_page->encrypted->setPlainText(encrypted);
+        Type(form->decrypt_page->encrypted, c.typed);
         EXPECT_EQ(Note(), c.note);
-        EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("hello"));  // the last result stays
+        EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("hello"));  // the last result stays
     }
 
     // All of it deleted: nothing to decrypt, an empty result, no error.
-    form->basic2_enc->selectAll();
-    QTest::keyClick(form->basic2_enc, Qt::Key_Delete);
-    EXPECT_EQ(form->basic2_unenc->Text(), QString());
+    form->decrypt_page->encrypted->selectAll();
+    QTest::keyClick(form->decrypt_page->encrypted, Qt::Key_Delete);
+    EXPECT_EQ(form->decrypt_page->message->Text(), QString());
     EXPECT_EQ(Note(), QString());
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
@@ -163,10 +165,10 @@ TEST_F(MessagePagesTest, TypedTextIsDecryptedWithoutABoxAndItsErrorShowsBesideTh
 TEST_F(MessagePagesTest, DecryptionFollowsPasteUnderTheChosenMethod)
 {
     const std::string encrypted = encrypt_text("pw", "line 1\r\nline 2", TMethod::TripleDES);
-    Click(form->basic2_method->Item(index_of(TMethod::TripleDES)));
-    Type(form->basic2_password, QStringLiteral("pw"));
-    form->basic2_enc->setPlainText(Text(encrypted));
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("line 1\r\nline 2"));
+    Click(form->decrypt_page->method->Item(index_of(TMethod::TripleDES)));
+    Type(form->decrypt_page->password, QStringLiteral("pw"));
+    form->decrypt_page->encrypted->setPlainText(Text(encrypted));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("line 1\r\nline 2"));
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
@@ -180,11 +182,11 @@ TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
         {std::string("ab\0cd", 5), QStringLiteral("ab")},
         {"caf\xE9", QStringLiteral("caf\u00E9")},
     };
-    Type(form->basic2_password, QStringLiteral("z"));
+    Type(form->decrypt_page->password, QStringLiteral("z"));
     TakeMessages();
     for (const auto& c : cases) {
-        form->basic2_enc->SetText(Text(encrypt_text("z", c.plain, TMethod::Blowfish)));
-        EXPECT_EQ(form->basic2_unenc->Text(), c.shown);
+        form->decrypt_page->encrypted->SetText(Text(encrypt_text("z", c.plain, TMethod::Blowfish)));
+        EXPECT_EQ(form->decrypt_page->message->Text(), c.shown);
     }
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
@@ -194,9 +196,9 @@ TEST_F(MessagePagesTest, DecryptedTextShowsLineBreaksAndStopsAtAZeroByte)
 TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
 {
     const QString message = QStringLiteral("Gr\u00FC\u00DFe, 10\u00A0\u20AC\nzweite Zeile \u4E2D");
-    Type(form->basic_password, QStringLiteral("secret"));
-    Type(form->basic_unenc, message);
-    Click(form->basic_method->Item(index_of(TMethod::Rijndael)));
+    Type(form->encrypt_page->password, QStringLiteral("secret"));
+    Type(form->encrypt_page->message, message);
+    Click(form->encrypt_page->method->Item(index_of(TMethod::Rijndael)));
     const QString path = Path(QStringLiteral("message.txt"));
 
     EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageSaved});
@@ -207,22 +209,22 @@ TEST_F(MessagePagesTest, SavedTextLoadsBackOnPageTwo)
     EXPECT_EQ(request.defaultExt, QStringLiteral(".txt"));
     EXPECT_TRUE(request.saveDialog);
     // Exactly the memo's bytes: no line end, no byte-order mark.
-    EXPECT_EQ(ReadFile(path), Bytes(form->basic_enc->Text()));
+    EXPECT_EQ(ReadFile(path), Bytes(form->encrypt_page->encrypted->Text()));
     EXPECT_EQ(ReadFile(path),
               encrypt_text("secret", Bytes(message).replace(Bytes(message).find('\n'), 1, "\r\n"), TMethod::Rijndael));
 
-    Type(form->basic2_password, QStringLiteral("secret"));
-    Click(form->basic2_method->Item(index_of(TMethod::Rijndael)));
+    Type(form->decrypt_page->password, QStringLiteral("secret"));
+    Click(form->decrypt_page->method->Item(index_of(TMethod::Rijndael)));
     TakeMessages();
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
     EXPECT_FALSE(DialogSeam::FileRequests().back().saveDialog);
     EXPECT_EQ(DialogSeam::FileRequests().back().title, QStringLiteral("Load encrypted message"));
-    EXPECT_EQ(form->basic2_unenc->Text(), QString(message).replace(u'\n', QStringLiteral("\r\n")));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QString(message).replace(u'\n', QStringLiteral("\r\n")));
 
     // The same text again changes nothing and still reports the load.
-    form->basic2_unenc->setPlainText(QStringLiteral("marker"));
+    form->decrypt_page->message->setPlainText(QStringLiteral("marker"));
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("marker"));
+    EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("marker"));
 }
 
 TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
@@ -230,47 +232,49 @@ TEST_F(MessagePagesTest, LoadTurnsLoneLineEndsIntoCrLfAndReportsTheUpdatesError)
     const QString path = Path(QStringLiteral("edited.txt"));
     WriteFile(path, "a\rb\nc\r\nd");
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
-    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));  // no password: shown unchanged
-    EXPECT_EQ(form->basic2_unenc->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(),
+              QStringLiteral("a\r\nb\r\nc\r\nd"));  // no password: shown unchanged
+    EXPECT_EQ(form->decrypt_page->message->Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
 
     // A saved text that an editor ended with a line end fails the update,
     // and the load is then not reported.
-    Type(form->basic2_password, QStringLiteral("k"));
-    const QString shown = form->basic2_unenc->Text();
+    Type(form->decrypt_page->password, QStringLiteral("k"));
+    const QString shown = form->decrypt_page->message->Text();
     WriteFile(path, encrypt_text("k", "hello", TMethod::Blowfish) + "\r\n");
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Sealwick: ") + kInvalidBase64Character + QStringLiteral(".")});
     EXPECT_EQ(Note(), QString(kInvalidBase64Character) + QStringLiteral("."));
-    EXPECT_EQ(form->basic2_enc->Text(), Text(encrypt_text("k", "hello", TMethod::Blowfish)) + QStringLiteral("\r\n"));
-    EXPECT_EQ(form->basic2_unenc->Text(), shown);
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(),
+              Text(encrypt_text("k", "hello", TMethod::Blowfish)) + QStringLiteral("\r\n"));
+    EXPECT_EQ(form->decrypt_page->message->Text(), shown);
 }
 
 TEST_F(MessagePagesTest, FailuresAndCancelsOfSaveAndLoad)
 {
     const QString missing = Path(QStringLiteral("missing.txt"));
-    Type(form->basic2_enc, QStringLiteral("kept"));
+    Type(form->decrypt_page->encrypted, QStringLiteral("kept"));
     EXPECT_EQ(Load(missing), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + missing +
                                          QStringLiteral(": No such file or directory.")});
-    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), QStringLiteral("kept"));
 
-    Type(form->basic_password, QStringLiteral("k"));
+    Type(form->encrypt_page->password, QStringLiteral("k"));
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_EQ(Save(folder), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + folder +
                                         QStringLiteral(": Is a directory.")});
 
     DialogSeam::QueueFileName(std::nullopt);
-    Click(form->btn_save_basic_enc_message);
+    Click(form->encrypt_page->save_button);
     DialogSeam::QueueFileName(std::nullopt);
-    Click(form->basic2_btn_load);
+    Click(form->decrypt_page->load_button);
     EXPECT_TRUE(TakeMessages().isEmpty());
-    EXPECT_EQ(form->basic2_enc->Text(), QStringLiteral("kept"));
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), QStringLiteral("kept"));
 }
 
 // Without a password the memo holds the plain message, which must not be
 // written as if it were encrypted.
 TEST_F(MessagePagesTest, SaveWithoutPasswordAsksForOneAndWritesNothing)
 {
-    Type(form->basic_unenc, QStringLiteral("plain secret"));
+    Type(form->encrypt_page->message, QStringLiteral("plain secret"));
     const QString path = Path(QStringLiteral("plain.txt"));
     EXPECT_EQ(Save(path), QStringList{QStringLiteral("Information: ") + kPleaseProvideAPassword});
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
@@ -301,12 +305,12 @@ protected:
 
 TEST_F(LargeMessageTest, CopyAndSaveGiveTheOneLineByteForByte)
 {
-    Type(form->basic_password, QStringLiteral("pw"));
-    Click(form->basic_method->Item(index_of(TMethod::TripleDES)));
-    form->basic_unenc->SetText(Message());
+    Type(form->encrypt_page->password, QStringLiteral("pw"));
+    Click(form->encrypt_page->method->Item(index_of(TMethod::TripleDES)));
+    form->encrypt_page->message->SetText(Message());
     const std::string encrypted = encrypt_text("pw", Bytes(Message()), TMethod::TripleDES);
     ASSERT_GT(encrypted.size(), static_cast<std::size_t>(TMemo::kLongLine));
-    TMemo* memo = form->basic_enc;
+    TMemo* memo = form->encrypt_page->encrypted;
     EXPECT_GT(memo->document()->blockCount(), 1);  // shown in rows
     EXPECT_EQ(memo->Text(), Text(encrypted));
 
@@ -338,30 +342,30 @@ TEST_F(LargeMessageTest, CopyAndSaveGiveTheOneLineByteForByte)
 // gives the message back, its long line included.
 TEST_F(LargeMessageTest, RoundTripFromPageOneToPageTwo)
 {
-    Type(form->basic_password, QStringLiteral("pw"));
-    form->basic_unenc->SetText(Message());
-    Type(form->basic2_password, QStringLiteral("pw"));
+    Type(form->encrypt_page->password, QStringLiteral("pw"));
+    form->encrypt_page->message->SetText(Message());
+    Type(form->decrypt_page->password, QStringLiteral("pw"));
     TakeMessages();
 
-    form->basic_enc->selectAll();
-    Copied(form->basic_enc);
-    ShowPageOf(form->basic2_enc);
-    form->basic2_enc->setFocus();
-    QTest::keyClick(form->basic2_enc, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->basic2_enc->Text(), form->basic_enc->Text());
-    EXPECT_EQ(form->basic2_unenc->Text(), Message());
-    EXPECT_GT(form->basic2_unenc->document()->blockCount(), 4);  // the long line in rows
-    form->basic2_unenc->selectAll();
+    form->encrypt_page->encrypted->selectAll();
+    Copied(form->encrypt_page->encrypted);
+    ShowPageOf(form->decrypt_page->encrypted);
+    form->decrypt_page->encrypted->setFocus();
+    QTest::keyClick(form->decrypt_page->encrypted, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->decrypt_page->encrypted->Text(), form->encrypt_page->encrypted->Text());
+    EXPECT_EQ(form->decrypt_page->message->Text(), Message());
+    EXPECT_GT(form->decrypt_page->message->document()->blockCount(), 4);  // the long line in rows
+    form->decrypt_page->message->selectAll();
     EXPECT_EQ(
-        Copied(form->basic2_unenc),
+        Copied(form->decrypt_page->message),
         QString(Message()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(QChar::Nbsp), u' '));
 
     const QString path = Path(QStringLiteral("large.txt"));
     Save(path);
-    form->basic2_enc->setPlainText(QStringLiteral("AAAA"));  // other text, so that the load changes it
-    form->basic2_unenc->SetText(QString());
+    form->decrypt_page->encrypted->setPlainText(QStringLiteral("AAAA"));  // other text, so that the load changes it
+    form->decrypt_page->message->SetText(QString());
     TakeMessages();
     EXPECT_EQ(Load(path), QStringList{QStringLiteral("Information: ") + kEncryptedMessageLoaded});
-    EXPECT_EQ(form->basic2_unenc->Text(), Message());
+    EXPECT_EQ(form->decrypt_page->message->Text(), Message());
     EXPECT_TRUE(TakeMessages().isEmpty());
 }

@@ -64,8 +64,8 @@ protected:
     QLabel* FileName() const { return form->findChild<QLabel*>(QStringLiteral("safe_file_name")); }
     void OpenSafeWith(const QString& password)
     {
-        form->safe_password->clear();
-        Type(form->safe_password, password);
+        form->safe_page->password->clear();
+        Type(form->safe_page->password, password);
         Click(SafeButton());
     }
 };
@@ -75,7 +75,7 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     const QString path = Path(QStringLiteral("my.sfe"));
     ChooseStartFile(*form, path);
     EXPECT_EQ(form->pages->CurrentIndex(), 3);
-    EXPECT_EQ(form->focusWidget(), form->safe_password);
+    EXPECT_EQ(form->focusWidget(), form->safe_page->password);
     ASSERT_NE(FileName(), nullptr);
     EXPECT_EQ(FileName()->text(), path);
     EXPECT_EQ(FileName()->toolTip(), path);
@@ -123,8 +123,8 @@ TEST_F(StartFileWindowTest, AnyOtherFileStandsInFileNameOnTheFilePage)
     const QString path = Path(QStringLiteral("report.pdf.locked"));
     ChooseStartFile(*form, path);
     EXPECT_EQ(form->pages->CurrentIndex(), 2);
-    EXPECT_EQ(form->file_name->text(), path);
-    EXPECT_EQ(form->focusWidget(), form->file_password);
+    EXPECT_EQ(form->file_page->file_name->text(), path);
+    EXPECT_EQ(form->focusWidget(), form->file_page->password);
     EXPECT_TRUE(FileName()->text().isEmpty());
     EXPECT_EQ(TakeMessages(), QStringList());
 }

@@ -63,8 +63,8 @@ TEST_F(TextsTest, CaptionStripsNameTheirColumns)
         TSplitter* splitter;
         QString left, right;
     } cases[] = {
-        {form->Splitter1, QStringLiteral("Unencrypted Message:"), QStringLiteral("Encrypted Message:")},
-        {form->Splitter2, QStringLiteral("Encrypted Message:"), QStringLiteral("Decrypted Message:")},
+        {form->encrypt_page->splitter, QStringLiteral("Unencrypted Message:"), QStringLiteral("Encrypted Message:")},
+        {form->decrypt_page->splitter, QStringLiteral("Encrypted Message:"), QStringLiteral("Decrypted Message:")},
     };
     for (const auto& c : cases) {
         TMessagePanel* panel = PanelOf(c.splitter);
@@ -73,15 +73,15 @@ TEST_F(TextsTest, CaptionStripsNameTheirColumns)
         EXPECT_EQ(panel->Right()->Caption()->text(), c.right);
     }
     // Each strip button stands in its own column's strip.
-    EXPECT_TRUE(PanelOf(form->Splitter1)->Right()->isAncestorOf(form->btn_save_basic_enc_message));
-    EXPECT_TRUE(PanelOf(form->Splitter2)->Left()->isAncestorOf(form->basic2_btn_load));
+    EXPECT_TRUE(PanelOf(form->encrypt_page->splitter)->Right()->isAncestorOf(form->encrypt_page->save_button));
+    EXPECT_TRUE(PanelOf(form->decrypt_page->splitter)->Left()->isAncestorOf(form->decrypt_page->load_button));
 }
 
 TEST_F(TextsTest, MethodGroupsHaveTheirCaptionAndFourItemsInOrder)
 {
     const QStringList items{QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"),
                             QStringLiteral("Rijndael")};
-    for (TRadioGroup* group : {form->basic_method, form->basic2_method, form->file_encryption_method}) {
+    for (TRadioGroup* group : {form->encrypt_page->method, form->decrypt_page->method, form->file_page->method}) {
         EXPECT_EQ(group->title(), QStringLiteral("  Method  "));
         QStringList shown;
         for (int i = 0; i < group->Count(); ++i)
@@ -94,19 +94,19 @@ TEST_F(TextsTest, MethodGroupsHaveTheirCaptionAndFourItemsInOrder)
 // folder; the title, filter, default extension and kind are each its own.
 TEST_F(TextsTest, FileDialogsAreAskedWithTheirOwnTitleFilterAndExtension)
 {
-    Type(form->basic_password, QStringLiteral("k"));  // else "Save..." asks for a password
-    Type(form->file_name, QStringLiteral("typed.txt"));
+    Type(form->encrypt_page->password, QStringLiteral("k"));  // else "Save..." asks for a password
+    Type(form->file_page->file_name, QStringLiteral("typed.txt"));
     const struct {
         QPushButton* button;
         QString title, filter, defaultExt;
         bool saveDialog;
     } cases[] = {
-        {form->btn_save_basic_enc_message, QStringLiteral("Save encrypted message"),
+        {form->encrypt_page->save_button, QStringLiteral("Save encrypted message"),
          QStringLiteral("Text files (*.txt)|*.txt"), QStringLiteral(".txt"), true},
-        {form->basic2_btn_load, QStringLiteral("Load encrypted message"), QStringLiteral("Text files (*.txt)|*.txt"),
-         QStringLiteral(".txt"), false},
-        {form->btn_select_file, QStringLiteral("Select file to encrypt/decrypt"), QStringLiteral("Any file (*.*)|*.*"),
-         QString(), false},
+        {form->decrypt_page->load_button, QStringLiteral("Load encrypted message"),
+         QStringLiteral("Text files (*.txt)|*.txt"), QStringLiteral(".txt"), false},
+        {form->file_page->select_button, QStringLiteral("Select file to encrypt/decrypt"),
+         QStringLiteral("Any file (*.*)|*.*"), QString(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -12,7 +12,7 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     DialogSeam::Begin();
-    form = std::make_unique<Tform_main>();
+    form = std::make_unique<TMainWindow>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -53,7 +53,7 @@ QString WindowTest::OpenSafeThatCannotBeSaved()
 {
     const QString folder = Path(QStringLiteral("gone"));
     EXPECT_TRUE(QDir().mkdir(folder));
-    Type(form->safe_password, QStringLiteral("pw"));
+    Type(form->safe_page->password, QStringLiteral("pw"));
     DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
     Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
     EXPECT_TRUE(QDir(folder).removeRecursively());

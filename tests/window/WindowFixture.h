@@ -14,7 +14,11 @@
 #include <string>
 
 #include "window/Dialogs.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
+#include "window/pages/DecryptPage.h"
+#include "window/pages/EncryptPage.h"
+#include "window/pages/FilePage.h"
+#include "window/pages/SafePage.h"
 #include "window/widgets/PageControl.h"
 
 using namespace sealwick;
@@ -41,6 +45,6 @@ protected:
     static std::string ReadFile(const QString& path);
     static void WriteFile(const QString& path, const std::string& bytes);
 
-    std::unique_ptr<Tform_main> form;
+    std::unique_ptr<TMainWindow> form;
     QTemporaryDir dir;
 };

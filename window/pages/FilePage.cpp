@@ -1,9 +1,10 @@
-// The handlers of "File Cryptography". The file name is used exactly as
-// typed; a relative name is resolved against the current folder. Several
-// files dropped or chosen together are a queue (TFileQueue), worked through
-// together (lock_files). The work runs off the window's thread (TFileWork); the
-// page's buttons and its file name stay disabled until it has ended, so no
-// second operation can start meanwhile.
+// The file name is used exactly as typed; a relative name is resolved
+// against the current folder. Several files dropped or chosen together are a
+// queue (TFileQueue), worked through together (lock_files). The work runs off
+// the window's thread (TFileWork); the page's buttons and its file name stay
+// disabled until it has ended, so no second operation can start meanwhile.
+#include "window/pages/FilePage.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -13,10 +14,13 @@
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 #include "window/Dialogs.h"
-#include "window/FormMain.h"
+#include "window/Dispatch.h"
+#include "window/FileDrop.h"
 #include "window/TextBytes.h"
 #include "window/pages/FileQueue.h"
 #include "window/pages/FileWork.h"
+#include "window/pages/PageParts.h"
+#include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
 
@@ -33,24 +37,55 @@ const TFileTexts kUnlockTexts{QStringLiteral("Decrypting "),
 
 }  // namespace
 
-void Tform_main::SetFileNames(const QStringList& names)
+TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
+    : QObject(area), password(passwordEdit), work(std::make_unique<TFileWork>(area->window()))
 {
-    if (!names.isEmpty() && !file_work->Busy())
-        file_queue_.Set(file_name, names);
+    NewLabel(area, QStringLiteral("Select file:"), 0, 120);
+    file_name = new QLineEdit(area);
+    file_name->setObjectName(QStringLiteral("file_name"));
+    file_name->setGeometry(64, 112, 721, 19);
+    select_button = NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Select..."), {800, 106, 75, 25});
+    decrypt_button = NewButton(area, QStringLiteral("btn_file_decrypt"), QStringLiteral("Decrypt"), {0, 168, 78, 25});
+    encrypt_button = NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("Encrypt"), {90, 168, 78, 25});
+
+    auto* lower = new QWidget(area);
+    lower->setGeometry(0, 256, kAreaWidth, kAreaHeight - 256);
+    method = NewNamedMethodGroup(lower, QStringLiteral("file_encryption_method"));
+    method->setGeometry(0, 0, TMessagePanel::kMethodWidth, lower->height());
+
+    auto* drop =
+        new TFileDrop(area->parentWidget(), file_name, [this](const QStringList& names) { SetFileNames(names); });
+    file_name->installEventFilter(drop);
+
+    connect(select_button, &QPushButton::clicked, this, Guarded([this] { SelectFiles(); }));
+    connect(encrypt_button, &QPushButton::clicked, this, Guarded([this] { EncryptFiles(); }));
+    connect(decrypt_button, &QPushButton::clicked, this, Guarded([this] { DecryptFiles(); }));
+}
+
+// The work first: it is waited for while the controls still exist.
+TFilePage::~TFilePage()
+{
+    work.reset();
+}
+
+void TFilePage::SetFileNames(const QStringList& names)
+{
+    if (!names.isEmpty() && !work->Busy())
+        queue_.Set(file_name, names);
 }
 
 // Runs `operation` on the page's file (or on each file of its queue) and,
 // once it has ended, reports after the names the work was started with.
 // Without a password the engine would write nothing, and the report would
 // claim a file that does not exist.
-void Tform_main::RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts)
+void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts)
 {
-    if (file_work->Busy())
+    if (work->Busy())
         return;
-    const std::optional<TMethod> method = MethodChosenIn(*file_encryption_method);
-    const QStringList shownNames = file_queue_.Files(file_name);
-    TSecret password(ToBytes(file_password->text()));
-    if (password.Empty()) {
+    const std::optional<TMethod> chosen = MethodChosenIn(*method);
+    const QStringList shownNames = queue_.Files(file_name);
+    TSecret key(ToBytes(password->text()));
+    if (key.Empty()) {
         ShowInformation(PasswordHint());
         return;
     }
@@ -63,47 +98,46 @@ void Tform_main::RunFileOperation(TFileWork::TOperation operation, const TFileTe
             caption += QStringLiteral(" (%1 of %2)").arg(i + 1).arg(shownNames.size());
         captions.push_back(caption);
     }
-    SetFileButtonsEnabled(false);
-    file_work->Start(operation, std::move(password.Str()), std::move(names), method, std::move(captions),
-                     [this, texts, shownNames](const TFileWork::TOutcome& outcome) {
-                         SetFileButtonsEnabled(true);
-                         if (outcome.stopped)
-                             return;
-                         if (shownNames.size() == 1) {
-                             // EAbort (a Cancel) shows nothing.
-                             if (outcome.errors.front())
-                                 std::rethrow_exception(outcome.errors.front());
-                             ShowInformation(shownNames.front() + texts.done);
-                             return;
-                         }
-                         const TQueueReport report = QueueReport(texts, shownNames, outcome);
-                         if (report.stop)
-                             MessageBox(report.text, QCoreApplication::applicationName(), TMsgIcon::Stop,
-                                        report.details);
-                         else if (!report.text.isEmpty())
-                             ShowInformation(report.text);
-                     });
+    SetButtonsEnabled(false);
+    work->Start(operation, std::move(key.Str()), std::move(names), chosen, std::move(captions),
+                [this, texts, shownNames](const TFileWork::TOutcome& outcome) {
+                    SetButtonsEnabled(true);
+                    if (outcome.stopped)
+                        return;
+                    if (shownNames.size() == 1) {
+                        // EAbort (a Cancel) shows nothing.
+                        if (outcome.errors.front())
+                            std::rethrow_exception(outcome.errors.front());
+                        ShowInformation(shownNames.front() + texts.done);
+                        return;
+                    }
+                    const TQueueReport report = QueueReport(texts, shownNames, outcome);
+                    if (report.stop)
+                        MessageBox(report.text, QCoreApplication::applicationName(), TMsgIcon::Stop, report.details);
+                    else if (!report.text.isEmpty())
+                        ShowInformation(report.text);
+                });
 }
 
-void Tform_main::SetFileButtonsEnabled(bool enabled)
+void TFilePage::SetButtonsEnabled(bool enabled)
 {
-    QWidget* const controls[] = {btn_file_encrypt, btn_file_decrypt, btn_select_file, file_name};
+    QWidget* const controls[] = {encrypt_button, decrypt_button, select_button, file_name};
     if (!enabled) {
         // A disabled control passes the focus on; it comes back afterwards.
-        file_focus_ = nullptr;
+        focus_ = nullptr;
         for (QWidget* control : controls)
             if (control->hasFocus())
-                file_focus_ = control;
+                focus_ = control;
     }
     for (QWidget* control : controls)
         control->setEnabled(enabled);
-    if (enabled && file_focus_) {
-        file_focus_->setFocus();
-        file_focus_ = nullptr;
+    if (enabled && focus_) {
+        focus_->setFocus();
+        focus_ = nullptr;
     }
 }
 
-void Tform_main::btn_select_fileClick()
+void TFilePage::SelectFiles()
 {
     QStringList fileNames;
     if (!PromptForFileNames(fileNames, QStringLiteral("Any file (*.*)|*.*"),
@@ -112,12 +146,12 @@ void Tform_main::btn_select_fileClick()
     SetFileNames(fileNames);
 }
 
-void Tform_main::btn_file_encryptClick()
+void TFilePage::EncryptFiles()
 {
     RunFileOperation(&lock_files, kLockTexts);
 }
 
-void Tform_main::btn_file_decryptClick()
+void TFilePage::DecryptFiles()
 {
     RunFileOperation(&unlock_files, kUnlockTexts);
 }

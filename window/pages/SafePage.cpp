@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "window/Dispatch.h"
+#include "window/pages/PageParts.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/RadioGroup.h"
@@ -22,31 +23,19 @@ namespace sealwick {
 
 namespace {
 
-constexpr int kAreaWidth = 883;
-constexpr int kAreaHeight = 463;
-constexpr int kPanel16Height = 295;
+constexpr int kLowerPanelHeight = 295;
 constexpr int kMethodHeight = 104;
-constexpr int kPanel17Height = 151;
-constexpr int kPanel17Border = 5;
+constexpr int kContentsHeight = 151;
+constexpr int kContentsBorder = 5;
 constexpr int kKeysWidth = 345;
 // The open safe's file name, right of "Open Safe" on the buttons' row.
 constexpr QRect kFileNamePlace{165, 120, kAreaWidth - 165, 25};
 // The filter, on the row of "Safe Contents", as far right as the list goes.
-constexpr QRect kFilterPlace{100, 12, kPanel17Border + kKeysWidth - 100, 21};
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(place);
-    return button;
-}
+constexpr QRect kFilterPlace{100, 12, kContentsBorder + kKeysWidth - 100, 21};
 
 }  // namespace
 
-TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area), safe_password(safePassword)
+TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area), password(safePassword)
 {
     BuildControls(area);
     WireControls();
@@ -64,69 +53,69 @@ TSafePage::~TSafePage()
 
 void TSafePage::BuildControls(QWidget* area)
 {
-    btn_change_safe_password = NewButton(area, "btn_change_safe_password", "Change", {202, 72, 78, 25});
-    btn_new_safe = NewButton(area, "btn_new_safe", "New Safe", {0, 120, 75, 25});
-    btn_safe = NewButton(area, "btn_safe", "Open Safe", {80, 120, 75, 25});
-    safe_file_name = new QLabel(area);
-    safe_file_name->setObjectName("safe_file_name");
-    safe_file_name->setTextFormat(Qt::PlainText);
-    safe_file_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    safe_file_name->setGeometry(kFileNamePlace);
+    change_password_button_ = NewButton(area, "btn_change_safe_password", "Change", {202, 72, 78, 25});
+    new_safe_button_ = NewButton(area, "btn_new_safe", "New Safe", {0, 120, 75, 25});
+    open_button_ = NewButton(area, "btn_safe", "Open Safe", {80, 120, 75, 25});
+    file_name_label_ = new QLabel(area);
+    file_name_label_->setObjectName("safe_file_name");
+    file_name_label_->setTextFormat(Qt::PlainText);
+    file_name_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    file_name_label_->setGeometry(kFileNamePlace);
 
-    auto* panel16 = new QFrame(area);
-    panel16->setObjectName("Panel16");
-    panel16->setFrameShape(QFrame::NoFrame);
-    panel16->setGeometry(0, kAreaHeight - kPanel16Height, kAreaWidth, kPanel16Height);
+    auto* lower = new QFrame(area);
+    lower->setObjectName("Panel16");
+    lower->setFrameShape(QFrame::NoFrame);
+    lower->setGeometry(0, kAreaHeight - kLowerPanelHeight, kAreaWidth, kLowerPanelHeight);
 
-    auto* label12 = new QLabel("Safe Contents", panel16);
-    label12->setObjectName("Label12");
-    label12->adjustSize();
-    label12->move(8, 16);
+    auto* contentsLabel = new QLabel("Safe Contents", lower);
+    contentsLabel->setObjectName("Label12");
+    contentsLabel->adjustSize();
+    contentsLabel->move(8, 16);
 
     // Created before the list, so that Tab reaches it first.
-    safe_filter = new QLineEdit(panel16);
-    safe_filter->setObjectName("safe_filter");
-    safe_filter->setPlaceholderText("Find (Ctrl+F)");
-    safe_filter->setClearButtonEnabled(true);
-    safe_filter->setGeometry(kFilterPlace);
-    safe_filter->setEnabled(false);
-    safe_filter->installEventFilter(this);
+    filter_ = new QLineEdit(lower);
+    filter_->setObjectName("safe_filter");
+    filter_->setPlaceholderText("Find (Ctrl+F)");
+    filter_->setClearButtonEnabled(true);
+    filter_->setGeometry(kFilterPlace);
+    filter_->setEnabled(false);
+    filter_->installEventFilter(this);
 
-    const int methodTop = kPanel16Height - kMethodHeight;
-    Panel17 = new QFrame(panel16);
-    Panel17->setObjectName("Panel17");
-    Panel17->setFrameShape(QFrame::NoFrame);
-    Panel17->setGeometry(0, methodTop - kPanel17Height, kAreaWidth, kPanel17Height);
+    const int methodTop = kLowerPanelHeight - kMethodHeight;
+    contents_ = new QFrame(lower);
+    contents_->setObjectName("Panel17");
+    contents_->setFrameShape(QFrame::NoFrame);
+    contents_->setGeometry(0, methodTop - kContentsHeight, kAreaWidth, kContentsHeight);
 
-    safe_keys = new TItemList(Panel17);
-    safe_keys->setObjectName("safe_keys");
-    safe_keys->setFrameStyle(QFrame::Box | QFrame::Plain);
-    safe_keys->setLineWidth(1);
-    safe_keys->setSelectionMode(QAbstractItemView::SingleSelection);
-    safe_keys->setContextMenuPolicy(Qt::CustomContextMenu);
+    items_ = new TItemList(contents_);
+    items_->setObjectName("safe_keys");
+    items_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    items_->setLineWidth(1);
+    items_->setSelectionMode(QAbstractItemView::SingleSelection);
+    items_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    Splitter3 = new TSplitter(Panel17, safe_keys);
-    Splitter3->setObjectName("Splitter3");
+    splitter_ = new TSplitter(contents_, items_);
+    splitter_->setObjectName("Splitter3");
 
-    safe_value = new TMemo(Panel17, false);
-    safe_value->setObjectName("safe_value");
+    value_ = new TMemo(contents_, false);
+    value_->setObjectName("safe_value");
     SetValueEditable(false);
     ArrangeContents(kKeysWidth);
 
-    safe_method = NewMethodGroup(panel16, 4);
-    safe_method->setObjectName("safe_method");
-    safe_method->setGeometry(0, methodTop, kAreaWidth, kMethodHeight);
+    method_ = NewMethodGroup(lower, 4);
+    method_->setObjectName("safe_method");
+    method_->setGeometry(0, methodTop, kAreaWidth, kMethodHeight);
 
-    safe_menu = new QMenu(safe_keys);
-    safe_menu->setObjectName("safe_menu");
+    item_menu_ = new QMenu(items_);
+    item_menu_->setObjectName("safe_menu");
     // The keys act on the list while it has the focus.
     const auto addItem = [this](const char* name, const QString& caption, const QKeySequence& key) {
-        QAction* action = safe_menu->addAction(caption);
+        QAction* action = item_menu_->addAction(caption);
         action->setObjectName(name);
         if (!key.isEmpty()) {
             action->setShortcut(key);
             action->setShortcutContext(Qt::WidgetShortcut);
-            safe_keys->addAction(action);
+            items_->addAction(action);
         }
     };
     addItem("Newsafeitem1", "New...", {});
@@ -139,10 +128,10 @@ void TSafePage::BuildControls(QWidget* area)
     find->setObjectName("safe_find");
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
-        if (!safe_filter->isEnabled())
+        if (!filter_->isEnabled())
             return;
-        safe_filter->setFocus(Qt::ShortcutFocusReason);
-        safe_filter->selectAll();
+        filter_->setFocus(Qt::ShortcutFocusReason);
+        filter_->selectAll();
     });
 
     clipboard_timer_ = new QTimer(this);
@@ -154,44 +143,43 @@ void TSafePage::BuildControls(QWidget* area)
 
 void TSafePage::ArrangeContents(int keysWidth)
 {
-    const int top = kPanel17Border;
-    const int height = kPanel17Height - 2 * kPanel17Border;
+    const int top = kContentsBorder;
+    const int height = kContentsHeight - 2 * kContentsBorder;
     // A closed list is hidden, so that it keeps no focus.
-    safe_keys->setVisible(keysWidth > 0);
-    safe_keys->setGeometry(kPanel17Border, top, keysWidth, height);
-    const int splitterX = kPanel17Border + keysWidth;
-    Splitter3->setGeometry(splitterX, top, TSplitter::kWidth, height);
+    items_->setVisible(keysWidth > 0);
+    items_->setGeometry(kContentsBorder, top, keysWidth, height);
+    const int splitterX = kContentsBorder + keysWidth;
+    splitter_->setGeometry(splitterX, top, TSplitter::kWidth, height);
     const int valueX = splitterX + TSplitter::kWidth;
-    safe_value->setGeometry(valueX, top, std::max(0, kAreaWidth - kPanel17Border - valueX), height);
+    value_->setGeometry(valueX, top, std::max(0, kAreaWidth - kContentsBorder - valueX), height);
 }
 
 void TSafePage::WireControls()
 {
-    connect(btn_change_safe_password, &QPushButton::clicked, this,
-            Guarded([this] { btn_change_safe_passwordClick(); }));
-    connect(btn_new_safe, &QPushButton::clicked, this, Guarded([this] { btn_new_safeClick(); }));
-    connect(btn_safe, &QPushButton::clicked, this, Guarded([this] { btn_safeClick(); }));
+    connect(change_password_button_, &QPushButton::clicked, this, Guarded([this] { ChangePassword(); }));
+    connect(new_safe_button_, &QPushButton::clicked, this, Guarded([this] { NewOrCloseSafe(); }));
+    connect(open_button_, &QPushButton::clicked, this, Guarded([this] { OpenOrCloseSafe(); }));
     // Fires for a click and for the arrow keys alike.
-    connect(safe_keys, &QListWidget::itemSelectionChanged, this, Guarded([this] { KeysSelectionChanged(); }));
-    connect(safe_keys, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { safe_menu->popup(safe_keys->viewport()->mapToGlobal(at)); });
-    connect(Splitter3, &TSplitter::moved, this, [this](int width) { ArrangeContents(width); });
-    connect(safe_value, &QPlainTextEdit::textChanged, this, Guarded([this] { safe_valueChange(); }));
-    connect(safe_filter, &QLineEdit::textChanged, this, Guarded([this] { FilterChanged(); }));
+    connect(items_, &QListWidget::itemSelectionChanged, this, Guarded([this] { KeysSelectionChanged(); }));
+    connect(items_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { item_menu_->popup(items_->viewport()->mapToGlobal(at)); });
+    connect(splitter_, &TSplitter::moved, this, [this](int width) { ArrangeContents(width); });
+    connect(value_, &QPlainTextEdit::textChanged, this, Guarded([this] { StoreValue(); }));
+    connect(filter_, &QLineEdit::textChanged, this, Guarded([this] { FilterChanged(); }));
     const auto wire = [this](const char* name, void (TSafePage::*handler)()) {
-        connect(safe_menu->findChild<QAction*>(name), &QAction::triggered, this,
+        connect(item_menu_->findChild<QAction*>(name), &QAction::triggered, this,
                 Guarded([this, handler] { (this->*handler)(); }));
     };
-    wire("Newsafeitem1", &TSafePage::Newsafeitem1Click);
-    wire("Removesafeitem1", &TSafePage::Removesafeitem1Click);
-    wire("Renamesafeitem1", &TSafePage::Renamesafeitem1Click);
-    wire("Copysafevalue1", &TSafePage::Copysafevalue1Click);
-    wire("Exportsafe1", &TSafePage::Exportsafe1Click);
+    wire("Newsafeitem1", &TSafePage::NewItem);
+    wire("Removesafeitem1", &TSafePage::DeleteItem);
+    wire("Renamesafeitem1", &TSafePage::RenameItem);
+    wire("Copysafevalue1", &TSafePage::CopyValue);
+    wire("Exportsafe1", &TSafePage::Export);
 }
 
 bool TSafePage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == safe_filter && event->type() == QEvent::KeyPress)
+    if (watched == filter_ && event->type() == QEvent::KeyPress)
         return FilterKey(static_cast<QKeyEvent*>(event)->key());
     return QObject::eventFilter(watched, event);
 }
@@ -201,16 +189,16 @@ void TSafePage::KeysSelectionChanged()
     // Delete and close change the list with its signals blocked: an empty
     // selection seen here is the user's click.
     if (SelectedRow() < 0 && selected_item_ && !selected_item_->isHidden()) {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->setCurrentItem(selected_item_, QItemSelectionModel::ClearAndSelect);
+        const QSignalBlocker blocker(items_);
+        items_->setCurrentItem(selected_item_, QItemSelectionModel::ClearAndSelect);
         return;
     }
-    safe_keysClick();
+    ShowSelectedValue();
 }
 
 std::optional<TMethod> TSafePage::ChosenMethod() const
 {
-    return MethodChosenIn(*safe_method);
+    return MethodChosenIn(*method_);
 }
 
 }  // namespace sealwick

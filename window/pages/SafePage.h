@@ -49,6 +49,8 @@ public:
     TSafePage(QWidget* area, QLineEdit* safePassword);
     ~TSafePage() override;
 
+    QLineEdit* const password;
+
     // Asked before the window closes. Saves an open safe as "Close" does.
     // When that fails, asks whether to try again, to close without saving
     // (losing the changes since the last save) or to stay; staying raises
@@ -61,7 +63,7 @@ public:
     static void SetBackgroundSaveDelays(std::chrono::milliseconds pause, std::chrono::milliseconds longest);
 
     // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
-    void btn_safeClick();
+    void OpenOrCloseSafe();
     // The safe that "Open Safe" opens instead of asking for one, named
     // beside the button (an empty name: none, the dialog asks again). Nothing
     // is read before "Open Safe" is pressed with a password; the name stays
@@ -69,31 +71,31 @@ public:
     // when no file of that name exists.
     void SetPendingSafe(const QString& fileName);
     // "New Safe": starts a new safe, or saves and closes the open one.
-    void btn_new_safeClick();
+    void NewOrCloseSafe();
     // Selecting an item (mouse or keyboard) shows its value; one that does
     // not decrypt is shown as stored, and its error raised.
-    void safe_keysClick();
+    void ShowSelectedValue();
     // An edit of the memo stores the value of the selected item.
-    void safe_valueChange();
+    void StoreValue();
     // "New...": adds an item, refusing a name the safe already holds.
-    void Newsafeitem1Click();
+    void NewItem();
     // "Delete": removes the selected item once the user confirms it.
-    void Removesafeitem1Click();
+    void DeleteItem();
     // "Rename...": gives the selected item a new name, refusing one the
     // safe already holds; its value stays exactly as stored.
-    void Renamesafeitem1Click();
+    void RenameItem();
     // "Copy value": the selected item's value to the clipboard, marked as a
     // secret for clipboard managers and cleared again after
     // kClipboardSeconds unless something else was copied meanwhile.
-    void Copysafevalue1Click();
+    void CopyValue();
     // "Change": re-encrypts the open safe under the password box's text.
-    void btn_change_safe_passwordClick();
+    void ChangePassword();
     // "Export...": after a warning that the export is not encrypted, writes
     // the open safe, as it is now, as KeePass XML to a new file.
-    void Exportsafe1Click();
+    void Export();
 
     // The encrypted form of a text (and back) under the method chosen in
-    // `safe_method` and `current_safe_password`: the forms the open safe
+    // `method_` and `current_safe_password`: the forms the open safe
     // stores. The text unchanged when no safe is open.
     std::string safe_encrypt(const std::string& text) const;
     std::string safe_decrypt(const std::string& text) const;
@@ -106,11 +108,11 @@ protected:
 private:
     void BuildControls(QWidget* area);
     void WireControls();
-    // Places the list, the splitter and the memo in Panel17 for a list
+    // Places the list, the splitter and the memo in contents_ for a list
     // `keysWidth` wide (0: the list is closed).
     void ArrangeContents(int keysWidth);
 
-    // Runs safe_keysClick for a new selection. A selection cleared by the
+    // Runs ShowSelectedValue for a new selection. A selection cleared by the
     // user (a click below the items, a Ctrl+click) is put back: only
     // "Delete" and closing leave no item selected, so the memo's text always
     // has an item to go to.
@@ -130,7 +132,7 @@ private:
 
     // True with a safe open; otherwise shows "No safe to work with".
     bool SafeIsOpen() const;
-    // The method chosen in `safe_method`.
+    // The method chosen in `method_`.
     std::optional<TMethod> ChosenMethod() const;
     int SelectedRow() const;
     static std::string NameOf(const QListWidgetItem* item);
@@ -147,7 +149,7 @@ private:
     // Closes the open safe without saving it.
     void DiscardSafe();
     void ForgetPassword();
-    // Puts `text` into the memo without running safe_valueChange. `stored`
+    // Puts `text` into the memo without running StoreValue. `stored`
     // is the selected item's value as the safe holds it, which an edit back
     // to `text` stores again; none while no item's value is shown.
     void ShowValue(const std::string& text, const std::optional<std::string>& stored);
@@ -168,18 +170,17 @@ private:
     void SaveInBackground();
     void ShowItemsAfterMerge(const TSafeMergeReport& merged);
 
-    QLineEdit* safe_password;
-    QPushButton* btn_change_safe_password = nullptr;
-    QPushButton* btn_new_safe = nullptr;
-    QPushButton* btn_safe = nullptr;
-    TRadioGroup* safe_method = nullptr;
-    QLabel* safe_file_name = nullptr;
-    QLineEdit* safe_filter = nullptr;
-    QFrame* Panel17 = nullptr;
-    TItemList* safe_keys = nullptr;
-    TSplitter* Splitter3 = nullptr;
-    TMemo* safe_value = nullptr;
-    QMenu* safe_menu = nullptr;
+    QPushButton* change_password_button_ = nullptr;  // "Change"
+    QPushButton* new_safe_button_ = nullptr;  // "New Safe" / "Close"
+    QPushButton* open_button_ = nullptr;  // "Open Safe" / "Close"
+    TRadioGroup* method_ = nullptr;
+    QLabel* file_name_label_ = nullptr;  // the open or pending safe's name
+    QLineEdit* filter_ = nullptr;  // "Find (Ctrl+F)"
+    QFrame* contents_ = nullptr;  // holds the list, the splitter and the memo
+    TItemList* items_ = nullptr;  // the items' names
+    TSplitter* splitter_ = nullptr;
+    TMemo* value_ = nullptr;  // the selected item's value
+    QMenu* item_menu_ = nullptr;  // the list's pop-up menu
 
     QString pending_safe_;
 

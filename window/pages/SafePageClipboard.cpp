@@ -33,11 +33,11 @@ QMimeData* SecretMimeData(const QString& text)
 
 }  // namespace
 
-void TSafePage::Copysafevalue1Click()
+void TSafePage::CopyValue()
 {
     if (!SafeIsOpen())
         return;
-    const auto selected = safe_keys->selectedItems();
+    const auto selected = items_->selectedItems();
     if (selected.isEmpty())
         return;
     const TSecret value(safe_decrypt(safe_file->StoredValue(NameOf(selected.first()))));

@@ -17,7 +17,7 @@ const QString kExportFilter = "KeePass XML (*.xml)|*.xml";
 
 }  // namespace
 
-void TSafePage::Exportsafe1Click()
+void TSafePage::Export()
 {
     if (!SafeIsOpen())
         return;

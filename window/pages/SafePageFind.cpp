@@ -10,7 +10,7 @@ namespace sealwick {
 
 void TSafePage::FilterChanged()
 {
-    safe_keys->Filter(safe_filter->text());
+    items_->Filter(filter_->text());
     if (selected_item_ && selected_item_->isHidden())
         Deselect();
 }
@@ -19,19 +19,19 @@ bool TSafePage::FilterKey(int key)
 {
     switch (key) {
     case Qt::Key_Escape:
-        if (!safe_filter->text().isEmpty())
-            safe_filter->clear();
+        if (!filter_->text().isEmpty())
+            filter_->clear();
         else
-            safe_keys->setFocus(Qt::OtherFocusReason);
+            items_->setFocus(Qt::OtherFocusReason);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
-        safe_keys->setFocus(Qt::OtherFocusReason);
+        items_->setFocus(Qt::OtherFocusReason);
         if (SelectedRow() < 0) {
             // The first name shown, with its value.
-            for (int row = 0; row < safe_keys->count(); ++row) {
-                if (!safe_keys->item(row)->isHidden()) {
+            for (int row = 0; row < items_->count(); ++row) {
+                if (!items_->item(row)->isHidden()) {
                     Guarded([this, row] { SelectRow(row); })();
                     break;
                 }

@@ -65,18 +65,18 @@ void ShowNameTaken()
 
 }  // namespace
 
-void TSafePage::btn_safeClick()
+void TSafePage::OpenOrCloseSafe()
 {
     if (safe_file) {
         CloseSafe();
         return;
     }
-    const TSecret password(ToBytes(safe_password->text()));
-    if (password.Empty()) {
+    const TSecret typed(ToBytes(password->text()));
+    if (typed.Empty()) {
         MessageBox(kPleaseProvideThePassword, "Information", TMsgIcon::Information);
         return;
     }
-    current_safe_password = TSecret(password.Str());
+    current_safe_password = TSecret(typed.Str());
     // The password is kept only while its safe is open.
     const TOnExit forget([this] {
         if (!safe_file)
@@ -123,16 +123,16 @@ void TSafePage::SetPendingSafe(const QString& fileName)
 void TSafePage::ShowFileName(const QString& prefix, const QString& fileName)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    safe_file_name->setText(shown.isEmpty() ? QString()
-                                            : safe_file_name->fontMetrics().elidedText(prefix + shown, Qt::ElideMiddle,
-                                                                                       safe_file_name->width()));
-    safe_file_name->setToolTip(PlainToolTip(shown));
+    file_name_label_->setText(shown.isEmpty() ? QString()
+                                              : file_name_label_->fontMetrics().elidedText(
+                                                    prefix + shown, Qt::ElideMiddle, file_name_label_->width()));
+    file_name_label_->setToolTip(PlainToolTip(shown));
 }
 
-void TSafePage::btn_new_safeClick()
+void TSafePage::NewOrCloseSafe()
 {
-    const TSecret password(ToBytes(safe_password->text()));
-    if (password.Empty()) {
+    const TSecret typed(ToBytes(password->text()));
+    if (typed.Empty()) {
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
@@ -142,7 +142,7 @@ void TSafePage::btn_new_safeClick()
         CloseSafe();
         return;
     }
-    current_safe_password = TSecret(password.Str());
+    current_safe_password = TSecret(typed.Str());
     const TOnExit forget([this] {
         if (!safe_file)
             ForgetPassword();
@@ -170,14 +170,14 @@ void TSafePage::btn_new_safeClick()
     EnterOpenState(fileName);
 }
 
-void TSafePage::safe_keysClick()
+void TSafePage::ShowSelectedValue()
 {
     const int row = SelectedRow();
     if (!safe_file || row < 0)
         return;
-    QListWidgetItem* item = safe_keys->item(row);
+    QListWidgetItem* item = items_->item(row);
     selected_item_ = item;
-    safe_keys->setToolTip(PlainToolTip(item->text()));
+    items_->setToolTip(PlainToolTip(item->text()));
     // Emptied first, so that a failure below never leaves another item's
     // value in the memo under this item's name.
     ShowValue(std::string(), std::nullopt);
@@ -195,13 +195,13 @@ void TSafePage::safe_keysClick()
     ShowValue(value.Str(), stored);
 }
 
-void TSafePage::safe_valueChange()
+void TSafePage::StoreValue()
 {
     const int row = SelectedRow();
     if (!safe_file || row < 0)
         return;
-    const std::string name = NameOf(safe_keys->item(row));
-    const QString text = safe_value->Text();
+    const std::string name = NameOf(items_->item(row));
+    const QString text = value_->Text();
     if (shown_stored_ && text == shown_text_) {
         // Edited back to what was shown: the value as it was stored.
         safe_file->StoreEncrypted(name, *shown_stored_);
@@ -211,7 +211,7 @@ void TSafePage::safe_valueChange()
     safe_file->StoreEncrypted(name, safe_encrypt(value.Str()));
 }
 
-void TSafePage::Newsafeitem1Click()
+void TSafePage::NewItem()
 {
     if (!safe_file) {
         ShowNoSafe();
@@ -227,13 +227,13 @@ void TSafePage::Newsafeitem1Click()
     }
     AppendName(bytes);
     // Selected at once, so that what is typed next goes to it.
-    if (!safe_keys->Passes(FromBytes(bytes)))
-        safe_filter->clear();
-    SelectRow(safe_keys->count() - 1);
-    safe_value->setFocus(Qt::OtherFocusReason);
+    if (!items_->Passes(FromBytes(bytes)))
+        filter_->clear();
+    SelectRow(items_->count() - 1);
+    value_->setFocus(Qt::OtherFocusReason);
 }
 
-void TSafePage::Removesafeitem1Click()
+void TSafePage::DeleteItem()
 {
     if (!safe_file) {
         ShowNoSafe();
@@ -242,23 +242,23 @@ void TSafePage::Removesafeitem1Click()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    QListWidgetItem* item = safe_keys->item(row);
+    QListWidgetItem* item = items_->item(row);
     if (AskQuestion("Delete the item \"" + item->text() + "\"?", "Delete", {"Delete", "Cancel"}, 1) != 0)
         return;
     safe_file->Remove(NameOf(item));
     Deselect();
-    const QSignalBlocker blocker(safe_keys);
-    delete safe_keys->takeItem(row);
+    const QSignalBlocker blocker(items_);
+    delete items_->takeItem(row);
 }
 
-void TSafePage::Renamesafeitem1Click()
+void TSafePage::RenameItem()
 {
     if (!SafeIsOpen())
         return;
     const int row = SelectedRow();
     if (row < 0)
         return;
-    QListWidgetItem* item = safe_keys->item(row);
+    QListWidgetItem* item = items_->item(row);
     QString name = item->text();
     if (!InputQuery("Item name", "Enter the new name of the item", name, 255) || name == item->text())
         return;
@@ -277,23 +277,23 @@ void TSafePage::Renamesafeitem1Click()
     // The new section comes last in the file, and so does the name.
     Deselect();
     {
-        const QSignalBlocker blocker(safe_keys);
-        delete safe_keys->takeItem(row);
+        const QSignalBlocker blocker(items_);
+        delete items_->takeItem(row);
     }
     AppendName(newName);
-    if (!safe_keys->Passes(FromBytes(newName)))
-        safe_filter->clear();
-    SelectRow(safe_keys->count() - 1);
+    if (!items_->Passes(FromBytes(newName)))
+        filter_->clear();
+    SelectRow(items_->count() - 1);
 }
 
-void TSafePage::btn_change_safe_passwordClick()
+void TSafePage::ChangePassword()
 {
     if (!safe_file) {
         ShowNoSafe();
         return;
     }
-    const TSecret password(ToBytes(safe_password->text()));
-    if (password.Empty()) {
+    const TSecret typed(ToBytes(password->text()));
+    if (typed.Empty()) {
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
@@ -304,12 +304,12 @@ void TSafePage::btn_change_safe_passwordClick()
     WipeText(again);
     if (!confirmed)
         return;
-    if (repeated.Str() != password.Str()) {
+    if (repeated.Str() != typed.Str()) {
         MessageBox("The passwords differ; the safe password has not been changed", "Error", TMsgIcon::Stop);
         return;
     }
-    safe_file->ChangePassword(password.Str());
-    current_safe_password = TSecret(password.Str());
+    safe_file->ChangePassword(typed.Str());
+    current_safe_password = TSecret(typed.Str());
     MessageBox(kSafePasswordChanged, "Information", TMsgIcon::Information);
 }
 
@@ -358,8 +358,8 @@ bool TSafePage::SafeIsOpen() const
 
 int TSafePage::SelectedRow() const
 {
-    const auto selected = safe_keys->selectedItems();
-    return selected.isEmpty() ? -1 : safe_keys->row(selected.first());
+    const auto selected = items_->selectedItems();
+    return selected.isEmpty() ? -1 : items_->row(selected.first());
 }
 
 std::string TSafePage::NameOf(const QListWidgetItem* item)
@@ -372,17 +372,17 @@ void TSafePage::AppendName(const std::string& name)
 {
     auto* item = new QListWidgetItem(FromBytes(name));
     item->setData(Qt::UserRole, QByteArray::fromStdString(name));
-    const QSignalBlocker blocker(safe_keys);
-    safe_keys->addItem(item);
+    const QSignalBlocker blocker(items_);
+    items_->addItem(item);
 }
 
 void TSafePage::EnterOpenState(const QString& fileName)
 {
     pending_safe_.clear();
-    btn_safe->setText("Close");
-    safe_method->setEnabled(false);
+    open_button_->setText("Close");
+    method_->setEnabled(false);
     ShowFileName("Safe file: ", fileName);
-    safe_filter->setEnabled(true);
+    filter_->setEnabled(true);
     SetValueEditable(false);
 }
 
@@ -404,40 +404,40 @@ void TSafePage::DiscardSafe()
     background_error_shown_ = false;
     save_timer_->stop();
     ForgetPassword();
-    btn_safe->setText("Open");
-    safe_method->setEnabled(true);
+    open_button_->setText("Open");
+    method_->setEnabled(true);
     ShowFileName(QString(), QString());
     Deselect();
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->clear();
-        safe_keys->Filter(QString());
+        const QSignalBlocker blocker(items_);
+        items_->clear();
+        items_->Filter(QString());
     }
     {
-        const QSignalBlocker blocker(safe_filter);
-        safe_filter->clear();
-        safe_filter->setEnabled(false);
+        const QSignalBlocker blocker(filter_);
+        filter_->clear();
+        filter_->setEnabled(false);
     }
 }
 
 void TSafePage::SelectRow(int row)
 {
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        const QSignalBlocker blocker(items_);
+        items_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     }
-    safe_keys->scrollToItem(safe_keys->item(row));
-    safe_keysClick();
+    items_->scrollToItem(items_->item(row));
+    ShowSelectedValue();
 }
 
 void TSafePage::Deselect()
 {
     selected_item_ = nullptr;
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->clearSelection();
-        safe_keys->setCurrentRow(-1);
-        safe_keys->setToolTip(QString());
+        const QSignalBlocker blocker(items_);
+        items_->clearSelection();
+        items_->setCurrentRow(-1);
+        items_->setToolTip(QString());
     }
     ShowValue(std::string(), std::nullopt);
     SetValueEditable(false);
@@ -445,11 +445,11 @@ void TSafePage::Deselect()
 
 void TSafePage::SetValueEditable(bool editable)
 {
-    safe_value->setReadOnly(!editable);
-    safe_value->setPlaceholderText(editable || !safe_file ? QString() : "Select an item to see or change its value");
+    value_->setReadOnly(!editable);
+    value_->setPlaceholderText(editable || !safe_file ? QString() : "Select an item to see or change its value");
     // Qt 6.4 paints a placeholder that comes or goes only with the next
     // change of the text.
-    safe_value->viewport()->update();
+    value_->viewport()->update();
 }
 
 void TSafePage::ForgetPassword()
@@ -461,12 +461,12 @@ void TSafePage::ShowValue(const std::string& text, const std::optional<std::stri
 {
     ForgetShownValue();
     {
-        const QSignalBlocker blocker(safe_value);
-        safe_value->SetText(FromBytes(text));
+        const QSignalBlocker blocker(value_);
+        value_->SetText(FromBytes(text));
     }
     if (stored) {
         shown_stored_ = *stored;
-        shown_text_ = safe_value->Text();
+        shown_text_ = value_->Text();
     }
 }
 

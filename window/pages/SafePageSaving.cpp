@@ -94,12 +94,12 @@ void TSafePage::WireBackgroundSave()
     save_timer_->setSingleShot(true);
     connect(save_timer_, &QTimer::timeout, this, Guarded([this] { SaveInBackground(); }));
     // Every change of the safe shows in the memo, the list or the password.
-    connect(safe_value, &QPlainTextEdit::textChanged, this, [this] { ChangeMade(); });
-    QAbstractItemModel* names = safe_keys->model();
+    connect(value_, &QPlainTextEdit::textChanged, this, [this] { ChangeMade(); });
+    QAbstractItemModel* names = items_->model();
     connect(names, &QAbstractItemModel::rowsInserted, this, [this] { ChangeMade(); });
     connect(names, &QAbstractItemModel::rowsRemoved, this, [this] { ChangeMade(); });
     connect(names, &QAbstractItemModel::dataChanged, this, [this] { ChangeMade(); });
-    connect(btn_change_safe_password, &QPushButton::clicked, this, [this] { ChangeMade(); });
+    connect(change_password_button_, &QPushButton::clicked, this, [this] { ChangeMade(); });
 }
 
 void TSafePage::ChangeMade()
@@ -167,17 +167,17 @@ void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
 {
     const std::optional<std::string> selected =
         selected_item_ ? std::optional<std::string>(NameOf(selected_item_)) : std::nullopt;
-    const QString toolTip = safe_keys->toolTip();
+    const QString toolTip = items_->toolTip();
     selected_item_ = nullptr;
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->clear();
+        const QSignalBlocker blocker(items_);
+        items_->clear();
     }
     for (const std::string& name : safe_file->Names())
         AppendName(name);
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->Filter(safe_keys->FilterText());
+        const QSignalBlocker blocker(items_);
+        items_->Filter(items_->FilterText());
     }
     if (!selected)
         return;
@@ -194,11 +194,11 @@ void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
     }
     // The memo is left alone, its cursor and its undo with it.
     {
-        const QSignalBlocker blocker(safe_keys);
-        safe_keys->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        const QSignalBlocker blocker(items_);
+        items_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     }
-    selected_item_ = safe_keys->item(row);
-    safe_keys->setToolTip(toolTip);
+    selected_item_ = items_->item(row);
+    items_->setToolTip(toolTip);
 }
 
 void TSafePage::ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen)

@@ -56,7 +56,7 @@ TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
     WriteFile(xml, "keep me");
     DialogSeam::QueueAnswer(0);
     DialogSeam::QueueFileName(xml);
-    EXPECT_THROW(page->Exportsafe1Click(), EFExistsError);
+    EXPECT_THROW(page->Export(), EFExistsError);
     EXPECT_EQ(ReadFile(xml), "keep me");
     EXPECT_TRUE(LooksOpen());
 }

@@ -11,7 +11,7 @@
 
 #include "engine/Operations.h"
 #include "platform/FileFaults.h"
-#include "window/FormMain.h"
+#include "window/MainWindow.h"
 #include "window/widgets/PageControl.h"
 #include "window/widgets/PasswordEdit.h"
 
@@ -40,10 +40,10 @@ void SafePageTest::Build()
 
 void SafePageInWindow::Build()
 {
-    auto form = std::make_unique<Tform_main>();
+    auto form = std::make_unique<TMainWindow>();
     form->pages->SetCurrentIndex(3);
     area = form->Area(3);
-    password = form->safe_password;
+    password = form->safe_page->password;
     page = form->safe_page;
     top = std::move(form);
 }

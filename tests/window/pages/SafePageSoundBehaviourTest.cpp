@@ -103,7 +103,7 @@ TEST_F(SafePageTest, UndecryptableSafeIsNotOpened)
         WriteFile(SafePath("s.sfe"), file.content);
         TypePassword("pw");
         DialogSeam::QueueFileName(SafePath("s.sfe"));
-        EXPECT_THROW(page->btn_safeClick(), Exception);
+        EXPECT_THROW(page->OpenOrCloseSafe(), Exception);
         EXPECT_EQ(Button("btn_safe")->text(), "Open");
         EXPECT_TRUE(Method()->isEnabled());
         EXPECT_EQ(Keys()->count(), 0) << "never a partly listed safe";
@@ -151,7 +151,7 @@ TEST_F(UndecryptableValue, FailedChangeOfPasswordLeavesTheOldOneInForce)
 {
     TypePassword("new");
     DialogSeam::QueueInput("new");
-    EXPECT_THROW(page->btn_change_safe_passwordClick(), Exception);
+    EXPECT_THROW(page->ChangePassword(), Exception);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ListedNames(), QStringList({"good", "bad"}));
     EXPECT_EQ(Keys()->currentRow(), 0);
@@ -177,10 +177,10 @@ protected:
     {
         switch (GetParam().closer) {
         case Closer::CloseButton:
-            page->btn_safeClick();
+            page->OpenOrCloseSafe();
             break;
         case Closer::NewSafeButton:
-            page->btn_new_safeClick();
+            page->NewOrCloseSafe();
             break;
         }
     }
@@ -234,7 +234,7 @@ TEST_F(SafePageTest, FolderGoneBeforeTheCloseKeepsTheSafeOpen)
     AddItem("a");
     ASSERT_TRUE(QDir(dir.filePath("sub")).removeRecursively());
     WriteFile(dir.filePath("sub"), "a file where the folder was");
-    EXPECT_THROW(page->btn_safeClick(), EFCreateError);
+    EXPECT_THROW(page->OpenOrCloseSafe(), EFCreateError);
     EXPECT_TRUE(LooksOpen());
     EXPECT_EQ(ListedNames(), QStringList({"a"}));
 }

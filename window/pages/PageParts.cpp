@@ -1,0 +1,64 @@
+#include "window/pages/PageParts.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "window/widgets/HeaderPanel.h"
+#include "window/widgets/Memo.h"
+#include "window/widgets/PageControl.h"
+#include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
+
+namespace sealwick {
+
+static_assert(kAreaWidth == TPageControl::kPageWidth - 2 * kPageMargin);
+static_assert(kAreaHeight == TPageControl::kPageHeight - 2 * kPageMargin);
+
+QWidget* NewPageArea(QWidget* page, const TPageHeader& header, const QString& passwordName, TPasswordEdit*& password)
+{
+    auto* area = new QWidget(page);
+    area->setObjectName(page->objectName() + QStringLiteral("_area"));
+    area->setGeometry(kPageMargin, kPageMargin, kAreaWidth, kAreaHeight);
+    auto* panel = new THeaderPanel(area, header.title, header.text, header.picture, header.pictureSize);
+    panel->setGeometry(0, 0, kAreaWidth, THeaderPanel::kHeight);
+
+    NewLabel(area, QStringLiteral("Password:"), 0, 88);
+    password = new TPasswordEdit(area);
+    password->setObjectName(passwordName);
+    password->setGeometry(64, 80, 121, 18);
+    return area;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, QRect place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(place);
+    return button;
+}
+
+TMemo* NewMemo(const QString& name, bool readOnly)
+{
+    auto* memo = new TMemo(nullptr, readOnly);
+    memo->setObjectName(name);
+    return memo;
+}
+
+TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name)
+{
+    TRadioGroup* group = NewMethodGroup(parent);
+    group->setObjectName(name);
+    return group;
+}
+
+}  // namespace sealwick

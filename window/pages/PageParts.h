@@ -1,0 +1,45 @@
+// The pieces every page is built from: its usable area, the header and the
+// "Password:" row that each page starts with, and the labelled controls.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace sealwick {
+
+class TMemo;
+class TPasswordEdit;
+class TRadioGroup;
+
+// Every page keeps a margin of 10 pixels, leaving an area of 883 x 463.
+constexpr int kPageMargin = 10;
+constexpr int kAreaWidth = 883;
+constexpr int kAreaHeight = 463;
+
+// What a page's header shows: its title, a line on what it does, and a
+// picture of `pictureSize`.
+struct TPageHeader {
+    QString title;
+    QString text;
+    QString picture;
+    QSize pictureSize;
+};
+
+// The usable area of `page` inside its margin, named after the page
+// ("page1_area"), with the header at its top and the "Password:" row below
+// it; returns the area, the password edit named `passwordName` in `password`.
+QWidget* NewPageArea(QWidget* page, const TPageHeader& header, const QString& passwordName, TPasswordEdit*& password);
+
+QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y);
+// A push button that never is the default button, so that Enter presses it
+// only while it has the focus.
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, QRect place);
+// A memo without a parent, for a text column to take over.
+TMemo* NewMemo(const QString& name, bool readOnly);
+TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name);
+
+}  // namespace sealwick
