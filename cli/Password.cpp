@@ -67,10 +67,10 @@ TSecret AskTerminal(const TPasswordSource& source, const char* prompt)
 TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool confirm)
 {
     if (!source.variable.empty()) {
-        std::optional<std::string> value = EnvironmentValue(source.variable);
+        const std::optional<TSecret> value = TakeEnvironmentSecret(source.variable);
         if (!value)
             throw Exception("The environment variable " + source.variable + " is not set");
-        return PasswordBytes(TSecret(std::move(*value)));
+        return PasswordBytes(*value);
     }
     if (!source.file.empty()) {
         if (source.standardInputTaken && IsStandardInput(source.file))

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Secret.h"
+
 namespace sealwick {
 
 // The arguments, the program's name first. On POSIX systems those of
@@ -14,8 +16,11 @@ namespace sealwick {
 // name can be given.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// The value of the environment variable `name`, as UTF-8 on Windows; none
-// when it is not set.
-std::optional<std::string> EnvironmentValue(const std::string& name);
+// The secret in the environment variable `name` (as UTF-8 on Windows), or
+// none when it is not set. Once read, the value is overwritten where the
+// process keeps it (on Linux also what /proc/PID/environ shows) and the
+// variable is removed, so that neither a look at the process nor a program
+// it starts finds it.
+std::optional<TSecret> TakeEnvironmentSecret(const std::string& name);
 
 }  // namespace sealwick

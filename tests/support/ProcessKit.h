@@ -102,6 +102,7 @@ public:
     TProgram& operator=(const TProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // Writes `text` to the program's standard input and closes it.
     void Feed(const std::string& text)
