@@ -16,6 +16,10 @@ namespace sealwick {
 // name can be given.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The value of the environment variable `name`, as UTF-8 on Windows; none
+// when it is not set. Not for secrets: see TakeEnvironmentSecret.
+std::optional<std::string> EnvironmentValue(const std::string& name);
+
 // The secret in the environment variable `name` (as UTF-8 on Windows), or
 // none when it is not set. Once read, the value is overwritten where the
 // process keeps it (on Linux also what /proc/PID/environ shows) and the

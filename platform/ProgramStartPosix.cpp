@@ -13,6 +13,14 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
+std::optional<std::string> EnvironmentValue(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
 // The values lie in the block the system handed the program at its start
 // (which /proc/PID/environ reads) or in copies setenv made: each is
 // overwritten where it lies, also a second variable of the same name.

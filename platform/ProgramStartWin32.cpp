@@ -29,6 +29,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
+std::optional<std::string> EnvironmentValue(const std::string& name)
+{
+    const std::wstring wideName = sys::Wide(name);
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>(std::string());
+    std::wstring value(size, L'\0');
+    const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+    value.resize(got < size ? got : 0);
+    return sys::Utf8(value);
+}
+
 namespace {
 
 // Wipes the values of `name` in one of the C library's copies of the
