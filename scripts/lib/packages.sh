@@ -51,3 +51,8 @@ SEALWICK_PACKAGE_PACKAGES=(
 # GoogleTest's source to build it with the cross compiler, and zip for the
 # Windows download (scripts/package-windows).
 SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip)
+
+# What building the Qt for Windows needs beyond the Windows build
+# (scripts/build-qt-windows): the host's Qt tools of the same release, and
+# what fetches and unpacks Debian's source with its signature checked.
+SEALWICK_QT_WINDOWS_PACKAGES=(qt6-base-dev-tools dpkg-dev debian-archive-keyring xz-utils perl)
