@@ -24,6 +24,7 @@ struct TCliOptions {
     std::string newPasswordVariable;
     std::string newPasswordFile;
     bool quiet = false;
+    bool confirmCheck = false;  // --confirm-check: the earlier program's check phrase reads as words
 };
 
 // The program's command line and what the chosen command does once the

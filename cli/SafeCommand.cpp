@@ -6,6 +6,9 @@
 #include "platform/Exception.h"
 #include "platform/FileQueries.h"
 #include "platform/Messages.h"
+#include "platform/Terminal.h"
+#include "safe/LegacyCheck.h"
+#include "safe/UserSettings.h"
 
 namespace sealwick {
 
@@ -35,9 +38,50 @@ void RequireOpened(TSafeFile::OpenResult result)
     case TSafeFile::OpenResult::CouldNotOpen:
         throw Exception(kCouldNotOpenSafe);
     case TSafeFile::OpenResult::InvalidPassword:
+    case TSafeFile::OpenResult::UnconfirmedCheck:
         break;
     }
     throw Exception(kInvalidPasswordForThisSafe);
+}
+
+// Whether the user, asked on the terminal, says that the phrase reads as
+// plain words; false without a terminal.
+bool ConfirmedOnTerminal(const std::string& phrase)
+{
+    const std::string question = "This safe was made by the earlier program. Under this password and method its "
+                                 "check phrase reads:\n    " +
+                                 phrase +
+                                 "\nIf that reads as plain words, the password is right. Open the safe and keep "
+                                 "the phrase to check passwords by? [y/N] ";
+    const std::optional<TSecret> answer = ReadTerminalLine(question.c_str());
+    return answer && (answer->Str() == "y" || answer->Str() == "Y" || answer->Str() == "yes");
+}
+
+// Opens a safe through `open` (given the confirmed check texts of the
+// earlier program's safes, and where to put those a safe holds). The first
+// safe of that program is opened only when the user confirms its phrase,
+// by --confirm-check or on the terminal; the phrase is then kept in the
+// user's settings and the safe opened under it. Without that, nothing is
+// opened, so nothing can be saved under an unconfirmed check.
+void OpenChecked(const TCliOptions& options,
+                 const std::function<TSafeFile::OpenResult(const std::optional<TCheckTexts>&, TCheckTexts*)>& open)
+{
+    TUserSettings settings;
+    TCheckTexts found;
+    TSafeFile::OpenResult result = open(ConfirmedLegacyCheck(settings), &found);
+    if (result == TSafeFile::OpenResult::UnconfirmedCheck) {
+        if (!options.confirmCheck && !ConfirmedOnTerminal(found.phrase))
+            throw Exception("This safe was made by the earlier program, whose check phrase Sealwick does not know "
+                            "yet. Under this password and method the phrase reads: \"" +
+                            found.phrase +
+                            "\". If that reads as plain words, the password is right: run the command again with "
+                            "--confirm-check (or on a terminal, answer its question), and Sealwick keeps the phrase "
+                            "in " +
+                            settings.Path() + " to tell right passwords from wrong ones from then on.");
+        ConfirmLegacyCheck(settings, found);
+        result = open(found, nullptr);
+    }
+    RequireOpened(result);
 }
 
 }  // namespace
@@ -54,15 +98,21 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
         throw EFOpenError(path, kNotRegularFile);
     const TSecret password = CommandPassword(options, false);
     std::optional<TSafeFile> safe;
-    RequireOpened(TSafeFile::Open(path, method, password.Str(), safe));
+    OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
+        return TSafeFile::Open(path, method, password.Str(), safe, check, found);
+    });
     return std::move(*safe);
 }
 
-TLockedSafe::TLockedSafe(const std::string& path, TMethod method, const TSecret& password) : lock_(path)
+TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password)
+    : lock_(path)
 {
     if (!lock_.Exists())
         throw EFOpenError(path, ENOENT);
-    RequireOpened(TSafeFile::OpenBytes(path, lock_.Read(), method, password.Str(), safe_));
+    const std::string bytes = lock_.Read();
+    OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
+        return TSafeFile::OpenBytes(path, bytes, method, password.Str(), safe_, check, found);
+    });
 }
 
 std::string SafeTextBytes(std::string_view utf8, const char* what)

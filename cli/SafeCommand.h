@@ -33,7 +33,10 @@ TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, c
 // The safe at `path` with the command's method and password. Raises
 // EFOpenError when there is no such file or it is no regular file, and
 // Exception "Could not open safe" or "Invalid password for this safe" when
-// it does not open.
+// it does not open. A safe of the earlier program opens under the check
+// texts the user confirmed (safe/LegacyCheck.h); the first one asks to
+// confirm its phrase (--confirm-check, or a question on the terminal) and
+// raises Exception saying how when it is not confirmed.
 TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
 
 // The safe at `path` opened for a change, its file locked (TFileLock) from
@@ -45,7 +48,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
 // 10 s.
 class TLockedSafe {
 public:
-    TLockedSafe(const std::string& path, TMethod method, const TSecret& password);
+    TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password);
     TSafeFile& operator*() { return *safe_; }
     TSafeFile* operator->() { return &*safe_; }
 

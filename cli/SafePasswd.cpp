@@ -12,7 +12,7 @@ int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
     const TSecret password = CommandPassword(options, false);
     const TSecret newPassword = CommandNewPassword(options);
     WarnIfPasswordUnused(method);
-    TLockedSafe safe(arguments.path, method, password);
+    TLockedSafe safe(arguments.path, options, method, password);
     safe->ChangePassword(newPassword.Str());
     safe->Save();
     return kExitSuccess;

@@ -15,7 +15,7 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
     WarnIfPasswordUnused(method);
     const TSecret input = ReadStandardInput();
     const TSecret value(SafeTextBytes(input.View(), "value"));
-    TLockedSafe safe(arguments.path, method, password);
+    TLockedSafe safe(arguments.path, options, method, password);
     safe->Store(name, value.Str());
     safe->Save();
     return kExitSuccess;

@@ -37,6 +37,9 @@ void AddGlobalOptions(TCli& cli)
             ->type_name("FILE");
     newVariable->excludes(newFile);
     app.add_flag("-q,--quiet", options.quiet, "Show no progress");
+    app.add_flag("--confirm-check", options.confirmCheck,
+                 "A safe of the earlier program: its check phrase reads as plain words, so open it and keep the "
+                 "phrase to check passwords by");
     app.set_version_flag("--version", "sealwick-cli " SEALWICK_VERSION);
 }
 

@@ -1,5 +1,5 @@
-// Asking for a secret on the terminal the program runs in (on Windows: its
-// console), without echo.
+// Asking on the terminal the program runs in (on Windows: its console): for
+// a secret without echo, for an answer with it.
 #pragma once
 
 #include <optional>
@@ -15,5 +15,8 @@ namespace sealwick {
 // signal) ends the program during the read. Raises Exception when the
 // terminal cannot be read.
 std::optional<TSecret> ReadHiddenLine(const char* prompt);
+
+// The same with echo on, for an answer that is no secret (yes or no).
+std::optional<TSecret> ReadTerminalLine(const char* prompt);
 
 }  // namespace sealwick

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -92,9 +93,7 @@ void WriteText(int fd, const char* text)
     }
 }
 
-}  // namespace
-
-std::optional<TSecret> ReadHiddenLine(const char* prompt)
+std::optional<TSecret> ReadLine(const char* prompt, bool echo)
 {
     TFileDescriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     termios probe;
@@ -103,7 +102,9 @@ std::optional<TSecret> ReadHiddenLine(const char* prompt)
 
     TSecret line;
     {
-        TEchoOff echoOff(terminal.Get());
+        std::optional<TEchoOff> echoOff;
+        if (!echo)
+            echoOff.emplace(terminal.Get());
         WriteText(terminal.Get(), prompt);
         for (;;) {
             char c;
@@ -119,8 +120,21 @@ std::optional<TSecret> ReadHiddenLine(const char* prompt)
         }
     }
     // The line end the user typed was not echoed.
-    WriteText(terminal.Get(), "\n");
+    if (!echo)
+        WriteText(terminal.Get(), "\n");
     return line;
+}
+
+}  // namespace
+
+std::optional<TSecret> ReadHiddenLine(const char* prompt)
+{
+    return ReadLine(prompt, false);
+}
+
+std::optional<TSecret> ReadTerminalLine(const char* prompt)
+{
+    return ReadLine(prompt, true);
 }
 
 }  // namespace sealwick

@@ -55,16 +55,17 @@ private:
     HANDLE handle_;
 };
 
-// Echo off for its lifetime, on every way out.
+// A line read with echo off (or on, when `echo`) for its lifetime, on every
+// way out.
 class TEchoOff {
 public:
-    explicit TEchoOff(HANDLE input) : input_(input)
+    TEchoOff(HANDLE input, bool echo) : input_(input)
     {
         GetConsoleMode(input, &gSavedMode);
         gConsoleInput.store(input);
         SetConsoleCtrlHandler(restoreOnControl, TRUE);
-        const DWORD quiet = (gSavedMode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT};
-        SetConsoleMode(input, quiet);
+        const DWORD lines = gSavedMode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
+        SetConsoleMode(input, echo ? lines | ENABLE_ECHO_INPUT : lines & ~DWORD{ENABLE_ECHO_INPUT});
     }
     ~TEchoOff()
     {
@@ -79,9 +80,7 @@ private:
     HANDLE input_;
 };
 
-}  // namespace
-
-std::optional<TSecret> ReadHiddenLine(const char* prompt)
+std::optional<TSecret> ReadLine(const char* prompt, bool echo)
 {
     const TConsoleHandle input(L"CONIN$");
     const TConsoleHandle output(L"CONOUT$");
@@ -91,7 +90,7 @@ std::optional<TSecret> ReadHiddenLine(const char* prompt)
 
     std::wstring typed;
     {
-        const TEchoOff echoOff(input.Get());
+        const TEchoOff echoOff(input.Get(), echo);
         writeConsole(output.Get(), sys::Wide(prompt));
         // Read until the line end; a long line comes in several reads.
         for (;;) {
@@ -118,10 +117,23 @@ std::optional<TSecret> ReadHiddenLine(const char* prompt)
         }
     }
     // The line end the user typed was not echoed.
-    writeConsole(output.Get(), L"\r\n");
+    if (!echo)
+        writeConsole(output.Get(), L"\r\n");
     TSecret line(sys::Utf8(typed));
     secure_wipe(typed.data(), typed.size() * sizeof(wchar_t));
     return line;
+}
+
+}  // namespace
+
+std::optional<TSecret> ReadHiddenLine(const char* prompt)
+{
+    return ReadLine(prompt, false);
+}
+
+std::optional<TSecret> ReadTerminalLine(const char* prompt)
+{
+    return ReadLine(prompt, true);
 }
 
 }  // namespace sealwick

@@ -6,6 +6,8 @@
 #include "engine/Operations.h"
 #include "platform/Exception.h"
 #include "platform/Wipe.h"
+#include "safe/MaskedCheck.h"
+#include "safe/SafeShape.h"
 #include "safe/ValidationTexts.h"
 
 namespace sealwick {
@@ -108,26 +110,29 @@ TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
 }
 
 TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMethod> method,
-                                      const std::string& password, std::optional<TSafeFile>& safe)
+                                      const std::string& password, std::optional<TSafeFile>& safe,
+                                      const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found)
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
-    return OpenIni(TMemIniFile(path), known, password, safe);
+    return OpenIni(TMemIniFile(path), known, password, safe, legacyCheck, found);
 }
 
 TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes,
                                            std::optional<TMethod> method, const std::string& password,
-                                           std::optional<TSafeFile>& safe)
+                                           std::optional<TSafeFile>& safe,
+                                           const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found)
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
     TMemIniFile ini = TMemIniFile::Empty(path);
     ini.SetText(bytes);
-    return OpenIni(std::move(ini), known, password, safe);
+    return OpenIni(std::move(ini), known, password, safe, legacyCheck, found);
 }
 
 TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const std::string& password,
-                                         std::optional<TSafeFile>& safe)
+                                         std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
+                                         TCheckTexts* found)
 {
     // What follows a zero byte is not read; saving would drop it for good.
     if (file.LostTextAfterZero())
@@ -136,6 +141,9 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
     const std::vector<std::string> sections = ini.ReadSections();
+    // A file with the shape of a safe that this key does not open is a safe
+    // under another key (or another method).
+    const OpenResult notThisKey = SafeItemCount(ini) ? OpenResult::InvalidPassword : OpenResult::CouldNotOpen;
 
     std::size_t validation = 0;
     const std::string ourSection = candidate.Encrypt(std::string(kValidationLabel));
@@ -147,18 +155,29 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const
         candidate.label_ = kValidationLabel;
         candidate.phrase_ = kValidationPhrase;
     } else {
-        // A legacy safe: its own label and phrase, known only by their lengths.
+        // A safe of the earlier program, whose own label and phrase are
+        // known only once the user confirmed them.
         if (sections.empty() || !ini.SectionExists(sections.front()))
             return OpenResult::CouldNotOpen;
+        const std::string firstValue = ini.ReadString(sections.front(), kValueKey);
+        if (method == TMethod::Blowfish && IsOurCheckUnderSomeBlowfishKey(sections.front(), firstValue))
+            return OpenResult::InvalidPassword;
         try {
             candidate.label_ = candidate.Decrypt(sections.front());
-            candidate.phrase_ = candidate.Decrypt(ini.ReadString(sections.front(), kValueKey));
+            candidate.phrase_ = candidate.Decrypt(firstValue);
         } catch (const Exception&) {
-            return OpenResult::CouldNotOpen;  // what a wrong key gives, or no safe at all
+            return notThisKey;  // what a wrong key gives, or no safe at all
         }
         if (!isPrintableAscii(candidate.label_, kValidationLabelLength) ||
             !isPrintableAscii(candidate.phrase_, kValidationPhraseLength))
-            return OpenResult::CouldNotOpen;
+            return notThisKey;
+        if (!legacyCheck) {
+            if (found)
+                *found = candidate.CheckTexts();
+            return OpenResult::UnconfirmedCheck;
+        }
+        if (candidate.label_ != legacyCheck->label || candidate.phrase_ != legacyCheck->phrase)
+            return OpenResult::InvalidPassword;
     }
 
     // Every section but the validation section is an item, wherever the

@@ -16,6 +16,7 @@
 #include "ciphers/Methods.h"
 #include "platform/Exception.h"
 #include "safe/IniFile.h"
+#include "safe/ValidationTexts.h"
 
 namespace sealwick {
 
@@ -29,28 +30,39 @@ public:
 
 class TSafeFile {
 public:
-    enum class OpenResult { Opened, CouldNotOpen, InvalidPassword };
+    enum class OpenResult { Opened, CouldNotOpen, InvalidPassword, UnconfirmedCheck };
 
-    // Opens the safe at `path` with the method and (non-empty) password. On
-    // CouldNotOpen / InvalidPassword `safe` is left empty. A file that cannot
-    // be read raises EFOpenError; a validation value or item name that cannot
-    // be decrypted raises that error and no safe is opened. A file with
-    // anything after a zero byte (which ends the text that is read) raises
-    // ESafeFileDamaged: saving it would drop what follows.
+    // Opens the safe at `path` with the method and (non-empty) password.
+    // Unless it opens, `safe` is left empty:
+    // - CouldNotOpen: the file holds no safe (none at all, or no file with
+    //   the shape of one, safe/SafeShape.h);
+    // - InvalidPassword: a safe that this method and password do not open;
+    // - UnconfirmedCheck: a safe of the earlier program while `legacyCheck`
+    //   is none: `found` (when given) gets the label and phrase that its
+    //   first section decrypts to (printable ASCII of 15 and 44
+    //   characters), for the user to judge whether they read as plain
+    //   words; once confirmed they are the `legacyCheck` of the next Open.
+    // A safe of ours opens only when its validation section is found under
+    // this key and holds our phrase; a safe of the earlier program only
+    // when its first section decrypts to exactly `legacyCheck`. Under
+    // Blowfish a near key gives near texts, and without the check a safe of
+    // ours would open under it (safe/MaskedCheck.h tells that case apart).
     //
-    // Without a section named by our encrypted validation label, the file's
-    // first section is taken as the validation section of a legacy safe when
-    // its name and value decrypt to printable ASCII of exactly 15 and 44
-    // characters; the safe keeps that label and phrase from then on.
-    // An empty password or no method raises Exception, as they
+    // A file that cannot be read raises EFOpenError; a validation value or
+    // item name that cannot be decrypted raises that error and no safe is
+    // opened. A file with anything after a zero byte (which ends the text
+    // that is read) raises ESafeFileDamaged: saving it would drop what
+    // follows. An empty password or no method raises Exception, as they
     // would leave every text in the clear.
     static OpenResult Open(const std::string& path, std::optional<TMethod> method, const std::string& password,
-                           std::optional<TSafeFile>& safe);
+                           std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck = {},
+                           TCheckTexts* found = nullptr);
     // Opens the safe from `bytes`, the content of the file at `path` as read
     // already (under a TFileLock, say), with the rules of Open; Save writes
     // to `path`.
     static OpenResult OpenBytes(const std::string& path, std::string_view bytes, std::optional<TMethod> method,
-                                const std::string& password, std::optional<TSafeFile>& safe);
+                                const std::string& password, std::optional<TSafeFile>& safe,
+                                const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.
@@ -105,6 +117,9 @@ public:
     // The validation section's name: the encrypted validation label under
     // this safe's method and password.
     std::string ValidationSection() const;
+    // The label and phrase this safe was opened or made with: ours, or
+    // those of the earlier program.
+    TCheckTexts CheckTexts() const { return {label_, phrase_}; }
 
     // The encrypted form of a text under this safe's method and password.
     std::string Encrypt(const std::string& text) const;
@@ -117,7 +132,8 @@ public:
 private:
     TSafeFile(TMemIniFile ini, TMethod method, std::string password);
     static OpenResult OpenIni(TMemIniFile file, TMethod method, const std::string& password,
-                              std::optional<TSafeFile>& safe);
+                              std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
+                              TCheckTexts* found);
 
     // The item's stored value; none for a name not in the safe; raises as
     // Show for a listed item without one.

@@ -31,6 +31,11 @@ std::optional<std::size_t> SafeItemCount(std::string_view bytes)
 {
     TMemIniFile ini = TMemIniFile::Empty(std::string());
     ini.SetText(bytes);
+    return SafeItemCount(ini);
+}
+
+std::optional<std::size_t> SafeItemCount(const TMemIniFile& ini)
+{
     const std::vector<std::string> sections = ini.ReadSections();
     if (sections.empty())
         return std::nullopt;

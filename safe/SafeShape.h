@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "safe/IniFile.h"
+
 namespace sealwick {
 
 // The number of items in `bytes` when they have the shape of a safe file,
@@ -15,5 +17,7 @@ namespace sealwick {
 // method writes). The first section is the validation section; every other
 // one is an item.
 std::optional<std::size_t> SafeItemCount(std::string_view bytes);
+// The same for a file already read.
+std::optional<std::size_t> SafeItemCount(const TMemIniFile& ini);
 
 }  // namespace sealwick

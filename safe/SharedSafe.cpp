@@ -39,7 +39,8 @@ void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
     for (int n = 1;; ++n) {
         std::string name = ConflictedCopyName(safe.Path(), n);
         std::optional<TSafeFile> copy;
-        if (TSafeFile::OpenBytes(name, text, safe.Method(), safe.Password(), copy) != TSafeFile::OpenResult::Opened)
+        if (TSafeFile::OpenBytes(name, text, safe.Method(), safe.Password(), copy, safe.CheckTexts()) !=
+            TSafeFile::OpenResult::Opened)
             throw Exception("The safe cannot be copied");  // its own bytes always open again
         try {
             copy->Save(TTargetRule::MustNotExist);
@@ -60,10 +61,12 @@ void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
 
 TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
+                                 const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
                                  std::chrono::milliseconds lockWait)
 {
     TSafeFileSeen bytes = ReadShared(path, lockWait);
-    const auto result = TSafeFile::OpenBytes(path, bytes ? *bytes : std::string(), method, password, safe);
+    const auto result =
+        TSafeFile::OpenBytes(path, bytes ? *bytes : std::string(), method, password, safe, legacyCheck, found);
     if (result == TSafeFile::OpenResult::Opened)
         seen = std::move(bytes);
     return result;

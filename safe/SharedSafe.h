@@ -22,12 +22,13 @@ namespace sealwick {
 // there was no file.
 using TSafeFileSeen = std::optional<std::string>;
 
-// Opens the safe at `path` as TSafeFile::Open does, reading it under its
-// lock (waiting at most `lockWait`), and sets `seen` to the bytes read (none
-// for a path that names no file, which gives CouldNotOpen). Raises as
-// TFileLock does.
+// Opens the safe at `path` as TSafeFile::Open does (with `legacyCheck` and
+// `found`), reading it under its lock (waiting at most `lockWait`), and sets
+// `seen` to the bytes read (none for a path that names no file, which gives
+// CouldNotOpen). Raises as TFileLock does.
 TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
+                                 const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
                                  std::chrono::milliseconds lockWait = TFileLock::kDefaultTimeout);
 
 // The file's bytes now, read under its lock; none when there is no file.

@@ -7,7 +7,7 @@ _sealwick_cli()
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     local global_options='-h --help -m --method --password-env --password-file
-        --new-password-env --new-password-file -q --quiet --version'
+        --new-password-env --new-password-file -q --quiet --confirm-check --version'
     COMPREPLY=()
 
     # The value of the option before the cursor.

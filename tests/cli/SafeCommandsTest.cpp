@@ -54,7 +54,7 @@ TEST(SafeCommands, EveryCommandRoundTripsInEachMethod)
         if (std::string(method) != "rijndael") {
             const TCliResult old = Safe(method, {"list", safe});
             EXPECT_EQ(old.status, 1);
-            EXPECT_EQ(old.err, std::string("sealwick-cli: ") + kCouldNotOpenSafe + "\n");
+            EXPECT_EQ(old.err, std::string("sealwick-cli: ") + kInvalidPasswordForThisSafe + "\n");
         }
     }
 }
@@ -121,7 +121,7 @@ TEST(SafeCommands, FailedCommandsSaySoAndLeaveTheFileAsItWas)
     } cases[] = {
         {"show a missing name", {"show", safe, "nope"}, "", "The safe holds no item named \"nope\""},
         {"remove a missing name", {"remove", safe, "nope"}, "", "The safe holds no item named \"nope\""},
-        {"wrong password", {"set", safe, "item"}, "new", kCouldNotOpenSafe, "OTHER"},
+        {"wrong password", {"set", safe, "item"}, "new", kInvalidPasswordForThisSafe, "OTHER"},
         {"value not UTF-8", {"set", safe, "item"}, "caf\xe9", "The value is not valid UTF-8 text"},
         {"name not UTF-8", {"set", safe, "caf\xe9"}, "x", "The item name is not valid UTF-8 text"},
         {"empty new password", {"--new-password-env", "EMPTY", "passwd", safe}, "", kPleaseProvideAPassword},
@@ -172,7 +172,7 @@ TEST(SafeCommands, SafeThatDoesNotOpenIsReportedAndLeftAlone)
 
     const TCliResult otherMethod = Safe("des", {"list", safe});
     EXPECT_EQ(otherMethod.status, 1);
-    EXPECT_EQ(otherMethod.err, std::string("sealwick-cli: ") + kCouldNotOpenSafe + "\n");
+    EXPECT_EQ(otherMethod.err, std::string("sealwick-cli: ") + kInvalidPasswordForThisSafe + "\n");
 }
 
 #if defined(_WIN32)

@@ -104,7 +104,7 @@ TEST(SafeExportImport, ExportWritesNoFileWhenItCannot)
         {"existing file",
          {"export", dir / "s.sfe", "-o", dir / "taken.xml"},
          kCannotCreateFile + (dir / "taken.xml") + ": File exists"},
-        {"wrong password", {"export", dir / "s.sfe", "-o", dir / "out.xml"}, kCouldNotOpenSafe, "OTHER"},
+        {"wrong password", {"export", dir / "s.sfe", "-o", dir / "out.xml"}, kInvalidPasswordForThisSafe, "OTHER"},
         {"control character",
          {"export", dir / "control.sfe", "-o", dir / "out.xml"},
          "The item \"bell\" cannot be exported: its value holds the character U+0007, which KeePass's XML format "

@@ -22,11 +22,14 @@ static_assert(kOldLabelText.size() == 15 && kOldPhraseText.size() == 44);
 const std::string kOldLabel(kOldLabelText);
 const std::string kOldPhrase(kOldPhraseText);
 
+const TCheckTexts kOldCheck{kOldLabel, kOldPhrase};
+
 class LegacySafeTest : public testing::Test {
 protected:
-    static TSafeFile::OpenResult TryOpen(const std::string& path, const SafeKey& key, std::optional<TSafeFile>& safe)
+    static TSafeFile::OpenResult TryOpen(const std::string& path, const SafeKey& key, std::optional<TSafeFile>& safe,
+                                         const std::optional<TCheckTexts>& check = kOldCheck)
     {
-        const auto result = TSafeFile::Open(path, key.method, key.password, safe);
+        const auto result = TSafeFile::Open(path, key.method, key.password, safe, check);
         EXPECT_EQ(safe.has_value(), result == TSafeFile::OpenResult::Opened);
         return result;
     }
@@ -69,6 +72,26 @@ TEST_F(LegacySafeTest, OpensEditsAndChangesPasswordUnderEveryMethod)
     }
 }
 
+TEST_F(LegacySafeTest, AnUnconfirmedCheckOpensNothingAndTellsThePhrase)
+{
+    for (const SafeKey& key : AllMethods()) {
+        SCOPED_TRACE(key.method);
+        write_file(path, SafeText(key, items, kOldLabel, kOldPhrase));
+        const std::string bytes = read_file(path);
+        std::optional<TSafeFile> safe = TSafeFile::Create(folder / "other.sfe", key.method, key.password);
+        TCheckTexts found;
+        EXPECT_EQ(TSafeFile::Open(path, key.method, key.password, safe, std::nullopt, &found),
+                  TSafeFile::OpenResult::UnconfirmedCheck);
+        EXPECT_FALSE(safe.has_value());
+        EXPECT_EQ(found, kOldCheck);
+        EXPECT_EQ(read_file(path), bytes);
+
+        // Other texts than those confirmed: not a right password.
+        const TCheckTexts otherCheck{kOldLabel, "Another phrase, of forty-four ASCII letters."};
+        EXPECT_EQ(TryOpen(path, key, safe, otherCheck), TSafeFile::OpenResult::InvalidPassword);
+    }
+}
+
 TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
 {
     const SafeKey key{TMethod::TripleDES, "oldpass"};
@@ -79,7 +102,7 @@ TEST_F(LegacySafeTest, AnotherPasswordOrMethodDoesNotOpen)
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
         std::optional<TSafeFile> safe;
-        EXPECT_EQ(TryOpen(path, other, safe), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(TryOpen(path, other, safe), TSafeFile::OpenResult::InvalidPassword);
     }
 }
 
@@ -101,14 +124,69 @@ TEST_F(LegacySafeTest, AFirstSectionOfOtherTextsDoesNotOpen)
         SCOPED_TRACE(label + " / " + phrase);
         write_file(path, SafeText(key, items, label, phrase));
         std::optional<TSafeFile> safe;
-        EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(TryOpen(path, key, safe, std::nullopt), TSafeFile::OpenResult::InvalidPassword);
     }
 
-    // Nor does a file that is no safe at all.
+    // A file that is no safe at all.
     for (const std::string text : {"", "[plain]\r\nvalue=text\r\n", "[QUJD]\r\nvalue=QUJD\r\n", "just text"}) {
         write_file(path, text);
         std::optional<TSafeFile> safe;
-        EXPECT_EQ(TryOpen(path, key, safe), TSafeFile::OpenResult::CouldNotOpen) << text;
+        EXPECT_EQ(TryOpen(path, key, safe, std::nullopt), TSafeFile::OpenResult::CouldNotOpen) << text;
+    }
+}
+
+// Every password that differs from the right one in one character (each
+// position, each printable ASCII character), for safes of ours and of the
+// earlier program, under every method. Under Blowfish a near key gives a
+// near mask, whose view of the check texts is near them and often
+// printable: only the exact check tells it apart. A near password opens a
+// safe only when it makes the same key (a bit that DES ignores; Rijndael's
+// key, which no password reaches).
+TEST_F(LegacySafeTest, NoPasswordOneCharacterOffOpensASafe)
+{
+    const std::string right = "Pa5s:wd!";
+    const std::string probe = "a probe text of three blocks";
+    struct Layout {
+        const char* name;
+        std::string label, phrase;
+        std::optional<TCheckTexts> check;
+    };
+    const std::vector<Layout> layouts = {
+        {"ours, no check confirmed", std::string(kValidationLabel), std::string(kValidationPhrase), std::nullopt},
+        {"ours, a check confirmed", std::string(kValidationLabel), std::string(kValidationPhrase), kOldCheck},
+        {"earlier program's", kOldLabel, kOldPhrase, kOldCheck},
+    };
+    for (const SafeKey& method : AllMethods()) {
+        const SafeKey key{method.method, right};
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(layout.name);
+            SCOPED_TRACE(key.method);
+            write_file(path, SafeText(key, items, layout.label, layout.phrase));
+            std::size_t opened = 0, sameKey = 0;
+            for (std::size_t at = 0; at < right.size(); ++at) {
+                for (char c = 0x20; c < 0x7f; ++c) {
+                    if (c == right[at])
+                        continue;
+                    SafeKey near = key;
+                    near.password[at] = c;
+                    const bool same = near.Enc(probe) == key.Enc(probe);
+                    std::optional<TSafeFile> safe;
+                    const auto result = TryOpen(path, near, safe, layout.check);
+                    EXPECT_EQ(result, same ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::InvalidPassword)
+                        << near.password;
+                    opened += result == TSafeFile::OpenResult::Opened;
+                    sameKey += same;
+                }
+            }
+            EXPECT_EQ(opened, sameKey);
+            // What makes the same key: a DES parity bit in each of 8 bytes;
+            // any password for Rijndael.
+            const std::size_t expected = key.method == TMethod::DES         ? 8
+                                         : key.method == TMethod::Rijndael  ? 752
+                                         : key.method == TMethod::TripleDES ? 8
+                                                                            : 0;
+            EXPECT_EQ(sameKey, expected);
+        }
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(SafeFileTest, AnotherMethodOrPasswordDoesNotOpen)
           SafeKey{TMethod::Rijndael, "secret"}, SafeKey{TMethod::DES, "Secret"}, SafeKey{TMethod::DES, "secret1"}}) {
         SCOPED_TRACE(other.method);
         SCOPED_TRACE(other.password);
-        EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::CouldNotOpen);
+        EXPECT_EQ(TryOpen(path, other), TSafeFile::OpenResult::InvalidPassword);
     }
     EXPECT_EQ(read_file(path), bytes);
     EXPECT_EQ(folder.entries(), Strings{"safe.sfe"});

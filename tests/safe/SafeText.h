@@ -43,7 +43,7 @@ inline std::string SafeText(const SafeKey& key, const Items& items = {},
 // still opens its safes.
 inline TSafeFile::OpenResult OldPasswordResult(TMethod method)
 {
-    return method == TMethod::Rijndael ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::CouldNotOpen;
+    return method == TMethod::Rijndael ? TSafeFile::OpenResult::Opened : TSafeFile::OpenResult::InvalidPassword;
 }
 
 inline const std::vector<SafeKey>& AllMethods()

@@ -155,15 +155,15 @@ TEST_F(SharedSafeTest, OnlyASafeUnderTheSameKeyIsMergedInto)
 }
 
 // Blowfish here spreads a key byte's change little: a file under "pw2"
-// passes for a legacy safe under "pw1", with other validation texts and item
-// names that are garbage. It is no file to merge into.
+// decrypts under "pw1" to texts near its own. It does not open, and is no
+// file to merge into.
 TEST_F(SharedSafeTest, AFileThatOnlyPassesForALegacySafeIsNotMergedInto)
 {
     const SafeKey mine{TMethod::Blowfish, "pw1"}, near{TMethod::Blowfish, "pw2"};
     const std::string other = SafeText(near, {{"mail", "1"}});
     std::optional<TSafeFile> garbled;
-    ASSERT_EQ(TSafeFile::OpenBytes(path, other, mine.method, mine.password, garbled), TSafeFile::OpenResult::Opened)
-        << "the premise: the near key opens it";
+    ASSERT_EQ(TSafeFile::OpenBytes(path, other, mine.method, mine.password, garbled),
+              TSafeFile::OpenResult::InvalidPassword);
 
     write_file(path, SafeText(mine, {{"mail", "1"}}));
     TSafeFile safe = Open(mine);
