@@ -89,7 +89,7 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     Click(SafeButton());
     EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + kPleaseProvideThePassword});
     OpenSafeWith(QStringLiteral("wrong"));
-    EXPECT_EQ(TakeMessages(), QStringList{kCouldNotOpenSafeMessage});
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Error: ") + kInvalidPasswordForThisSafe});
     EXPECT_EQ(FileName()->text(), path);
 
     OpenSafeWith(QStringLiteral("pw"));

@@ -15,7 +15,9 @@
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 #include "platform/Wipe.h"
+#include "safe/LegacyCheck.h"
 #include "safe/SafeShape.h"
+#include "safe/UserSettings.h"
 #include "window/Dialogs.h"
 #include "window/ErrorBox.h"
 #include "window/TextBytes.h"
@@ -58,6 +60,18 @@ void ShowNoSafe()
     MessageBox(kNoSafeToWorkWith, "Error", TMsgIcon::Stop);
 }
 
+// Asks whether the check phrase of a safe of the earlier program reads as
+// plain words; Cancel is the default.
+bool ConfirmCheckPhrase(const std::string& phrase)
+{
+    const QString text = "This safe was made by the earlier program. Under this password and method its check "
+                         "phrase reads:\n\n    " +
+                         QString::fromLatin1(phrase) +
+                         "\n\nIf that reads as plain words, the password is right: open the safe, and Sealwick "
+                         "keeps the phrase to tell right passwords from wrong ones from then on.";
+    return AskQuestion(text, "Open Safe", {"Open", "Cancel"}, 1) == 0;
+}
+
 void ShowNameTaken()
 {
     MessageBox("An item with this name already exists", "Error", TMsgIcon::Stop);
@@ -90,17 +104,30 @@ void TSafePage::OpenOrCloseSafe()
     // Opened into a local first: a safe that fails in any way is never the page's.
     std::optional<TSafeFile> opened;
     TSafeFileSeen seen;
-    switch (OpenShared(FileNameBytes(fileName), ChosenMethod(), current_safe_password.Str(), opened, seen)) {
+    const std::string path = FileNameBytes(fileName);
+    TUserSettings settings;
+    TCheckTexts found;
+    TSafeFile::OpenResult result = OpenShared(path, ChosenMethod(), current_safe_password.Str(), opened, seen,
+                                              ConfirmedLegacyCheck(settings), &found);
+    if (result == TSafeFile::OpenResult::UnconfirmedCheck) {
+        // The first safe of the earlier program: only the user can tell its
+        // phrase from a near key's view of it. Nothing opens until then.
+        if (!ConfirmCheckPhrase(found.phrase))
+            return;
+        ConfirmLegacyCheck(settings, found);
+        result = OpenShared(path, ChosenMethod(), current_safe_password.Str(), opened, seen, found);
+    }
+    switch (result) {
     case TSafeFile::OpenResult::CouldNotOpen:
-        // What a wrong password gives too: the name goes only when there is
-        // no such file, so that the next press asks for another.
+        // The name goes only when there is no such file, so that the next
+        // press asks for another.
         if (!QFileInfo::exists(fileName))
             SetPendingSafe(QString());
-        // Nearly always a wrong password or method: the file does not say.
         MessageBox(QString(kCouldNotOpenSafe) + QLatin1Char('\n') + kCheckPasswordAndMethod, "Information",
                    TMsgIcon::Information);
         return;
     case TSafeFile::OpenResult::InvalidPassword:
+    case TSafeFile::OpenResult::UnconfirmedCheck:
         MessageBox(kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
         return;
     case TSafeFile::OpenResult::Opened:

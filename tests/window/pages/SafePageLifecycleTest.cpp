@@ -86,12 +86,65 @@ TEST_F(SafePageTest, AnotherPasswordOrMethodDoesNotOpenTheSafe)
         SCOPED_TRACE(attempt.password + std::string(entry_of(attempt.method).name));
         Messages().clear();
         OpenSafe(SafePath("s.sfe"), attempt.password, attempt.method);
-        ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
+        ExpectMessage(Messages(), kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
         EXPECT_FALSE(LooksOpen());
         EXPECT_TRUE(Method()->isEnabled());
         EXPECT_EQ(Keys()->count(), 0);
     }
     EXPECT_EQ(ReadFile(SafePath("s.sfe")), written);
+}
+
+// A safe of the earlier program: the first one shows its check phrase and
+// opens only on "Open" (Cancel the default); from then on the phrase is
+// known, and a near password (under Blowfish, a near view of the phrase)
+// opens nothing and asks nothing.
+TEST_F(SafePageTest, AnEarlierProgramsSafeAsksOnceWhetherItsPhraseReadsAsWords)
+{
+    const std::string settings = (dir.filePath("settings/settings.ini")).toStdString();
+    const QByteArray before = qgetenv("SEALWICK_SETTINGS");
+    qputenv("SEALWICK_SETTINGS", QByteArray::fromStdString(settings));
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("SEALWICK_SETTINGS", value); }
+    } const restore{before};
+
+    const std::string label = "Old Safe Label!", phrase = "A legacy phrase of forty-four ASCII letters.";
+    const auto section = [](const std::string& pw, const std::string& name, const std::string& value) {
+        return "[" + encrypt_text(pw, name, TMethod::Blowfish) +
+               "]\r\nvalue=" + encrypt_text(pw, value, TMethod::Blowfish) + "\r\n\r\n";
+    };
+    const std::string old = section("Pa5s:wd!", label, phrase) + section("Pa5s:wd!", "mail", "hunter2");
+    WriteFile(SafePath("old.sfe"), old);
+
+    OpenSafe(SafePath("old.sfe"), "Pa5s:wd!");  // no answer queued: Cancel
+    ASSERT_EQ(DialogSeam::Questions().size(), 1u);
+    const DialogSeam::Question asked = DialogSeam::Questions()[0];
+    EXPECT_TRUE(asked.text.contains(QString::fromStdString(phrase))) << asked.text.toStdString();
+    EXPECT_EQ(asked.buttons, QStringList({"Open", "Cancel"}));
+    EXPECT_EQ(asked.defaultButton, 1);
+    EXPECT_FALSE(LooksOpen());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(settings)));
+
+    DialogSeam::QueueAnswer(0);
+    OpenSafe(SafePath("old.sfe"), "Pa5s:wd!");
+    ASSERT_TRUE(LooksOpen());
+    EXPECT_EQ(ListedNames(), QStringList({"mail"}));
+    Click("btn_safe");
+    EXPECT_EQ(ReadFile(SafePath("old.sfe")), old);
+
+    DialogSeam::Questions().clear();
+    for (const char* near : {"@a5s:wd!", "Pa5s:wd\"", "Pa5t:wd!"}) {
+        SCOPED_TRACE(near);
+        Messages().clear();
+        OpenSafe(SafePath("old.sfe"), near);
+        ExpectMessage(Messages(), kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
+        EXPECT_FALSE(LooksOpen());
+    }
+    EXPECT_TRUE(DialogSeam::Questions().empty());
+    OpenSafe(SafePath("old.sfe"), "Pa5s:wd!");
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_TRUE(DialogSeam::Questions().empty());
 }
 
 TEST_F(SafePageTest, DeleteAsksNamingTheItemAndLeavesNoneSelectedAndTheMemoEmpty)
@@ -159,7 +212,7 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
 
     Messages().clear();
     OpenSafe(SafePath(), "old", TMethod::TripleDES);
-    ExpectMessage(Messages(), kCouldNotOpenSafeMessage, "Information", TMsgIcon::Information);
+    ExpectMessage(Messages(), kInvalidPasswordForThisSafe, "Error", TMsgIcon::Stop);
     OpenSafe(SafePath(), "new", TMethod::TripleDES);
     ASSERT_TRUE(LooksOpen());
     SelectItem(1);
