@@ -58,22 +58,21 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     Name(plain);
 
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + plain +
-                                          QStringLiteral(" has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + plain +
+                                        QStringLiteral(" has been locked. Original file has not been overwritten")});
     EXPECT_EQ(ReadFile(plain), content);
     const std::string locked = ReadFile(plain + QStringLiteral(".locked"));
     EXPECT_NE(locked, content);
 
     // Again: the locked file is replaced without asking.
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeMessages().size(), 1);
+    EXPECT_EQ(TakeNotice().size(), 1);
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 
     Name(plain + QStringLiteral(".locked"));
     Run(form->file_page->decrypt_button);
-    EXPECT_EQ(TakeMessages(),
-              QStringList{QStringLiteral("Information: ") + plain +
-                          QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + plain +
+                                        QStringLiteral(".locked has been unlocked. Locked file has not been removed")});
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), content);
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 }
@@ -113,7 +112,7 @@ TEST_F(FilePageTest, ErrorsNameTheFileAndShowNoSuccess)
     for (const auto& c : cases) {
         Name(c.name);
         Run(c.button);
-        EXPECT_EQ(TakeMessages(), QStringList{c.shown}) << c.name.toStdString();
+        EXPECT_EQ(TakeNotice(), QStringList{c.shown}) << c.name.toStdString();
     }
     // No output of a failed operation, not even an empty ".unlocked" file,
     // and no temporary file left behind.
@@ -132,12 +131,12 @@ TEST_F(FilePageTest, RelativeNameIsUsedAndReportedAsTyped)
 
     Name(QStringLiteral("r.txt"));
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
-                                  "Information: r.txt has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral(
+                                "Information: r.txt has been locked. Original file has not been overwritten")});
     Name(QStringLiteral("./r.txt.locked"));
     Run(form->file_page->decrypt_button);
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ./r.txt.locked has been unlocked. Locked "
-                                                         "file has not been removed")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ./r.txt.locked has been unlocked. Locked "
+                                                       "file has not been removed")});
     EXPECT_EQ(ReadFile(Path(QStringLiteral("r.txt.locked.unlocked"))), content);
 }
 

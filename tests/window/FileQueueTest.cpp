@@ -81,15 +81,15 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
         EXPECT_EQ(form->file_page->file_name->text(), Quoted(paths));
 
         Run(form->file_page->encrypt_button);
-        EXPECT_EQ(TakeMessages(),
+        EXPECT_EQ(TakeNotice(),
                   QStringList{QStringLiteral("Information: 3 files have been locked. ") + kOriginalsKept});
         QStringList locked;
         for (const QString& path : paths)
             locked << path + QStringLiteral(".locked");
         Drop(form->file_tab, locked);
         Run(form->file_page->decrypt_button);
-        EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral(
-                                      "Information: 3 files have been unlocked. Locked files have not been removed")});
+        EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral(
+                                    "Information: 3 files have been unlocked. Locked files have not been removed")});
         for (const QString& path : paths)
             EXPECT_EQ(ReadFile(path + QStringLiteral(".locked.unlocked")), ReadFile(path));
         for (const QString& path : locked) {
@@ -108,8 +108,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     const QString missing = Path(QStringLiteral("missing"));
     Drop(form->file_tab, {good[0], missing, good[1]});
     Run(form->file_page->encrypt_button);
-    ASSERT_EQ(DialogSeam::Messages().size(), 1u);
-    const DialogSeam::Message shown = DialogSeam::Messages().front();
+    const DialogSeam::Message shown = FileNotice();
     EXPECT_EQ(shown.caption, QStringLiteral("Sealwick"));
     EXPECT_EQ(shown.icon, TMsgIcon::Stop);
     const QStringList lines = shown.text.split(u'\n');
@@ -119,7 +118,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     EXPECT_TRUE(lines[3].startsWith(missing + QStringLiteral(": ") + kCannotOpenFile + missing))
         << lines[3].toStdString();
     EXPECT_TRUE(shown.details.isEmpty());
-    TakeMessages();
+    TakeNotice();
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("one"), QStringLiteral("one.locked"), QStringLiteral("two"),
                                     QStringLiteral("two.locked")}));
 
@@ -130,8 +129,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     many << good[0] + QStringLiteral(".locked");
     Drop(form->file_tab, many);
     Run(form->file_page->decrypt_button);
-    ASSERT_EQ(DialogSeam::Messages().size(), 1u);
-    const DialogSeam::Message more = DialogSeam::Messages().front();
+    const DialogSeam::Message more = FileNotice();
     EXPECT_TRUE(more.text.startsWith(
         QStringLiteral("1 of 13 files has been unlocked. Locked files have not been removed\n\nNot unlocked:\n")));
     EXPECT_TRUE(more.text.endsWith(QStringLiteral("\nand 2 more (see the details)"))) << more.text.toStdString();
@@ -139,7 +137,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     EXPECT_FALSE(more.text.contains(many[10] + u':'));
     EXPECT_EQ(more.details.split(u'\n').size(), 12);
     EXPECT_TRUE(more.details.contains(many[11] + u':'));
-    TakeMessages();
+    TakeNotice();
     EXPECT_EQ(ReadFile(good[0] + QStringLiteral(".locked.unlocked")), ReadFile(good[0]));
 }
 
@@ -154,13 +152,13 @@ TEST_F(FileQueueTest, EditingTheQueueOrChoosingOneFileMakesOneName)
     const QString typed = Quoted(paths) + u' ';
     EXPECT_EQ(form->file_page->file_name->text(), typed);
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeMessages().size(), 1);
+    EXPECT_EQ(TakeNotice().size(), 1);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));  // "x" "y"  is no file
 
     DialogSeam::QueueFileNames({paths[1]});
     Click(form->file_page->select_button);
     EXPECT_EQ(form->file_page->file_name->text(), paths[1]);
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + paths[1] +
-                                          QStringLiteral(" has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + paths[1] +
+                                        QStringLiteral(" has been locked. Original file has not been overwritten")});
 }

@@ -128,7 +128,7 @@ TEST_F(FileWorkTest, ProgressBoxForALargeFileOnlyAndNoSecondOperation)
 
         gate->Open();
         WaitForEnd();
-        EXPECT_EQ(TakeMessages(),
+        EXPECT_EQ(TakeNotice(),
                   QStringList{QStringLiteral("Information: ") + path +
                               QStringLiteral(" has been locked. Original file has not been overwritten")});
         EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (c.size / 8 + 1) * 8);
@@ -187,15 +187,15 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     gate->Open();
     Click(form->file_page->encrypt_button);
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
-                                          QStringLiteral(".locked: Is a directory.")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
+                                        QStringLiteral(".locked: Is a directory.")});
 
     const QString wrong = Path(QStringLiteral("big.bin.locked"));
     form->file_page->file_name->setText(wrong);
     Click(form->file_page->decrypt_button);
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong +
-                                          QStringLiteral(": Is a directory.")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + wrong +
+                                        QStringLiteral(": Is a directory.")});
     EXPECT_TRUE(form->file_page->decrypt_button->isEnabled());
 }
 
@@ -246,7 +246,7 @@ TEST_F(FileWorkTest, WindowIsNotBlockedByTheProgressBox)
     gate->Open();
     WaitForEnd();
     EXPECT_TRUE(form->file_page->file_name->isEnabled());
-    EXPECT_EQ(TakeMessages().size(), 1);
+    EXPECT_EQ(TakeNotice().size(), 1);
 }
 
 // Several files above the threshold in all share one box, which names the
@@ -282,7 +282,7 @@ TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
     QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
     gate->Open();
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(),
+    EXPECT_EQ(TakeNotice(),
               QStringList{QStringLiteral("Information: 1 of 3 files has been locked. Original files have not been "
                                          "overwritten\n\nNot locked after Cancel: 2 files")});
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("q1"), QStringLiteral("q1.locked"), QStringLiteral("q2"),
@@ -302,8 +302,8 @@ TEST_F(FileWorkTest, CloseTurnedDownByTheSafePageLeavesTheWorkRunning)
     EXPECT_TRUE(form->file_page->work->Busy());
     gate->Open();
     WaitForEnd();
-    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("Information: ") + path +
-                                          QStringLiteral(" has been locked. Original file has not been overwritten")});
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + path +
+                                        QStringLiteral(" has been locked. Original file has not been overwritten")});
     EXPECT_EQ(ReadFile(path + QStringLiteral(".locked")).size(), (3 * kThreshold / 8 + 1) * 8);
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_TRUE(form->close());

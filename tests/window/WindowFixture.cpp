@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "window/widgets/Notice.h"
 #include "window/widgets/PasswordEdit.h"
 
 using namespace sealwick;
@@ -67,6 +68,23 @@ QStringList WindowTest::TakeMessages()
         result << message.caption + QStringLiteral(": ") + message.text;
     DialogSeam::Messages().clear();
     return result;
+}
+
+DialogSeam::Message WindowTest::FileNotice() const
+{
+    EXPECT_TRUE(DialogSeam::Messages().empty()) << DialogSeam::Messages().front().text.toStdString();
+    const TNotice& notice = *form->file_page->notice;
+    EXPECT_EQ(notice.isHidden(), notice.Text().isEmpty());
+    return {notice.Text(), notice.Caption(), notice.Icon(), notice.Details()};
+}
+
+QStringList WindowTest::TakeNotice()
+{
+    const DialogSeam::Message shown = FileNotice();
+    form->file_page->notice->Clear();
+    if (shown.text.isEmpty())
+        return {};
+    return {shown.caption + QStringLiteral(": ") + shown.text};
 }
 
 QString WindowTest::Path(const QString& name) const

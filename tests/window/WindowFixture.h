@@ -41,6 +41,11 @@ protected:
 
     // The messages shown since the last call, as "caption: text".
     QStringList TakeMessages();
+    // What the file page's notice shows, as a box would have said it, and
+    // no box shown meanwhile (a failure otherwise).
+    DialogSeam::Message FileNotice() const;
+    // The same as "caption: text" (none: empty), and the notice cleared.
+    QStringList TakeNotice();
     QString Path(const QString& name) const;
     static std::string ReadFile(const QString& path);
     static void WriteFile(const QString& path, const std::string& bytes);

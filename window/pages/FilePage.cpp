@@ -21,6 +21,7 @@
 #include "window/pages/FileWork.h"
 #include "window/pages/PageParts.h"
 #include "window/widgets/MessagePanel.h"
+#include "window/widgets/Notice.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
 
@@ -52,6 +53,9 @@ TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
     lower->setGeometry(0, 256, kAreaWidth, kAreaHeight - 256);
     method = NewNamedMethodGroup(lower, QStringLiteral("file_encryption_method"));
     method->setGeometry(0, 0, TMessagePanel::kMethodWidth, lower->height());
+    notice = new TNotice(area);
+    notice->setObjectName(QStringLiteral("file_notice"));
+    notice->setGeometry(200, 76, kAreaWidth - 200, 25);
 
     auto* drop =
         new TFileDrop(area->parentWidget(), file_name, [this](const QStringList& names) { SetFileNames(names); });
@@ -98,25 +102,33 @@ void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTex
             caption += QStringLiteral(" (%1 of %2)").arg(i + 1).arg(shownNames.size());
         captions.push_back(caption);
     }
+    notice->Clear();
     SetButtonsEnabled(false);
     work->Start(operation, std::move(key.Str()), std::move(names), chosen, std::move(captions),
                 [this, texts, shownNames](const TFileWork::TOutcome& outcome) {
                     SetButtonsEnabled(true);
-                    if (outcome.stopped)
-                        return;
-                    if (shownNames.size() == 1) {
-                        // EAbort (a Cancel) shows nothing.
-                        if (outcome.errors.front())
-                            std::rethrow_exception(outcome.errors.front());
-                        ShowInformation(shownNames.front() + texts.done);
-                        return;
-                    }
-                    const TQueueReport report = QueueReport(texts, shownNames, outcome);
-                    if (report.stop)
-                        MessageBox(report.text, QCoreApplication::applicationName(), TMsgIcon::Stop, report.details);
-                    else if (!report.text.isEmpty())
-                        ShowInformation(report.text);
+                    if (!outcome.stopped)
+                        Report(texts, shownNames, outcome);
                 });
+}
+
+// In the page's notice: the work may end while the user types elsewhere,
+// and a box would catch the keys.
+void TFilePage::Report(const TFileTexts& texts, const QStringList& names, const TFileWork::TOutcome& outcome)
+{
+    if (names.size() == 1) {
+        // EAbort (a Cancel) has no text, and shows nothing.
+        if (outcome.errors.front())
+            notice->Show(EscapedErrorText(outcome.errors.front()), QCoreApplication::applicationName(), TMsgIcon::Stop);
+        else
+            notice->Show(names.front() + texts.done, QStringLiteral("Information"), TMsgIcon::Information);
+        return;
+    }
+    const TQueueReport report = QueueReport(texts, names, outcome);
+    if (report.stop)
+        notice->Show(report.text, QCoreApplication::applicationName(), TMsgIcon::Stop, report.details);
+    else
+        notice->Show(report.text, QStringLiteral("Information"), TMsgIcon::Information);
 }
 
 void TFilePage::SetButtonsEnabled(bool enabled)

@@ -17,6 +17,7 @@ class QWidget;
 namespace sealwick {
 
 class TPasswordEdit;
+class TNotice;
 class TRadioGroup;
 
 class TFilePage : public QObject {
@@ -36,6 +37,8 @@ public:
     QPushButton* decrypt_button = nullptr;  // "Decrypt"
     QPushButton* encrypt_button = nullptr;  // "Encrypt"
     TRadioGroup* method = nullptr;
+    // How the last file work ended.
+    TNotice* notice = nullptr;
     // The running file operation, if any.
     std::unique_ptr<TFileWork> work;
 
@@ -52,6 +55,7 @@ public:
 private:
     void RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts);
     void SetButtonsEnabled(bool enabled);
+    void Report(const TFileTexts& texts, const QStringList& names, const TFileWork::TOutcome& outcome);
 
     QPointer<QWidget> focus_;
     TFileQueue queue_;

@@ -16,6 +16,7 @@
 #include "window/pages/PageParts.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
+#include "window/widgets/Notice.h"
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
 
@@ -30,6 +31,10 @@ constexpr int kContentsBorder = 5;
 constexpr int kKeysWidth = 345;
 // The open safe's file name, right of "Open Safe" on the buttons' row.
 constexpr QRect kFileNamePlace{165, 120, kAreaWidth - 165, 25};
+// Below it, whether the safe is saved.
+constexpr QRect kSaveStatePlace{165, 146, kAreaWidth - 165, 20};
+// Right of "Change" on the password's row.
+constexpr QRect kNoticePlace{290, 74, kAreaWidth - 290, 25};
 // The filter, on the row of "Safe Contents", as far right as the list goes.
 constexpr QRect kFilterPlace{100, 12, kContentsBorder + kKeysWidth - 100, 21};
 
@@ -61,6 +66,14 @@ void TSafePage::BuildControls(QWidget* area)
     file_name_label_->setTextFormat(Qt::PlainText);
     file_name_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     file_name_label_->setGeometry(kFileNamePlace);
+    save_state_ = new QLabel(area);
+    save_state_->setObjectName("safe_save_state");
+    save_state_->setAccessibleName("Save status");
+    save_state_->setTextFormat(Qt::PlainText);
+    save_state_->setGeometry(kSaveStatePlace);
+    notice_ = new TNotice(area);
+    notice_->setObjectName("safe_notice");
+    notice_->setGeometry(kNoticePlace);
 
     auto* lower = new QFrame(area);
     lower->setObjectName("Panel16");

@@ -10,6 +10,7 @@
 // handler directly).
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,10 +18,12 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Secret.h"
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
+#include "window/Dialogs.h"
 
 class QFrame;
 class QLabel;
@@ -36,6 +39,7 @@ namespace sealwick {
 
 class TItemList;
 class TMemo;
+class TNotice;
 class TRadioGroup;
 class TSplitter;
 
@@ -61,6 +65,10 @@ public:
     // for `pause`, and at the latest `longest` after the first of them. For
     // tests; the defaults are 1.5 s and 5 s.
     static void SetBackgroundSaveDelays(std::chrono::milliseconds pause, std::chrono::milliseconds longest);
+    // How often the page looks for changes another program made to the open
+    // safe's file, which it then merges in and shows. For tests; the
+    // default is 2 s.
+    static void SetWatchInterval(std::chrono::milliseconds interval);
 
     // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
     void OpenOrCloseSafe();
@@ -166,6 +174,19 @@ private:
     // Says in a message box what a save merged, or where it put the copy
     // that it could not write over `path`.
     static void ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen);
+    struct TSaveReport {
+        QString text;  // empty: nothing to tell
+        QString caption;
+        TMsgIcon icon = TMsgIcon::Information;
+    };
+    static TSaveReport SaveReportOf(const TSharedSaveResult& result, const std::string& path, bool stillOpen);
+    enum class TSaveState { Closed, Saved, Unsaved, Saving, Failed };
+    // Beside the file's name: whether what the page shows is on disk.
+    void ShowSaveState(TSaveState state, const QString& error = QString());
+    void StartWatching();
+    // Merges in and shows what another program changed in the file since
+    // the page last read or wrote it.
+    void TakeOutsideChanges();
     void ChangeMade();
     void SaveInBackground();
     void ShowItemsAfterMerge(const TSafeMergeReport& merged);
@@ -181,6 +202,9 @@ private:
     TSplitter* splitter_ = nullptr;
     TMemo* value_ = nullptr;  // the selected item's value
     QMenu* item_menu_ = nullptr;  // the list's pop-up menu
+    // What happened on its own: a merge, a background save that failed.
+    TNotice* notice_ = nullptr;
+    QLabel* save_state_ = nullptr;
 
     QString pending_safe_;
 
@@ -192,6 +216,13 @@ private:
     // When the first change not yet saved was made.
     std::optional<std::chrono::steady_clock::time_point> unsaved_since_;
     bool saving_ = false;
+    // Set while the list is shown again after a merge: no change of the user's.
+    bool showing_merge_ = false;
+    QTimer* watch_timer_ = nullptr;
+    // The file's size and time when the page last looked.
+    using TFileStamp = std::pair<qint64, QDateTime>;
+    std::optional<TFileStamp> watched_stamp_;
+    int unread_watches_ = 0;
     // A background save's error is shown once, not at every retry.
     bool background_error_shown_ = false;
 

@@ -24,6 +24,7 @@
 #include "window/pages/SafePage.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
+#include "window/widgets/Notice.h"
 #include "window/widgets/PasswordEdit.h"
 #include "window/widgets/RadioGroup.h"
 
@@ -411,6 +412,9 @@ void TSafePage::EnterOpenState(const QString& fileName)
     ShowFileName("Safe file: ", fileName);
     filter_->setEnabled(true);
     SetValueEditable(false);
+    notice_->Clear();
+    ShowSaveState(TSaveState::Saved);
+    StartWatching();
 }
 
 void TSafePage::CloseSafe()
@@ -430,6 +434,8 @@ void TSafePage::DiscardSafe()
     unsaved_since_.reset();
     background_error_shown_ = false;
     save_timer_->stop();
+    watch_timer_->stop();
+    ShowSaveState(TSaveState::Closed);
     ForgetPassword();
     open_button_->setText("Open");
     method_->setEnabled(true);

@@ -2,8 +2,11 @@
 // the file's lock, merging their changes, and in the background soon after
 // every change, so that a crash loses seconds of work, not a session's.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -16,8 +19,10 @@
 #include "window/Dispatch.h"
 #include "window/TextBytes.h"
 #include "window/pages/SafePage.h"
+#include "window/widgets/Colours.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
+#include "window/widgets/Notice.h"
 
 namespace sealwick {
 
@@ -31,6 +36,10 @@ milliseconds longestUnsaved{5000};
 // program that holds it longer is waited for by the next try.
 constexpr milliseconds kBackgroundLockWait{200};
 constexpr milliseconds kRetryAfterFailure{5000};
+// How often the page looks whether another program changed the file, and
+// after how many looks it reads the file even if its size and time stayed.
+milliseconds watchInterval{2000};
+constexpr int kWatchesBetweenReads = 5;
 // A message lists no more names than this of one kind.
 constexpr std::size_t kNamesShown = 10;
 
@@ -55,11 +64,13 @@ QString PathText(const std::string& path)
     return QDir::toNativeSeparators(QFile::decodeName(path.c_str()));
 }
 
-QString MergeText(const TSafeMergeReport& merged, const std::string& path)
+// `lead` follows the file's name on the first line.
+QString MergeText(const TSafeMergeReport& merged, const std::string& path,
+                  const char* lead = " was changed by another program since this page read it. Its changes and the "
+                                     "changes made here are merged item by item and saved:")
 {
     QStringList lines;
-    lines << PathText(path) + " was changed by another program since this page read it. Its changes and the "
-                              "changes made here are merged item by item and saved:";
+    lines << PathText(path) + lead;
     const auto add = [&](const std::vector<std::string>& names, const char* what) {
         if (!names.empty())
             lines << QString("- %1: %2").arg(what, NameList(names));
@@ -88,8 +99,52 @@ void TSafePage::SetBackgroundSaveDelays(milliseconds pause, milliseconds longest
     longestUnsaved = longest;
 }
 
+void TSafePage::SetWatchInterval(milliseconds interval)
+{
+    watchInterval = interval;
+}
+
+void TSafePage::StartWatching()
+{
+    watched_stamp_.reset();
+    unread_watches_ = 0;
+    watch_timer_->start(watchInterval);
+}
+
+void TSafePage::ShowSaveState(TSaveState state, const QString& error)
+{
+    QString text;
+    switch (state) {
+    case TSaveState::Closed:
+        break;
+    case TSaveState::Saved:
+        text = "All changes saved";
+        break;
+    case TSaveState::Unsaved:
+        text = "Changes not saved yet";
+        break;
+    case TSaveState::Saving:
+        text = "Saving...";
+        break;
+    case TSaveState::Failed:
+        text = "Not saved: " + error.section('\n', 0, 0);
+        break;
+    }
+    QPalette colours = save_state_->parentWidget()->palette();
+    if (state == TSaveState::Failed)
+        colours.setColor(QPalette::WindowText, ErrorColour(colours));
+    save_state_->setPalette(colours);
+    save_state_->setToolTip(state == TSaveState::Failed ? error : QString());
+    save_state_->setText(save_state_->fontMetrics().elidedText(text, Qt::ElideRight, save_state_->width()));
+    save_state_->setAccessibleDescription(text);
+    if (state == TSaveState::Saving)
+        save_state_->repaint();  // the save runs on this thread
+}
+
 void TSafePage::WireBackgroundSave()
 {
+    watch_timer_ = new QTimer(this);
+    connect(watch_timer_, &QTimer::timeout, this, Guarded([this] { TakeOutsideChanges(); }));
     save_timer_ = new QTimer(this);
     save_timer_->setSingleShot(true);
     connect(save_timer_, &QTimer::timeout, this, Guarded([this] { SaveInBackground(); }));
@@ -104,8 +159,10 @@ void TSafePage::WireBackgroundSave()
 
 void TSafePage::ChangeMade()
 {
-    if (!safe_file)
+    // The list shown again after a merge is no change of the user's.
+    if (!safe_file || showing_merge_)
         return;
+    ShowSaveState(TSaveState::Unsaved);
     const auto now = std::chrono::steady_clock::now();
     if (!unsaved_since_)
         unsaved_since_ = now;
@@ -117,9 +174,16 @@ bool TSafePage::SaveSafe(milliseconds lockWait, TSharedSaveResult& result)
 {
     if (!HasUnsavedChanges(*safe_file, safe_seen_))
         return false;
-    result = SaveShared(*safe_file, safe_seen_, lockWait);
+    ShowSaveState(TSaveState::Saving);
+    try {
+        result = SaveShared(*safe_file, safe_seen_, lockWait);
+    } catch (...) {
+        ShowSaveState(TSaveState::Failed, EscapedErrorText(std::current_exception()));
+        throw;
+    }
     unsaved_since_.reset();
     save_timer_->stop();
+    ShowSaveState(TSaveState::Saved);
     if (result.outcome == TSharedSaveResult::Outcome::Merged)
         ShowItemsAfterMerge(result.merged);
     return true;
@@ -152,19 +216,67 @@ void TSafePage::SaveInBackground()
         save_timer_->start(pauseBeforeSave);  // another program is saving: soon again
         return;
     } catch (const Exception&) {
+        // In the notice, not a box: the user may be typing. "Close" tells
+        // again in a box, as the user then asked to save.
         save_timer_->start(kRetryAfterFailure);
-        if (std::exchange(background_error_shown_, true))
-            return;  // told already; "Close" tells again
-        throw;
+        const QString text = EscapedErrorText(std::current_exception());
+        ShowSaveState(TSaveState::Failed, text);
+        if (!std::exchange(background_error_shown_, true))
+            notice_->Show(text, QCoreApplication::applicationName(), TMsgIcon::Stop);
+        return;
     }
     background_error_shown_ = false;
     if (saved.outcome == TSharedSaveResult::Outcome::SavedBeside)
         ShowFileName("Safe file: ", QFile::decodeName(saved.besidePath.c_str()));
-    ReportSave(saved, path, true);
+    const TSaveReport report = SaveReportOf(saved, path, true);
+    if (!report.text.isEmpty())
+        notice_->Show(report.text, report.caption, report.icon);
+}
+
+void TSafePage::TakeOutsideChanges()
+{
+    if (!safe_file || saving_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    const std::string path = safe_file->Path();
+    const QFileInfo info(QFile::decodeName(path.c_str()));
+    const TFileStamp stamp{info.exists() ? info.size() : -1, info.lastModified()};
+    // A change within the same second and of the same size leaves the stamp
+    // as it was: the file is read now and then all the same.
+    if (stamp == watched_stamp_ && ++unread_watches_ < kWatchesBetweenReads)
+        return;
+    unread_watches_ = 0;
+    TSafeFileSeen now;
+    try {
+        now = ReadShared(path, kBackgroundLockWait);
+    } catch (const Exception&) {
+        return;  // locked or unreadable for the moment: the next look
+    }
+    watched_stamp_ = stamp;
+    if (!now || now == safe_seen_)
+        return;
+    // None: it no longer opens with this key; the next save keeps it as it
+    // is and writes beside it.
+    const std::optional<TSafeMergeReport> merged = MergeSafes(safe_seen_, *safe_file, *now);
+    if (!merged)
+        return;
+    safe_seen_ = std::move(now);
+    ShowItemsAfterMerge(*merged);
+    if (!merged->Empty())
+        notice_->Show(
+            MergeText(*merged, path, " was changed by another program. Its changes are shown here, item by item:"),
+            "Information", TMsgIcon::Information);
+    if (HasUnsavedChanges(*safe_file, safe_seen_))
+        ChangeMade();
 }
 
 void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
 {
+    const bool wasShowing = std::exchange(showing_merge_, true);
+    struct TDone {
+        bool& showing;
+        bool was;
+        ~TDone() { showing = was; }
+    } done{showing_merge_, wasShowing};
     const std::optional<std::string> selected =
         selected_item_ ? std::optional<std::string>(NameOf(selected_item_)) : std::nullopt;
     const QString toolTip = items_->toolTip();
@@ -201,23 +313,28 @@ void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
     items_->setToolTip(toolTip);
 }
 
-void TSafePage::ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen)
+TSafePage::TSaveReport TSafePage::SaveReportOf(const TSharedSaveResult& result, const std::string& path, bool stillOpen)
 {
     switch (result.outcome) {
     case TSharedSaveResult::Outcome::Saved:
-        return;
+        break;
     case TSharedSaveResult::Outcome::Merged:
-        MessageBox(MergeText(result.merged, path), "Information", TMsgIcon::Information);
-        return;
+        return {MergeText(result.merged, path), "Information", TMsgIcon::Information};
     case TSharedSaveResult::Outcome::SavedBeside:
-        MessageBox(PathText(path) +
-                       " was changed by another program and no longer opens with this password and method, so "
-                       "nothing was written over it. The safe as it is here was saved as " +
-                       PathText(result.besidePath) + " instead." +
-                       (stillOpen ? " The page goes on with that file." : ""),
-                   "Error", TMsgIcon::Stop);
-        return;
+        return {PathText(path) +
+                    " was changed by another program and no longer opens with this password and method, so "
+                    "nothing was written over it. The safe as it is here was saved as " +
+                    PathText(result.besidePath) + " instead." + (stillOpen ? " The page goes on with that file." : ""),
+                "Error", TMsgIcon::Stop};
     }
+    return {};
+}
+
+void TSafePage::ReportSave(const TSharedSaveResult& result, const std::string& path, bool stillOpen)
+{
+    const TSaveReport report = SaveReportOf(result, path, stillOpen);
+    if (!report.text.isEmpty())
+        MessageBox(report.text, report.caption, report.icon);
 }
 
 }  // namespace sealwick

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "platform/Messages.h"
 #include "safe/SafeFile.h"
 #include "window/TextBytes.h"
+#include "window/widgets/Notice.h"
 
 using namespace sealwick;
 
@@ -29,7 +31,12 @@ protected:
     {
         SafePageTest::TearDown();
         TSafePage::SetBackgroundSaveDelays(1500ms, 5000ms);
+        TSafePage::SetWatchInterval(2000ms);
     }
+
+    // What the page reports on its own, without a box.
+    TNotice* Notice() const { return Control<TNotice>("safe_notice"); }
+    QString SaveState() const { return Control<QLabel>("safe_save_state")->accessibleDescription(); }
 
     // Another program writes the safe file: `items` under `password`.
     void WriteBehind(const TItems& items, const std::string& key = "pw", TMethod method = TMethod::Blowfish)
@@ -174,8 +181,10 @@ TEST_F(SharedSafePage, EditsReachTheFileInTheBackgroundAndMergeThere)
     EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
     EXPECT_EQ(Keys()->currentRow(), 0);
     EXPECT_EQ(Value()->toPlainText(), "typed!");
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].text.endsWith("- added there: \"b\"")) << Messages()[0].text.toStdString();
+    // Told in the notice: a box would take the keys typed next.
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Notice()->Text().endsWith("- added there: \"b\"")) << Notice()->Text().toStdString();
+    EXPECT_EQ(Notice()->Icon(), TMsgIcon::Information);
 
     // Typing goes on into the same item; "Close" saves at once.
     TypeValue("?");
@@ -192,16 +201,16 @@ TEST_F(SharedSafePage, ABackgroundMergeShowsTheSelectedItemAsItNowIs)
     AddItem("c");
     SelectItem(1);
     WriteBehind({{"a", "1"}, {"b", "two"}});
-    EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
+    EXPECT_TRUE(WaitFor([this] { return !Notice()->Text().isEmpty(); }));
     EXPECT_EQ(ListedNames(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(Keys()->currentRow(), 1);
     EXPECT_EQ(Value()->toPlainText(), "two");
 
-    Messages().clear();
+    Notice()->Clear();
     AddItem("d");
     SelectItem(1);
     WriteBehind({{"a", "1"}, {"c", ""}});
-    EXPECT_TRUE(WaitFor([this] { return !Messages().empty(); }));
+    EXPECT_TRUE(WaitFor([this] { return !Notice()->Text().isEmpty(); }));
     EXPECT_EQ(ListedNames(), QStringList({"a", "c", "d"}));
     EXPECT_TRUE(Keys()->selectedItems().isEmpty());
     EXPECT_EQ(Value()->toPlainText(), "");
@@ -233,11 +242,14 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
         [&failures](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? (++failures, EIO) : 0; });
     AddItem("c");
     EXPECT_TRUE(WaitFor([&] { return failures >= 1; }));
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].text.startsWith(kCannotCreateFile)) << Messages()[0].text.toStdString();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Notice()->Text().startsWith(kCannotCreateFile)) << Notice()->Text().toStdString();
+    EXPECT_EQ(Notice()->Icon(), TMsgIcon::Stop);
+    EXPECT_TRUE(SaveState().startsWith(QString("Not saved: ") + kCannotCreateFile)) << SaveState().toStdString();
+    Notice()->Clear();
     AddItem("d");  // tried again at once: fails again, told no more
     EXPECT_TRUE(WaitFor([&] { return failures >= 2; }));
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Notice()->Text().isEmpty());
 
     SetFileFaultHook({});
     AddItem("e");
@@ -245,8 +257,38 @@ TEST_F(SharedSafePage, BackgroundSavesWaitForALockAndTellAFailureOnce)
         const std::string now = ReadFile(SafePath());
         return now == SafeBytes(now, TMethod::Blowfish, "pw", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
     }));
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(SaveState(), "All changes saved");
     EXPECT_TRUE(LooksOpen());
+}
+
+// Another program's change shows in the page within the watch interval,
+// with nothing typed here and nothing written by the page; taking it in is
+// no change of the user's, to be saved.
+TEST_F(SharedSafePage, ChangesMadeElsewhereShowWithoutASave)
+{
+    TSafePage::SetWatchInterval(50ms);
+    MakeSafe({{"a", "1"}});
+    SelectItem(0);
+    WriteBehind({{"a", "one"}, {"b", "2"}});
+    const std::string behind = ReadFile(SafePath());
+    EXPECT_TRUE(WaitFor([this] { return ListedNames() == QStringList({"a", "b"}); }));
+    EXPECT_EQ(Value()->toPlainText(), "one");
+    EXPECT_TRUE(Notice()->Text().contains("- added there: \"b\"")) << Notice()->Text().toStdString();
+    EXPECT_TRUE(Notice()->Text().contains("- changed there: \"a\""));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(SaveState(), "All changes saved");
+    QTest::qWait(200);
+    EXPECT_EQ(ReadFile(SafePath()), behind) << "taking the change in writes nothing";
+
+    // A change here and one there: both end in the file.
+    SelectItem(1);
+    TypeValue("+");
+    EXPECT_EQ(SaveState(), "Changes not saved yet");
+    WriteBehind({{"a", "one"}, {"b", "2"}, {"c", "3"}});
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", "one"}, {"b", "2+"}, {"c", "3"}}));
 }
 
 // "New Safe" on a file that holds a safe says so before anything is replaced.
