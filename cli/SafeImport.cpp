@@ -1,4 +1,6 @@
 // safe import: the entries of a KeePass XML file as items of a safe.
+#include <array>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,16 +21,40 @@ struct TImportArguments {
     bool replace = false;
 };
 
+// The largest KeePass XML file read. Exports hold their attachments in
+// Base64 (4 bytes for 3), and KeePassXC asks before it takes an attachment
+// over 5 MB: 256 MiB holds some 190 MB of attachments, and the document is
+// read whole (a few times its size in memory), so an endless input cannot
+// take all memory.
+constexpr std::size_t kMaxDocumentBytes = std::size_t{256} << 20;
+
+[[noreturn]] void ThrowTooLarge(const std::string& path)
+{
+    throw Exception(path + " is larger than 256 MiB, the most a KeePass XML file may hold here (exports with "
+                           "attachments of some 190 MB fit): remove large attachments in KeePass or KeePassXC "
+                           "and export again");
+}
+
 TSecret ReadWholeFile(const std::string& path)
 {
-    if (path == "-")
-        return ReadStandardInput();
-    TFileStream in(path, TFileMode::OpenRead);
     TSecret bytes;
-    char chunk[64 * 1024];
+    std::array<char, 64 * 1024> chunk;
     WipeOnExit wipeChunk(chunk);
-    while (const std::size_t got = in.Read(chunk, sizeof chunk))
-        bytes.Append(std::string_view(chunk, got));
+    std::optional<TFileStream> file;
+    std::optional<TStandardStream> standard;
+    TStream* in;
+    if (path == "-") {
+        in = &standard.emplace(TStandardStream::TDirection::Input);
+    } else {
+        in = &file.emplace(path, TFileMode::OpenRead);
+        if (file->Size() > static_cast<std::int64_t>(kMaxDocumentBytes))
+            ThrowTooLarge(path);  // before reading any of it
+    }
+    while (const std::size_t got = in->Read(chunk.data(), chunk.size())) {
+        if (bytes.Size() + got > kMaxDocumentBytes)
+            ThrowTooLarge(path);
+        bytes.Append(std::string_view(chunk.data(), got));
+    }
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/TextCodec.h"
 #include "platform/Exception.h"
+#include "platform/Wipe.h"
 #include "safe/XmlText.h"
 
 namespace sealwick {
@@ -189,6 +190,8 @@ void TXmlReader::ReadStartTag()
     }
     if (open_.empty() && rootSeen_)
         Fail("A second root element <" + name_ + ">");
+    if (open_.size() >= kMaxDepth)
+        Fail("Elements nest deeper than " + std::to_string(kMaxDepth) + " levels");
     rootSeen_ = true;
     open_.push_back(name_);
 }
@@ -207,7 +210,11 @@ void TXmlReader::ReadEndTag()
 
 void TXmlReader::ReadText()
 {
-    text_.Wipe();
+    // Only the bytes in use: those past them were wiped with the text that
+    // held them, and wiping the whole buffer, which a long value made large,
+    // before every token made reading quadratic.
+    secure_wipe(text_.Data(), text_.Size());
+    text_.Str().clear();
     while (!AtEnd()) {
         const char c = doc_[at_];
         if (c == '&') {

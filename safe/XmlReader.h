@@ -28,6 +28,12 @@ class TXmlReader {
 public:
     enum class TToken { StartElement, EndElement, Text, EndOfDocument };
 
+    // Elements nest at most this deep (the root is level 1): a KeePass
+    // export nests a handful of levels besides its groups, and trees of
+    // groups run a few levels deep. Deeper nesting is refused with its line,
+    // so that no reader of it runs out of stack.
+    static constexpr std::size_t kMaxDepth = 256;
+
     // Reads `document`, which must outlive the reader. Raises Exception at
     // once for a document that is not UTF-8 or declares another encoding.
     explicit TXmlReader(std::string_view document);

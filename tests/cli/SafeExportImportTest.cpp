@@ -3,6 +3,9 @@
 // and values byte for byte; a refused import changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include <optional>
 
 #include "CliRunner.h"
@@ -131,6 +134,9 @@ TEST(SafeExportImport, ImportRefusesNamesTheSafeHoldsUnlessReplaceAndChangesNoth
     const std::string entry = "<Entry><String><Key>Title</Key><Value>t</Value></String></Entry>";
     WriteFile(dir / "twice.xml", "<KeePassFile><Root><Group>" + entry + entry + "</Group></Root></KeePassFile>");
     WriteFile(dir / "broken.xml", "<KeePassFile><Root>");
+    // Past the limit by one byte (a sparse file: refused before it is read).
+    WriteFile(dir / "huge.xml", "<KeePassFile>");
+    std::filesystem::resize_file(dir / "huge.xml", (std::uintmax_t{256} << 20) + 1);
     const std::string before = ReadFile(safe);
 
     struct TCase {
@@ -143,6 +149,10 @@ TEST(SafeExportImport, ImportRefusesNamesTheSafeHoldsUnlessReplaceAndChangesNoth
          dir / "twice.xml" + " holds two entries titled \"t\"; a safe's names are unique"},
         {"not well-formed", dir / "broken.xml", dir / "broken.xml" + ": The file ends inside <Root> (line 1)"},
         {"missing file", dir / "missing.xml", kCannotOpenFile + (dir / "missing.xml") + ": No such file or directory"},
+        {"too large", dir / "huge.xml",
+         dir / "huge.xml" +
+             " is larger than 256 MiB, the most a KeePass XML file may hold here (exports with attachments of some "
+             "190 MB fit): remove large attachments in KeePass or KeePassXC and export again"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

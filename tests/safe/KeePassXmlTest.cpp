@@ -3,6 +3,7 @@
 // while refusing what is not well-formed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/Exception.h"
 #include "safe/KeePassXml.h"
+#include "safe/XmlReader.h"
 
 using namespace sealwick;
 
@@ -172,6 +174,62 @@ TEST(KeePassXml, RefusesWhatIsNotWellFormedOrCannotBeRead)
     }
     EXPECT_NE(MessageOf([&] { ReadKeePassXml("<KeePassFile>\n\n<Root>&x;</Root></KeePassFile>"); }).find("(line 3)"),
               std::string::npos);
+}
+
+// Each <Group> on a line of its own, so that the line of the first element
+// too deep is known: the root is level 1, <Root> level 2.
+std::string NestedGroups(std::size_t groups)
+{
+    std::string document = "<KeePassFile>\n<Root>\n";
+    for (std::size_t i = 0; i < groups; ++i)
+        document += "<Group>\n";
+    for (std::size_t i = 0; i < groups; ++i)
+        document += "</Group>";
+    return document + "</Root></KeePassFile>\n";
+}
+
+TEST(KeePassXml, NestingDeeperThanTheLimitIsRefusedWithItsLine)
+{
+    const std::size_t deepest = TXmlReader::kMaxDepth - 2;  // groups that still fit
+    EXPECT_TRUE(ReadKeePassXml(NestedGroups(deepest)).entries.empty());
+    // 100,000 levels crashed the reader (its stack) before.
+    for (const std::size_t groups : {deepest + 1, std::size_t{100000}}) {
+        SCOPED_TRACE(groups);
+        try {
+            ReadKeePassXml(NestedGroups(groups));
+            ADD_FAILURE() << "read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      "Elements nest deeper than 256 levels (line " + std::to_string(TXmlReader::kMaxDepth + 1) + ")");
+        }
+    }
+}
+
+// A long value followed by many entries: every later token wiped the whole
+// buffer that the long value had made large (4.9 s against 0.06 s for a
+// 16 MiB value and 2,000 entries). Measured against the two parts read on
+// their own, in the same run.
+TEST(KeePassXml, ReadingTakesTimeInProportionToTheFile)
+{
+    const auto entry = [](const std::string& title, const std::string& password) {
+        return "<Entry><String><Key>Title</Key><Value>" + title +
+               "</Value></String><String><Key>Password</Key><Value>" + password + "</Value></String></Entry>\n";
+    };
+    const std::string big = entry("big", std::string(16 << 20, 'x'));
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += entry("e" + std::to_string(i), "pw");
+    const auto document = [](const std::string& entries) {
+        return "<KeePassFile><Root><Group>" + entries + "</Group></Root></KeePassFile>";
+    };
+    const auto seconds = [](const std::string& xml, std::size_t expected) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadKeePassXml(xml).entries.size(), expected);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double parts = seconds(document(big), 1) + seconds(document(many), 2000);
+    const double whole = seconds(document(big + many), 2001);
+    EXPECT_LT(whole, 3 * parts + 0.05) << "whole " << whole << " s, parts " << parts << " s";
 }
 
 }  // namespace
