@@ -46,6 +46,12 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::str
                             const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
                             std::string& terminal);
 
+// The same with standard input on that terminal too (`input` is what the
+// terminal holds before the first prompt, typed ahead).
+TCliResult RunCliOnTerminalInput(const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
+                                 std::string& terminal);
+
 // A fresh folder, removed with its contents at the end.
 class TTempDir {
 public:

@@ -21,7 +21,7 @@ namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 
-enum class TTerminalUse { None, StandardError, StandardOutput, Controlling };
+enum class TTerminalUse { None, StandardError, StandardOutput, Controlling, ControllingAndInput };
 
 struct TPipe {
     int read = -1;
@@ -107,11 +107,15 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     const bool outOnTerminal = terminalUse == TTerminalUse::StandardOutput;
     posix_spawn_file_actions_adddup2(&actions, outOnTerminal ? slave : out.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, slave >= 0 && !outOnTerminal ? slave : err.write, STDERR_FILENO);
-    if (terminalUse == TTerminalUse::Controlling) {
+    const bool controlling =
+        terminalUse == TTerminalUse::Controlling || terminalUse == TTerminalUse::ControllingAndInput;
+    if (controlling) {
         // Opened by the new session's leader, the terminal becomes its
         // controlling terminal. Descriptor 3 stays open: were the terminal
         // closed for a moment, the master would see the end and hang up.
         posix_spawn_file_actions_addopen(&actions, 3, slaveName.c_str(), O_RDWR, 0);
+        if (terminalUse == TTerminalUse::ControllingAndInput)
+            posix_spawn_file_actions_adddup2(&actions, 3, STDIN_FILENO);
     }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -155,7 +159,7 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     } else if (terminalUse == TTerminalUse::StandardOutput) {
         CloseFd(out.read);
         std::swap(out.read, master);
-    } else if (terminalUse == TTerminalUse::Controlling) {
+    } else if (controlling) {
         std::swap(termFd, master);
     }
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
@@ -257,4 +261,11 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::str
                             std::string& terminal)
 {
     return Run(args, input, {}, TTerminalUse::Controlling, promptsAndAnswers, &terminal);
+}
+
+TCliResult RunCliOnTerminalInput(const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
+                                 std::string& terminal)
+{
+    return Run(args, {}, {}, TTerminalUse::ControllingAndInput, promptsAndAnswers, &terminal);
 }

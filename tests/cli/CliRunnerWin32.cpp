@@ -208,3 +208,9 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>&, const std::string&,
 {
     throw std::runtime_error(WhyNoTerminal());
 }
+
+TCliResult RunCliOnTerminalInput(const std::vector<std::string>&,
+                                 const std::vector<std::pair<std::string, std::string>>&, std::string&)
+{
+    throw std::runtime_error(WhyNoTerminal());
+}

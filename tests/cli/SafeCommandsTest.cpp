@@ -217,4 +217,25 @@ TEST(SafeCommands, ASafePathThatIsNoRegularFileIsRefusedAtOnce)
 }
 #endif
 
+// On a terminal the value is asked for like a password: no echo, one line,
+// no line end kept (it was echoed and stored as "hunter2\n", which then
+// exported as Notes); from a pipe every byte is kept, line ends included.
+TEST(SafeCommands, SetAsksForTheValueOnATerminalWithoutEcho)
+{
+    SKIP_WITHOUT_TERMINAL();
+    TTempDir dir;
+    const std::string safe = dir / "s.sfe";
+    ExpectSuccess(Safe("blowfish", {"create", safe}));
+    std::string terminal;
+    const TCliResult typed = RunCliOnTerminalInput(
+        {"safe", "set", safe, "mail\n"}, {{"Password: ", "secret"}, {"Value of mail\\n: ", "hunter2"}}, terminal);
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_NE(terminal.find("Value of mail\\n: "), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("hunter2"), std::string::npos) << "echoed: " << terminal;
+    EXPECT_EQ(Safe("blowfish", {"show", safe, "mail\n"}).out, "hunter2");
+
+    ExpectSuccess(Safe("blowfish", {"set", safe, "piped"}, "two\nlines\n"));
+    EXPECT_EQ(Safe("blowfish", {"show", safe, "piped"}).out, "two\nlines\n");
+}
+
 }  // namespace
