@@ -82,6 +82,11 @@ int main(int argc, char** argv)
                       "sealwick-cli"),
              {},
              {}};
+    // Options begin with "-" on every system, as the help shows them: on
+    // Windows the parser would take any argument beginning with "/" (a
+    // rooted name such as /Users/me/a.txt) for an option of its own. The
+    // subcommands inherit this.
+    cli.app.allow_windows_style_options(false);
     cli.app.require_subcommand(1);
     cli.app.fallthrough();
     cli.app.failure_message([](const CLI::App*, const CLI::Error& e) {

@@ -11,13 +11,12 @@ TCliResult RunCli(std::vector<std::string> args, std::string input)
     return RunCli(TCliRun{std::move(args), std::move(input), {{"SW_PASSWORD", "secret"}}, false});
 }
 
-TTempDir::TTempDir()
+TTempDir::TTempDir(const std::filesystem::path& parent)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("sealwick-cli-test-" + std::to_string(random() % 1000000000));
+        const std::filesystem::path path = parent / ("sealwick-cli-test-" + std::to_string(random() % 1000000000));
         if (std::filesystem::create_directory(path)) {
             path_ = path;
             return;

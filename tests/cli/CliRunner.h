@@ -52,14 +52,15 @@ TCliResult RunCliOnTerminalInput(const std::vector<std::string>& args,
                                  const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
                                  std::string& terminal);
 
-// A fresh folder, removed with its contents at the end.
+// A fresh folder (in `parent`), removed with its contents at the end.
 class TTempDir {
 public:
-    TTempDir();
+    explicit TTempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TTempDir();
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;

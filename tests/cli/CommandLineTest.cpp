@@ -2,11 +2,15 @@
 // exit status 2 for a wrong command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "CliRunner.h"
 #include "engine/Operations.h"
+#include "platform/FileQueries.h"
 #include "platform/Messages.h"
 
 using namespace sealwick;
@@ -205,6 +209,89 @@ TEST(CommandLine, OptionsMayFollowTheCommand)
     const TCliResult result = RunCli({"decrypt", "--password-env", "SW_PASSWORD", "-m", "blowfish"}, kSecretText);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "hello");
+}
+
+// The current folder for the children started meanwhile.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+// Options begin with "-" only, also on Windows: every form of a name there,
+// "/" first among them, is a file, an output after -o or a safe.
+TEST(CommandLine, EveryFormOfANameIsANameNotAnOption)
+{
+    // Under the current folder, whose drive a rooted name is on; under wine
+    // (where that drive is Z:, the Unix root) it is also its Unix name.
+    TTempDir dir(std::filesystem::current_path());
+    const InFolder here(dir.Path());
+    const std::string full = Utf8OfPath(dir.Path());
+    const std::string folderName = Utf8OfPath(dir.Path().filename());
+    struct TForm {
+        const char* what;
+        std::string folder;  // the test folder in this form
+        char separator;
+        std::string stem;  // put before each file's name
+    };
+    std::vector<TForm> forms{
+        {"rooted, forward slashes", full, '/', ""},
+        {"up and back down", "../" + folderName, '/', ""},
+    };
+    std::filesystem::path actualFolder = dir.Path();
+#if defined(_WIN32)
+    std::string rooted = Utf8OfPath(dir.Path().relative_path());
+    std::replace(rooted.begin(), rooted.end(), '\\', '/');
+    std::string slashed = full;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    forms = {
+        {"rooted, forward slashes", "/" + rooted, '/', ""},
+        {"up and back down, backslashes", "..\\" + folderName, '\\', ""},
+        {"drive and forward slashes", slashed, '/', ""},
+        {"\\\\?\\ and longer than 260 characters", "\\\\?\\" + full, '\\', std::string(240, 'l')},
+    };
+    // The runtime reaches the long names only in that form too.
+    actualFolder = PathOfUtf8("\\\\?\\" + full);
+#endif
+    int n = 0;
+    for (const TForm& form : forms) {
+        SCOPED_TRACE(form.what);
+        const std::string prefix = std::to_string(++n) + form.stem;
+        const auto name = [&](const std::string& file) { return form.folder + form.separator + prefix + file; };
+        const auto actual = [&](const std::string& file) { return actualFolder / PathOfUtf8(prefix + file); };
+        std::ofstream(actual("a.txt"), std::ios::binary) << "the data of " << form.what;
+
+        const TCliResult locked = RunCli({"--password-env", "SW_PASSWORD", "-m", "des", "lock", name("a.txt")});
+        EXPECT_EQ(locked.status, 0) << locked.err;
+        EXPECT_TRUE(std::filesystem::exists(actual("a.txt.locked")));
+        const TCliResult unlocked =
+            RunCli({"--password-env", "SW_PASSWORD", "-m", "des", "unlock", "-o", name("b.txt"), name("a.txt.locked")});
+        EXPECT_EQ(unlocked.status, 0) << unlocked.err;
+        {
+            std::ifstream out(actual("b.txt"), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), std::string("the data of ") + form.what);
+        }
+
+        const std::string safe = name("s.sfe");
+        EXPECT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "create", safe}).status, 0);
+        EXPECT_EQ(RunCli({"--password-env", "SW_PASSWORD", "safe", "set", safe, "/item"}, "value").status, 0);
+        const TCliResult shown = RunCli({"--password-env", "SW_PASSWORD", "safe", "show", safe, "/item"});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out, "value");
+        // One by one: MinGW's runtime removes no long name by its folder.
+        for (const char* file : {"a.txt", "a.txt.locked", "b.txt", "s.sfe"}) {
+            std::error_code ignored;
+            std::filesystem::remove(actual(file), ignored);
+        }
+    }
 }
 
 }  // namespace
