@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
 
 #include "WindowFixture.h"
 #include "platform/Messages.h"
@@ -43,10 +46,52 @@ protected:
     // A click on Encrypt or Decrypt, and the wait until the work has ended.
     void Run(QPushButton* button)
     {
+        ConfirmFilePassword(button);
         Click(button);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }
 };
+
+// A typo in the password would lock a file that nothing opens: "Encrypt"
+// asks for it again and writes nothing unless it is typed the same.
+// "Decrypt" asks nothing.
+TEST_F(FilePageTest, EncryptAsksForThePasswordAgain)
+{
+    const QString plain = Path(QStringLiteral("a.txt"));
+    WriteFile(plain, "letter");
+    Name(plain);
+    Type(form->file_page->password, QStringLiteral("pw"));
+    const struct {
+        const char* label;
+        std::optional<QString> again;
+        QStringList shown;
+    } cases[] = {
+        {"typo", QStringLiteral("wp"), {QStringLiteral("Error: The passwords differ; nothing has been encrypted")}},
+        {"longer", QStringLiteral("pw2"), {QStringLiteral("Error: The passwords differ; nothing has been encrypted")}},
+        {"cancelled", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DialogSeam::QueueInput(c.again);
+        Click(form->file_page->encrypt_button);
+        EXPECT_FALSE(form->file_page->work->Busy());
+        ASSERT_EQ(DialogSeam::InputRequests().size(), 1u);
+        EXPECT_EQ(DialogSeam::InputRequests()[0].caption, QStringLiteral("Encrypt"));
+        EXPECT_TRUE(DialogSeam::InputRequests()[0].masked);
+        DialogSeam::InputRequests().clear();
+        EXPECT_EQ(TakeMessages(), c.shown);
+        EXPECT_FALSE(QFileInfo::exists(plain + QStringLiteral(".locked")));
+    }
+    Run(form->file_page->encrypt_button);
+    EXPECT_EQ(TakeNotice().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral(".locked")));
+    DialogSeam::InputRequests().clear();
+
+    Name(plain + QStringLiteral(".locked"));
+    Run(form->file_page->decrypt_button);
+    EXPECT_TRUE(DialogSeam::InputRequests().empty());
+    EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), "letter");
+}
 
 TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
 {

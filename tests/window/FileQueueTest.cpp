@@ -48,6 +48,7 @@ protected:
     }
     void Run(QPushButton* button)
     {
+        ConfirmFilePassword(button);
         Click(button);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
     }

@@ -86,6 +86,7 @@ protected:
     // Clicks `button` and waits until the worker is held.
     void StartHeld(QPushButton* button)
     {
+        ConfirmFilePassword(button);
         Click(button);
         EXPECT_TRUE(QTest::qWaitFor([this] { return gate->Reached(); }, 10000));
         QApplication::processEvents();
@@ -185,6 +186,7 @@ TEST_F(FileWorkTest, ErrorsOfTheWorkReachTheErrorBox)
     const QString path = Input(QStringLiteral("big.bin"), 3 * kThreshold);
     QDir(dir.path()).mkdir(QStringLiteral("big.bin.locked"));  // the output cannot be created
     gate->Open();
+    ConfirmFilePassword(form->file_page->encrypt_button);
     Click(form->file_page->encrypt_button);
     WaitForEnd();
     EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Sealwick: ") + kCannotCreateFile + path +
@@ -266,6 +268,7 @@ TEST_F(FileWorkTest, QueueSharesOneBoxAndCancelEndsIt)
         if (file > 0)
             gate->Wait();
     });
+    ConfirmFilePassword(form->file_page->encrypt_button);
     Click(form->file_page->encrypt_button);
     ASSERT_TRUE(QTest::qWaitFor([this] { return gate->Reached(); }, 10000));
     auto* box = qobject_cast<TProgressBox*>(form->file_page->work->ProgressBox());

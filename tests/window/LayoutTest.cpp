@@ -122,8 +122,37 @@ TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
         Type(edit, QStringLiteral("abcdefghij"));
         EXPECT_EQ(edit->text(), QStringLiteral("abcdefgh")) << edit->objectName().toStdString();
         EXPECT_EQ(edit->displayText(), QString(8, QChar(TPasswordEdit::kSymbol)));
+        // Said beside the edit, not in a box that would take the next keys.
+        EXPECT_EQ(edit->accessibleDescription(), QString(kPasswordTooLong));
     }
-    TakeMessages();
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// A paste that would make the password longer than 8 characters is refused
+// whole: cut to 8, it would be another password than the one copied.
+TEST_F(LayoutTest, PastingTooLongAPasswordChangesNothing)
+{
+    TPasswordEdit* edit = form->file_page->password;
+    const struct {
+        QString before, pasted, after;
+        bool selectAll, refused;
+    } cases[] = {
+        {QString(), QStringLiteral("123456789"), QString(), false, true},
+        {QStringLiteral("abcd"), QStringLiteral("12345"), QStringLiteral("abcd"), false, true},
+        {QStringLiteral("abcd"), QStringLiteral("1234"), QStringLiteral("abcd1234"), false, false},
+        {QStringLiteral("abcdefgh"), QStringLiteral("12345678"), QStringLiteral("12345678"), true, false},
+    };
+    for (const auto& c : cases) {
+        edit->setText(c.before);
+        edit->setAccessibleDescription(QString());
+        if (c.selectAll)
+            edit->selectAll();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.after) << c.pasted.toStdString();
+        EXPECT_EQ(edit->accessibleDescription(), c.refused ? QString(kPasswordTooLong) : QString());
+    }
+    QApplication::clipboard()->clear();
 }
 
 // A method group is one stop; after a page's last control comes the page

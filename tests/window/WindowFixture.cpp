@@ -50,12 +50,19 @@ void WindowTest::Click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
+void WindowTest::ConfirmFilePassword(QWidget* clicked)
+{
+    if (clicked == form->file_page->encrypt_button)
+        DialogSeam::QueueInput(form->file_page->password->text());
+}
+
 QString WindowTest::OpenSafeThatCannotBeSaved()
 {
     const QString folder = Path(QStringLiteral("gone"));
     EXPECT_TRUE(QDir().mkdir(folder));
     Type(form->safe_page->password, QStringLiteral("pw"));
     DialogSeam::QueueFileName(folder + QStringLiteral("/new.sfe"));
+    DialogSeam::QueueInput(QStringLiteral("pw"));
     Click(form->findChild<QPushButton*>(QStringLiteral("btn_new_safe")));
     EXPECT_TRUE(QDir(folder).removeRecursively());
     return folder;

@@ -33,6 +33,9 @@ protected:
     void Type(QWidget* widget, const QString& text);
     // A left click on `widget`, through the application's event dispatch.
     void Click(QWidget* widget);
+    // A click on "Encrypt" of the file page asks for the password again:
+    // this answers with the one typed on the page.
+    void ConfirmFilePassword(QWidget* clicked);
     void ShowPageOf(QWidget* widget);
 
     // Makes a new safe in a folder of its own and removes the folder, so

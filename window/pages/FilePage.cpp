@@ -93,6 +93,8 @@ void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTex
         ShowInformation(PasswordHint());
         return;
     }
+    if (operation == &lock_files && !PasswordTypedAgain("Encrypt", key.Str(), "nothing has been encrypted"))
+        return;
     std::vector<std::string> names;
     std::vector<QString> captions;
     for (qsizetype i = 0; i < shownNames.size(); ++i) {

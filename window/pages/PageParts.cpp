@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/Secret.h"
+#include "window/Dialogs.h"
+#include "window/TextBytes.h"
 #include "window/widgets/HeaderPanel.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PageControl.h"
@@ -59,6 +62,22 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name)
     TRadioGroup* group = NewMethodGroup(parent);
     group->setObjectName(name);
     return group;
+}
+
+bool PasswordTypedAgain(const QString& caption, const std::string& password, const QString& notDone)
+{
+    QString again;
+    const bool confirmed =
+        InputQuery(caption, QStringLiteral("Type the new password again"), again, TPasswordEdit::kMaxLength, true);
+    const TSecret repeated(ToBytes(again));
+    WipeText(again);
+    if (!confirmed)
+        return false;
+    if (repeated.Str() != password) {
+        MessageBox(QStringLiteral("The passwords differ; ") + notDone, QStringLiteral("Error"), TMsgIcon::Stop);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sealwick

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -41,5 +43,12 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
 // A memo without a parent, for a text column to take over.
 TMemo* NewMemo(const QString& name, bool readOnly);
 TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name);
+
+// A new password is typed twice: one typo would make a safe or a file that
+// nothing opens. Asks for `password` again in a masked input box titled
+// `caption`; true when it is typed the same. Cancel gives false; a
+// different password gives false after an error box saying "The passwords
+// differ; " and `notDone`.
+bool PasswordTypedAgain(const QString& caption, const std::string& password, const QString& notDone);
 
 }  // namespace sealwick

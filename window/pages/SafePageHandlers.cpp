@@ -21,6 +21,7 @@
 #include "window/Dialogs.h"
 #include "window/ErrorBox.h"
 #include "window/TextBytes.h"
+#include "window/pages/PageParts.h"
 #include "window/pages/SafePage.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
@@ -179,6 +180,8 @@ void TSafePage::NewOrCloseSafe()
     QString fileName;
     if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
         return;
+    if (!PasswordTypedAgain("New Safe", typed.Str(), "no safe has been made"))
+        return;
     const std::string path = FileNameBytes(fileName);
     // The file the new safe is to replace, when it is there: the dialog's
     // question does not say that it holds a safe. Its bytes are what the
@@ -325,17 +328,8 @@ void TSafePage::ChangePassword()
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
-    // One typo would lock the safe for good: the new password is typed twice.
-    QString again;
-    const bool confirmed = InputQuery("Change", "Type the new password again", again, TPasswordEdit::kMaxLength, true);
-    const TSecret repeated(ToBytes(again));
-    WipeText(again);
-    if (!confirmed)
+    if (!PasswordTypedAgain("Change", typed.Str(), "the safe password has not been changed"))
         return;
-    if (repeated.Str() != typed.Str()) {
-        MessageBox("The passwords differ; the safe password has not been changed", "Error", TMsgIcon::Stop);
-        return;
-    }
     safe_file->ChangePassword(typed.Str());
     current_safe_password = TSecret(typed.Str());
     MessageBox(kSafePasswordChanged, "Information", TMsgIcon::Information);

@@ -90,6 +90,7 @@ void SafePageTest::NewSafe(const QString& path, const QString& text, TMethod met
     TypePassword(text);
     ChooseMethod(method);
     DialogSeam::QueueFileName(path);
+    DialogSeam::QueueInput(text);  // typed again
     Click("btn_new_safe");
 }
 

@@ -124,6 +124,7 @@ TEST_F(SafePageInWindow, TabWalksThePageInItsOrder)
 
     // With a safe open the filter comes before the list.
     DialogSeam::QueueFileName(SafePath());
+    DialogSeam::QueueInput("pw");
     TypePassword("pw");
     Click("btn_new_safe");
     Button("btn_safe")->setFocus();

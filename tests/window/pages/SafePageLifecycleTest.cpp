@@ -197,10 +197,11 @@ TEST_F(SafePageTest, ChangedPasswordOpensTheSafeAndTheOldOneNoLonger)
 
     TypePassword("new");
     ChangePassword("new");
-    ASSERT_EQ(DialogSeam::InputRequests().size(), 3u);
-    EXPECT_TRUE(DialogSeam::InputRequests()[2].masked);
-    EXPECT_EQ(DialogSeam::InputRequests()[2].maxLength, 8);
-    EXPECT_TRUE(DialogSeam::InputRequests()[2].value.isEmpty());
+    // New Safe's password typed again, the two names, the new password again.
+    ASSERT_EQ(DialogSeam::InputRequests().size(), 4u);
+    EXPECT_TRUE(DialogSeam::InputRequests()[3].masked);
+    EXPECT_EQ(DialogSeam::InputRequests()[3].maxLength, 8);
+    EXPECT_TRUE(DialogSeam::InputRequests()[3].value.isEmpty());
     ExpectMessage(Messages(), kSafePasswordChanged, "Information", TMsgIcon::Information);
     EXPECT_EQ(ListedNames(), QStringList({"a", "b"}));
     EXPECT_EQ(Keys()->currentRow(), 1);
@@ -252,6 +253,7 @@ TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
     EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", ""}}));
 
     DialogSeam::QueueFileName(SafePath("second.sfe"));
+    DialogSeam::QueueInput("pw");
     Click("btn_new_safe");
     EXPECT_EQ(DialogSeam::FileRequests().size(), 2u);
     EXPECT_TRUE(LooksOpen());
@@ -325,6 +327,44 @@ TEST_F(SafePageTest, CancelledDialogsChangeNothing)
 
 // The new password is typed a second time; only when both agree does the
 // safe change password.
+// A typo in a new safe's password would make a safe that nothing opens.
+TEST_F(SafePageTest, NewSafeIsMadeOnlyWhenItsPasswordIsTypedTheSameTwice)
+{
+    struct Case {
+        const char* label;
+        std::optional<QString> again;
+        const char* message;  // none: no box
+    } const cases[] = {
+        {"typo", QString("pq"), "The passwords differ; no safe has been made"},
+        {"only a prefix", QString("p"), "The passwords differ; no safe has been made"},
+        {"cancelled", std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TypePassword("pw");
+        DialogSeam::QueueFileName(SafePath());
+        DialogSeam::QueueInput(c.again);
+        Click("btn_new_safe");
+        ASSERT_EQ(DialogSeam::InputRequests().size(), 1u);
+        EXPECT_EQ(DialogSeam::InputRequests()[0].caption, "New Safe");
+        EXPECT_EQ(DialogSeam::InputRequests()[0].prompt, "Type the new password again");
+        EXPECT_TRUE(DialogSeam::InputRequests()[0].masked);
+        DialogSeam::InputRequests().clear();
+        if (c.message) {
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0].text, c.message);
+            EXPECT_EQ(Messages()[0].icon, TMsgIcon::Stop);
+        } else {
+            EXPECT_TRUE(Messages().empty());
+        }
+        Messages().clear();
+        EXPECT_FALSE(LooksOpen());
+        EXPECT_FALSE(QFileInfo::exists(SafePath()));
+    }
+    NewSafe(SafePath(), "pw");
+    EXPECT_TRUE(LooksOpen());
+}
+
 TEST_F(SafePageTest, ChangeTakesEffectOnlyWhenTheNewPasswordIsTypedTheSameTwice)
 {
     struct Case {
