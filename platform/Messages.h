@@ -14,6 +14,9 @@ inline constexpr char kInvalidBase64Character[] = "Invalid Base64 Character";
 inline constexpr char kCannotOpenFile[] = "Cannot open file ";
 inline constexpr char kCannotCreateFile[] = "Cannot create file ";
 
+// The system's cryptographic random source failed (followed by its reason).
+inline constexpr char kRandomSourceFailed[] = "The system's random source failed: ";
+
 // An operation that needs a password was given none.
 inline constexpr char kPleaseProvideAPassword[] = "Please provide a password";
 // Opening a safe without its password.

@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <random>
+#include <vector>
 
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/RandomBytes.h"
 #include "platform/Stream.h"
 #include "safe/XmlReader.h"
 #include "safe/XmlText.h"
@@ -43,20 +44,28 @@ void CheckCarried(const TKeePassEntry& entry)
                             ", which KeePass's XML format cannot carry");
 }
 
-std::string NewUuid()
-{
-    static std::random_device device;
-    std::array<std::uint8_t, 16> bytes;
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>(device());
-    // RFC 4122 version 4 (random).
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    TMemoryStream in(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    TMemoryStream out;
-    SwEncodeBase64(in, out);
-    return out.ToString();
-}
+// Random version 4 UUIDs (RFC 4122), as KeePass writes them: Base64 of the
+// 16 bytes. All of a document's bytes come from one request to the system's
+// source, since a request costs far more than its bytes.
+class TUuidSource {
+public:
+    explicit TUuidSource(std::size_t count) : bytes_(count * 16) { FillRandom(bytes_.data(), bytes_.size()); }
+
+    std::string Next()
+    {
+        std::uint8_t* uuid = bytes_.data() + 16 * next_++;
+        uuid[6] = static_cast<std::uint8_t>((uuid[6] & 0x0F) | 0x40);
+        uuid[8] = static_cast<std::uint8_t>((uuid[8] & 0x3F) | 0x80);
+        TMemoryStream in(std::string_view(reinterpret_cast<const char*>(uuid), 16));
+        TMemoryStream out;
+        SwEncodeBase64(in, out);
+        return out.ToString();
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t next_ = 0;
+};
 
 void AppendElement(TSecret& out, std::string_view indent, std::string_view name, std::string_view text,
                    std::string_view attributes = {})
@@ -239,16 +248,17 @@ TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEn
     for (const TKeePassEntry& entry : entries)
         CheckCarried(entry);
     const std::string group = CarriedGroupName(groupName);
+    TUuidSource uuids(entries.size() + 1);
     TSecret out;
     out.Append("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<KeePassFile>\n\t<Meta>\n");
     AppendElement(out, "\t\t", "Generator", "Sealwick");
     AppendElement(out, "\t\t", "DatabaseName", group);
     out.Append("\t</Meta>\n\t<Root>\n\t\t<Group>\n");
-    AppendElement(out, "\t\t\t", "UUID", NewUuid());
+    AppendElement(out, "\t\t\t", "UUID", uuids.Next());
     AppendElement(out, "\t\t\t", "Name", group);
     for (const TKeePassEntry& entry : entries) {
         out.Append("\t\t\t<Entry>\n");
-        AppendElement(out, "\t\t\t\t", "UUID", NewUuid());
+        AppendElement(out, "\t\t\t\t", "UUID", uuids.Next());
         AppendString(out, "Title", entry.title.View(), false);
         const bool note = HasLineBreak(entry.value.View());
         AppendString(out, "Password", note ? std::string_view() : entry.value.View(), true);

@@ -6,10 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/Stream.h"
 #include "safe/KeePassXml.h"
 #include "safe/XmlReader.h"
 
@@ -81,6 +85,37 @@ TEST(KeePassXml, AwkwardTextsComeBackByteForByteInFileOrder)
               std::string::npos);
     EXPECT_NE(document.Str().find("<Key>Notes</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">one&#13;\ntwo&#13;\n"),
               std::string::npos);
+}
+
+// The UUIDs of the group and of every entry, in their order.
+std::vector<std::string> UuidsOf(const std::string& document)
+{
+    std::vector<std::string> uuids;
+    const std::regex uuid("<UUID>([^<]*)</UUID>");
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), uuid); it != std::sregex_iterator(); ++it)
+        uuids.push_back((*it)[1]);
+    return uuids;
+}
+
+TEST(KeePassXml, EveryUuidIsANewRandomVersion4Uuid)
+{
+    // All of a document's UUIDs come from one request to the system: each
+    // must still be its own, within a document and across documents.
+    const std::vector<TKeePassEntry> entries = Entries(std::vector<TText>(300, TText{"same", "same"}));
+    std::vector<std::string> uuids = UuidsOf(WriteKeePassXml("g", entries).Str());
+    ASSERT_EQ(uuids.size(), 301u);
+    const std::vector<std::string> again = UuidsOf(WriteKeePassXml("g", entries).Str());
+    uuids.insert(uuids.end(), again.begin(), again.end());
+    EXPECT_EQ(std::set<std::string>(uuids.begin(), uuids.end()).size(), uuids.size());
+    for (const std::string& uuid : uuids) {
+        TMemoryStream in(uuid);
+        TMemoryStream out;
+        SwDecodeBase64(in, out);
+        const std::string bytes = out.ToString();
+        ASSERT_EQ(bytes.size(), 16u) << uuid;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[6]) >> 4, 4) << uuid;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[8]) >> 6, 2) << uuid;
+    }
 }
 
 TEST(KeePassXml, CharactersXmlCannotCarryAreRefusedByTheItemsName)
