@@ -11,6 +11,7 @@
 #include "ciphers/Methods.h"
 #include "engine/BlockStream.h"
 #include "engine/EncryptedText.h"
+#include "engine/TextCipher.h"
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
@@ -37,6 +38,9 @@ public:
     virtual void EncryptStream(TStream& in, TStream& out) = 0;
     virtual std::string EncryptString(const std::string& text) = 0;
     virtual std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const = 0;
+    // The texts of EncryptString and DecryptString with the key schedules
+    // made once, for many texts; it outlives the component.
+    virtual std::unique_ptr<TTextCipher> TextCipher() const = 0;
 
     // The file operations up to an output written whole but not yet in
     // place, for many files at once (the Uncommitted file procedures of
@@ -84,6 +88,11 @@ public:
     {
         constexpr auto block = static_cast<std::uint32_t>(TMethodTraits<M>::kBlockSize);
         return (inSize / block + 1) * block;
+    }
+    std::unique_ptr<TTextCipher> TextCipher() const override
+    {
+        RequireECB();
+        return make_text_cipher<M>(procedureKey());
     }
     std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName, const std::string& outName) override
     {

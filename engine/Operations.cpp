@@ -80,6 +80,12 @@ std::string decrypt_text(const std::string& password, const std::string& text, s
     return cipher ? cipher->DecryptString(text) : text;
 }
 
+std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, const std::string& password)
+{
+    const auto cipher = create_cipher(method, password);
+    return cipher ? cipher->TextCipher() : nullptr;
+}
+
 namespace {
 
 constexpr const char* kLockedSuffix = ".locked";

@@ -25,6 +25,10 @@ std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, const st
 std::string encrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method);
 std::string decrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method);
 
+// encrypt_text and decrypt_text for many texts under one password: the key
+// schedules are made once. None for an empty password or no method.
+std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, const std::string& password);
+
 // Writes fileName + ".locked" (".unlocked"); nothing happens when no
 // component is made. The input is only read.
 void lock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method);

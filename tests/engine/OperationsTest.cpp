@@ -185,3 +185,40 @@ TEST(Operations, MalformedRijndaelSettingIsReportedByEveryOperationThatNeedsIt)
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"data"});
 }
+
+// The keyed text cipher keeps both schedules for many texts: each of its
+// texts, and each of its errors, is the one encrypt_text and decrypt_text
+// give, at every length around the block boundaries and in any order of
+// the two directions.
+TEST(Operations, TextCipherGivesTheTextsOfTheTextOperations)
+{
+    const auto errorOf = [](const auto& f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return std::string("(nothing raised)");
+    };
+    for (const TMethodEntry& m : kMethodTable) {
+        SCOPED_TRACE(m.name);
+        const std::string password = "pw\xff"
+                                     "1";
+        const auto cipher = create_text_cipher(m.method, password);
+        ASSERT_TRUE(cipher);
+        std::string text;
+        for (int length = 0; length <= 40; ++length) {
+            const std::string encrypted = cipher->Encrypt(text);
+            EXPECT_EQ(encrypted, encrypt_text(password, text, m.method)) << length;
+            EXPECT_EQ(cipher->Decrypt(encrypted), text) << length;
+            text += static_cast<char>(length * 37);
+        }
+        const std::string good = cipher->Encrypt("hello");
+        for (const std::string& bad :
+             {std::string(), std::string("QUJD"), good + "\r\n", std::string("!!!!"), good.substr(0, good.size() - 4)})
+            EXPECT_EQ(errorOf([&] { cipher->Decrypt(bad); }), errorOf([&] { decrypt_text(password, bad, m.method); }))
+                << bad;
+    }
+    EXPECT_FALSE(create_text_cipher(TMethod::DES, ""));
+    EXPECT_FALSE(create_text_cipher(std::nullopt, "pw"));
+}
