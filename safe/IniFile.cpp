@@ -69,6 +69,14 @@ struct Line {
     bool hasEquals;
 };
 
+// The slots of one name in file order: the first, which lookups find, and
+// those of later sections of the same name, which few files have (so that
+// most names cost no allocation beyond their own).
+struct Positions {
+    std::size_t first;
+    std::vector<std::size_t> later;
+};
+
 struct Section {
     std::string name;
     std::vector<Line> lines;
@@ -87,12 +95,12 @@ struct TMemIniFile::Impl {
     bool lostAfterZero = false;
     std::vector<Section> slots;
     std::size_t erasedCount = 0;
-    std::unordered_map<std::string, std::vector<std::size_t>, NoCaseHash, NoCaseEqual> index;
+    std::unordered_map<std::string, Positions, NoCaseHash, NoCaseEqual> index;
 
     Section* find(std::string_view name)
     {
         const auto it = index.find(name);
-        return it == index.end() ? nullptr : &slots[it->second.front()];
+        return it == index.end() ? nullptr : &slots[it->second.first];
     }
     const Section* find(std::string_view name) const { return const_cast<Impl*>(this)->find(name); }
 
@@ -102,9 +110,9 @@ struct TMemIniFile::Impl {
         s.name = name;
         const auto it = index.find(name);
         if (it == index.end())
-            index.emplace(s.name, std::vector<std::size_t>{slots.size() - 1});
+            index.emplace(s.name, Positions{slots.size() - 1, {}});
         else
-            it->second.push_back(slots.size() - 1);
+            it->second.later.push_back(slots.size() - 1);
         return s;
     }
 
@@ -113,13 +121,17 @@ struct TMemIniFile::Impl {
         const auto it = index.find(name);
         if (it == index.end())
             return;
-        Section& s = slots[it->second.front()];
+        Section& s = slots[it->second.first];
         s = Section{};
         s.erased = true;
         ++erasedCount;
-        it->second.erase(it->second.begin());
-        if (it->second.empty())
+        Positions& positions = it->second;
+        if (positions.later.empty()) {
             index.erase(it);
+        } else {
+            positions.first = positions.later.front();
+            positions.later.erase(positions.later.begin());
+        }
         if (erasedCount > 32 && erasedCount > slots.size() - erasedCount)
             compact();
     }
@@ -140,9 +152,11 @@ struct TMemIniFile::Impl {
         }
         slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(next), slots.end());
         erasedCount = 0;
-        for (auto& [name, positions] : index)
-            for (std::size_t& p : positions)
+        for (auto& [name, positions] : index) {
+            positions.first = newSlot[positions.first];
+            for (std::size_t& p : positions.later)
                 p = newSlot[p];
+        }
     }
 
     void clear()
@@ -203,9 +217,10 @@ void TMemIniFile::SetText(std::string_view text)
     Section* current = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
+        // A plain loop: find_first_of looks each character up in its set.
+        std::size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         const std::string_view line = trim(text.substr(pos, end - pos));
         pos = end + 1;
         if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
@@ -318,6 +333,14 @@ std::vector<std::string> TMemIniFile::ReadSections() const
         if (!s.erased)
             names.push_back(s.name);
     return names;
+}
+
+std::optional<std::string> TMemIniFile::FirstSection() const
+{
+    for (const Section& s : impl_->slots)
+        if (!s.erased)
+            return s.name;
+    return std::nullopt;
 }
 
 void TMemIniFile::Clear()

@@ -70,15 +70,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniLookup, IgnoresAsciiCaseAndFindsTheFirstOfEqualNames)
 {
-    TMemIniFile ini = FromText("[Sec]\r\nValue=first\r\n[sEC]\r\nvalue=second\r\n");
+    TMemIniFile ini = FromText("[Sec]\r\nValue=first\r\n[sEC]\r\nvalue=second\r\n[x]\r\n[SEC]\r\nvalue=third\r\n");
     EXPECT_EQ(ini.ReadString("SEC", "VALUE"), "first");
 
     ini.WriteString("sec", "value", "changed");
-    EXPECT_EQ(ini.GetText(), "[Sec]\r\nvalue=changed\r\n\r\n[sEC]\r\nvalue=second\r\n\r\n");
+    EXPECT_EQ(ini.GetText(),
+              "[Sec]\r\nvalue=changed\r\n\r\n[sEC]\r\nvalue=second\r\n\r\n[x]\r\n\r\n[SEC]\r\nvalue=third\r\n\r\n");
 
+    // Each erase takes the first of the name; the next one is found after it.
     ini.EraseSection("SeC");
     EXPECT_EQ(ini.ReadString("sec", "value"), "second");
-    EXPECT_EQ(ini.ReadSections(), Strings{"sEC"});
+    ini.EraseSection("sec");
+    EXPECT_EQ(ini.ReadString("sec", "value"), "third");
+    EXPECT_EQ(ini.ReadSections(), (Strings{"x", "SEC"}));
+    ini.EraseSection("sec");
+    EXPECT_FALSE(ini.SectionExists("sec"));
+    ini.WriteString("sEc", "value", "new");
+    EXPECT_EQ(ini.ReadSections(), (Strings{"x", "sEc"}));
 
     // Only ASCII letters fold: bytes above 127 must match exactly.
     ini.WriteString("\xc9", "value", "upper");
