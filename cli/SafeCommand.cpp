@@ -86,7 +86,7 @@ void OpenChecked(const TCliOptions& options,
 
 }  // namespace
 
-TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
+TSafeFile OpenSafe(const std::string& path, const TCliOptions& options, TSafeFile::NameDecryption names)
 {
     const TMethod method = MethodNamed(options.method);
     // The safe file would read a missing file as an empty safe, which does
@@ -99,19 +99,20 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options)
     const TSecret password = CommandPassword(options, false);
     std::optional<TSafeFile> safe;
     OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
-        return TSafeFile::Open(path, method, password.Str(), safe, check, found);
+        return TSafeFile::Open(path, method, password.Str(), safe, check, found, names);
     });
     return std::move(*safe);
 }
 
-TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password)
+TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password,
+                         TSafeFile::NameDecryption names)
     : lock_(path)
 {
     if (!lock_.Exists())
         throw EFOpenError(path, ENOENT);
     const std::string bytes = lock_.Read();
     OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
-        return TSafeFile::OpenBytes(path, bytes, method, password.Str(), safe_, check, found);
+        return TSafeFile::OpenBytes(path, bytes, method, password.Str(), safe_, check, found, names);
     });
 }
 

@@ -37,7 +37,9 @@ TSafeSubcommand AddSafeSubcommand(TCli& cli, CLI::App& safe, const char* name, c
 // texts the user confirmed (safe/LegacyCheck.h); the first one asks to
 // confirm its phrase (--confirm-check, or a question on the terminal) and
 // raises Exception saying how when it is not confirmed.
-TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
+// `names`: see TSafeFile::NameDecryption.
+TSafeFile OpenSafe(const std::string& path, const TCliOptions& options,
+                   TSafeFile::NameDecryption names = TSafeFile::NameDecryption::AtOpen);
 
 // The safe at `path` opened for a change, its file locked (TFileLock) from
 // the reading on until the object dies: a change saved meanwhile is saved
@@ -48,7 +50,8 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options);
 // 10 s.
 class TLockedSafe {
 public:
-    TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password);
+    TLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password,
+                TSafeFile::NameDecryption names = TSafeFile::NameDecryption::AtOpen);
     TSafeFile& operator*() { return *safe_; }
     TSafeFile* operator->() { return &*safe_; }
 

@@ -90,7 +90,7 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
         items.push_back(std::move(item));
     }
 
-    TLockedSafe safe(arguments.path, options, method, password);
+    TLockedSafe safe(arguments.path, options, method, password, TSafeFile::NameDecryption::WhenListed);
     if (!import.replace)
         for (const TItem& item : items)
             if (safe->Contains(item.name))

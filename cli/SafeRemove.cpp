@@ -10,7 +10,8 @@ int Remove(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
     const TSecret password = CommandPassword(options, false);
-    TLockedSafe safe(arguments.path, options, MethodNamed(options.method), password);
+    TLockedSafe safe(arguments.path, options, MethodNamed(options.method), password,
+                     TSafeFile::NameDecryption::WhenListed);
     if (!safe->Remove(name))
         ThrowMissingItem(arguments.name);
     safe->Save();

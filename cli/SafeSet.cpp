@@ -32,7 +32,7 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
     WarnIfPasswordUnused(method);
     const TSecret input = ReadValue(arguments.name);
     const TSecret value(SafeTextBytes(input.View(), "value"));
-    TLockedSafe safe(arguments.path, options, method, password);
+    TLockedSafe safe(arguments.path, options, method, password, TSafeFile::NameDecryption::WhenListed);
     safe->Store(name, value.Str());
     safe->Save();
     return kExitSuccess;

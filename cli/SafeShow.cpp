@@ -13,12 +13,15 @@ namespace {
 int Show(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
-    const TSafeFile safe = OpenSafe(arguments.path, options);
+    // Only this item's encrypted name is needed, unless it is missing.
+    const TSafeFile safe = OpenSafe(arguments.path, options, TSafeFile::NameDecryption::WhenListed);
     // Listed names only: a listed item that the file lacks a value for is
     // Show's error, not a missing item.
-    const auto& names = safe.Names();
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        ThrowMissingItem(arguments.name);
+    if (!safe.Contains(name)) {
+        const auto& names = safe.Names();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            ThrowMissingItem(arguments.name);
+    }
     const TSecret value(safe.Show(name));
     const TSecret text(bytes_to_text(value.View()));
     WriteStandardOutput(text.View());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     void EraseSection(std::string_view section);
     // All section names in file order.
     std::vector<std::string> ReadSections() const;
+    // The first section's name, or none in an empty copy.
+    std::optional<std::string> FirstSection() const;
     // Drops every section.
     void Clear();
 

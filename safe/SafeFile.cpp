@@ -55,10 +55,11 @@ bool isPrintableAscii(const std::string& s, std::size_t length)
 
 // Makes sure that the next push_back cannot fail, so that nothing can fail
 // once the copy has changed. The room grows geometrically, as push_back's.
-void roomForOneMore(std::vector<std::string>& names)
+// Names not yet decrypted need nothing.
+void roomForOneMore(std::optional<std::vector<std::string>>& names)
 {
-    if (names.size() == names.capacity())
-        names.reserve(names.size() * 2 + 8);
+    if (names && names->size() == names->capacity())
+        names->reserve(names->size() * 2 + 8);
 }
 
 // Without a real key every "encrypted" text would be the plain text.
@@ -74,7 +75,7 @@ TMethod requireKey(std::optional<TMethod> method, const std::string& password)
 }  // namespace
 
 TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string password)
-    : ini_(std::move(ini)), method_(method), password_(password)
+    : ini_(std::move(ini)), method_(method), password_(password), texts_(create_text_cipher(method, password_))
 {
     wipeString(password);
 }
@@ -85,8 +86,9 @@ TSafeFile::~TSafeFile()
 }
 
 TSafeFile::TSafeFile(TSafeFile&& other) noexcept
-    : ini_(std::move(other.ini_)), method_(other.method_), label_(std::move(other.label_)),
-      phrase_(std::move(other.phrase_)), names_(std::move(other.names_))
+    : ini_(std::move(other.ini_)), method_(other.method_), texts_(std::move(other.texts_)),
+      label_(std::move(other.label_)), phrase_(std::move(other.phrase_)),
+      validationStored_(std::move(other.validationStored_)), names_(std::move(other.names_))
 {
     const std::size_t size = other.password_.size();
     password_ = std::move(other.password_);
@@ -98,8 +100,10 @@ TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
     if (this != &other) {
         ini_ = std::move(other.ini_);
         method_ = other.method_;
+        texts_ = std::move(other.texts_);
         label_ = std::move(other.label_);
         phrase_ = std::move(other.phrase_);
+        validationStored_ = std::move(other.validationStored_);
         names_ = std::move(other.names_);
         wipeString(password_);
         const std::size_t size = other.password_.size();
@@ -111,28 +115,30 @@ TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
 
 TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMethod> method,
                                       const std::string& password, std::optional<TSafeFile>& safe,
-                                      const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found)
+                                      const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
+                                      NameDecryption names)
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
-    return OpenIni(TMemIniFile(path), known, password, safe, legacyCheck, found);
+    return OpenIni(TMemIniFile(path), known, password, safe, legacyCheck, found, names);
 }
 
 TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes,
                                            std::optional<TMethod> method, const std::string& password,
                                            std::optional<TSafeFile>& safe,
-                                           const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found)
+                                           const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
+                                           NameDecryption names)
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
     TMemIniFile ini = TMemIniFile::Empty(path);
     ini.SetText(bytes);
-    return OpenIni(std::move(ini), known, password, safe, legacyCheck, found);
+    return OpenIni(std::move(ini), known, password, safe, legacyCheck, found, names);
 }
 
 TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const std::string& password,
                                          std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
-                                         TCheckTexts* found)
+                                         TCheckTexts* found, NameDecryption names)
 {
     // What follows a zero byte is not read; saving would drop it for good.
     if (file.LostTextAfterZero())
@@ -140,37 +146,36 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const
                                " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
-    const std::vector<std::string> sections = ini.ReadSections();
     // A file with the shape of a safe that this key does not open is a safe
-    // under another key (or another method).
-    const OpenResult notThisKey = SafeItemCount(ini) ? OpenResult::InvalidPassword : OpenResult::CouldNotOpen;
+    // under another key (or another method). Looked at only then: it reads
+    // every section.
+    const auto notThisKey = [&] { return SafeItemCount(ini) ? OpenResult::InvalidPassword : OpenResult::CouldNotOpen; };
 
-    std::size_t validation = 0;
     const std::string ourSection = candidate.Encrypt(std::string(kValidationLabel));
     if (ini.SectionExists(ourSection)) {
         if (candidate.Decrypt(ini.ReadString(ourSection, kValueKey)) != kValidationPhrase)
             return OpenResult::InvalidPassword;
-        while (!sameSectionName(sections[validation], ourSection))
-            ++validation;
         candidate.label_ = kValidationLabel;
         candidate.phrase_ = kValidationPhrase;
+        candidate.validationStored_ = ourSection;
     } else {
         // A safe of the earlier program, whose own label and phrase are
         // known only once the user confirmed them.
-        if (sections.empty() || !ini.SectionExists(sections.front()))
+        const std::optional<std::string> first = ini.FirstSection();
+        if (!first || !ini.SectionExists(*first))
             return OpenResult::CouldNotOpen;
-        const std::string firstValue = ini.ReadString(sections.front(), kValueKey);
-        if (method == TMethod::Blowfish && IsOurCheckUnderSomeBlowfishKey(sections.front(), firstValue))
+        const std::string firstValue = ini.ReadString(*first, kValueKey);
+        if (method == TMethod::Blowfish && IsOurCheckUnderSomeBlowfishKey(*first, firstValue))
             return OpenResult::InvalidPassword;
         try {
-            candidate.label_ = candidate.Decrypt(sections.front());
+            candidate.label_ = candidate.Decrypt(*first);
             candidate.phrase_ = candidate.Decrypt(firstValue);
         } catch (const Exception&) {
-            return notThisKey;  // what a wrong key gives, or no safe at all
+            return notThisKey();  // what a wrong key gives, or no safe at all
         }
         if (!isPrintableAscii(candidate.label_, kValidationLabelLength) ||
             !isPrintableAscii(candidate.phrase_, kValidationPhraseLength))
-            return notThisKey;
+            return notThisKey();
         if (!legacyCheck) {
             if (found)
                 *found = candidate.CheckTexts();
@@ -178,16 +183,33 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const
         }
         if (candidate.label_ != legacyCheck->label || candidate.phrase_ != legacyCheck->phrase)
             return OpenResult::InvalidPassword;
+        candidate.validationStored_ = *first;
     }
-
-    // Every section but the validation section is an item, wherever the
-    // validation section stands.
-    candidate.names_.reserve(sections.size() - 1);
-    for (std::size_t i = 0; i < sections.size(); ++i)
-        if (i != validation)
-            candidate.names_.push_back(candidate.Decrypt(sections[i]));
+    if (names == NameDecryption::AtOpen)
+        candidate.Names();
     safe.emplace(std::move(candidate));
     return OpenResult::Opened;
+}
+
+const std::vector<std::string>& TSafeFile::Names() const
+{
+    if (names_)
+        return *names_;
+    // Every section but the validation section (the first of its name) is
+    // an item, wherever the validation section stands.
+    const std::vector<std::string> sections = ini_.ReadSections();
+    std::vector<std::string> names;
+    names.reserve(sections.size());
+    bool validationSeen = false;
+    for (const std::string& section : sections) {
+        if (!validationSeen && sameSectionName(section, validationStored_)) {
+            validationSeen = true;
+            continue;
+        }
+        names.push_back(Decrypt(section));
+    }
+    names_ = std::move(names);
+    return *names_;
 }
 
 TSafeFile TSafeFile::Create(const std::string& path, std::optional<TMethod> method, const std::string& password)
@@ -196,7 +218,9 @@ TSafeFile TSafeFile::Create(const std::string& path, std::optional<TMethod> meth
     TSafeFile safe(TMemIniFile::Empty(path), known, password);
     safe.label_ = kValidationLabel;
     safe.phrase_ = kValidationPhrase;
-    safe.ini_.WriteString(safe.ValidationSection(), kValueKey, safe.Encrypt(safe.phrase_));
+    safe.validationStored_ = safe.ValidationSection();
+    safe.ini_.WriteString(safe.validationStored_, kValueKey, safe.Encrypt(safe.phrase_));
+    safe.names_.emplace();
     return safe;
 }
 
@@ -232,7 +256,8 @@ bool TSafeFile::Add(const std::string& name)
     const std::string encrypted = Encrypt(std::string());
     roomForOneMore(names_);
     ini_.WriteString(*section, kValueKey, encrypted);
-    names_.push_back(name);
+    if (names_)
+        names_->push_back(name);
     return true;
 }
 
@@ -241,7 +266,7 @@ std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) c
     const auto section = ItemSection(name);
     if (const std::string* value = section ? ini_.FindValue(*section, kValueKey) : nullptr)
         return *value;
-    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+    if (const auto& names = Names(); std::find(names.begin(), names.end(), name) != names.end())
         throw ESafeFileDamaged(kValueNotFound);
     return std::nullopt;
 }
@@ -273,8 +298,8 @@ void TSafeFile::StoreEncrypted(const std::string& name, const std::string& encry
     if (isNew)
         roomForOneMore(names_);
     ini_.WriteString(*section, kValueKey, encrypted);
-    if (isNew)
-        names_.push_back(name);
+    if (isNew && names_)
+        names_->push_back(name);
 }
 
 bool TSafeFile::Remove(const std::string& name)
@@ -283,8 +308,9 @@ bool TSafeFile::Remove(const std::string& name)
     if (!section || !ini_.SectionExists(*section))
         return false;
     ini_.EraseSection(*section);
-    if (const auto it = std::find(names_.begin(), names_.end(), name); it != names_.end())
-        names_.erase(it);
+    if (names_)
+        if (const auto it = std::find(names_->begin(), names_->end(), name); it != names_->end())
+            names_->erase(it);
     return true;
 }
 
@@ -303,20 +329,25 @@ void TSafeFile::ChangePassword(const std::string& newPassword)
                 wipeString(v);
         }
     } wipeValues{values};
-    values.reserve(names_.size());
-    for (const std::string& name : names_)
+    const std::vector<std::string>& names = Names();
+    values.reserve(names.size());
+    for (const std::string& name : names)
         values.push_back(Show(name));
 
     // A fresh copy in the order that erasing and appending every section
     // gives: the validation section first, then the items as listed.
-    const auto encrypt = [&](const std::string& text) { return encrypt_text(newPassword, text, method_); };
+    std::unique_ptr<TTextCipher> texts = create_text_cipher(method_, newPassword);
+    const auto encrypt = [&](const std::string& text) { return texts->Encrypt(text); };
     TMemIniFile next = TMemIniFile::Empty(ini_.FileName());
-    next.WriteString(encrypt(label_), kValueKey, encrypt(phrase_));
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        next.WriteString(encrypt(names_[i]), kValueKey, encrypt(values[i]));
+    const std::string validation = encrypt(label_);
+    next.WriteString(validation, kValueKey, encrypt(phrase_));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        next.WriteString(encrypt(names[i]), kValueKey, encrypt(values[i]));
 
     std::string password = newPassword;
     ini_ = std::move(next);
+    texts_ = std::move(texts);
+    validationStored_ = validation;
     wipeString(password_);
     password_.swap(password);
 }
@@ -333,12 +364,12 @@ std::string TSafeFile::Text() const
 
 std::string TSafeFile::Encrypt(const std::string& text) const
 {
-    return encrypt_text(password_, text, method_);
+    return texts_->Encrypt(text);
 }
 
 std::string TSafeFile::Decrypt(const std::string& text) const
 {
-    return decrypt_text(password_, text, method_);
+    return texts_->Decrypt(text);
 }
 
 }  // namespace sealwick

@@ -8,12 +8,14 @@
 // all.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ciphers/Methods.h"
+#include "engine/TextCipher.h"
 #include "platform/Exception.h"
 #include "safe/IniFile.h"
 #include "safe/ValidationTexts.h"
@@ -31,6 +33,10 @@ public:
 class TSafeFile {
 public:
     enum class OpenResult { Opened, CouldNotOpen, InvalidPassword, UnconfirmedCheck };
+    // When the item names are decrypted: all at the opening (which a name
+    // that does not decrypt then fails), or at the first Names(), for work
+    // on a few items given by name, which needs only their encrypted form.
+    enum class NameDecryption { AtOpen, WhenListed };
 
     // Opens the safe at `path` with the method and (non-empty) password.
     // Unless it opens, `safe` is left empty:
@@ -49,20 +55,21 @@ public:
     // ours would open under it (safe/MaskedCheck.h tells that case apart).
     //
     // A file that cannot be read raises EFOpenError; a validation value or
-    // item name that cannot be decrypted raises that error and no safe is
-    // opened. A file with anything after a zero byte (which ends the text
+    // (with AtOpen) an item name that cannot be decrypted raises that error
+    // and no safe is opened. A file with anything after a zero byte (which ends the text
     // that is read) raises ESafeFileDamaged: saving it would drop what
     // follows. An empty password or no method raises Exception, as they
     // would leave every text in the clear.
     static OpenResult Open(const std::string& path, std::optional<TMethod> method, const std::string& password,
                            std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck = {},
-                           TCheckTexts* found = nullptr);
+                           TCheckTexts* found = nullptr, NameDecryption names = NameDecryption::AtOpen);
     // Opens the safe from `bytes`, the content of the file at `path` as read
     // already (under a TFileLock, say), with the rules of Open; Save writes
     // to `path`.
     static OpenResult OpenBytes(const std::string& path, std::string_view bytes, std::optional<TMethod> method,
                                 const std::string& password, std::optional<TSafeFile>& safe,
-                                const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr);
+                                const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
+                                NameDecryption names = NameDecryption::AtOpen);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.
@@ -73,8 +80,10 @@ public:
     TMethod Method() const { return method_; }
     const std::string& Password() const { return password_; }
 
-    // Item names in file order.
-    const std::vector<std::string>& Names() const { return names_; }
+    // Item names in file order. Opened WhenListed, the first call decrypts
+    // them (raising the error of a name that cannot be decrypted) and is not
+    // safe from several threads at once.
+    const std::vector<std::string>& Names() const;
     bool Contains(const std::string& name) const;
 
     // Adds an item with the empty value. Returns false, changing nothing, when
@@ -133,7 +142,7 @@ private:
     TSafeFile(TMemIniFile ini, TMethod method, std::string password);
     static OpenResult OpenIni(TMemIniFile file, TMethod method, const std::string& password,
                               std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
-                              TCheckTexts* found);
+                              TCheckTexts* found, NameDecryption names);
 
     // The item's stored value; none for a name not in the safe; raises as
     // Show for a listed item without one.
@@ -145,9 +154,11 @@ private:
     TMemIniFile ini_;
     TMethod method_;
     std::string password_;
+    std::unique_ptr<TTextCipher> texts_;  // keyed with password_, schedules made once
     std::string label_;  // the validation label this safe was opened with
     std::string phrase_;  // and its phrase
-    std::vector<std::string> names_;
+    std::string validationStored_;  // the validation section's name as the file spells it
+    mutable std::optional<std::vector<std::string>> names_;  // decrypted by Names()
 };
 
 }  // namespace sealwick

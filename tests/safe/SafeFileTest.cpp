@@ -181,6 +181,53 @@ TEST_F(SafeFileTest, UndecryptableContentOpensNoSafe)
     }
 }
 
+// Opened for work on single items, the names are decrypted only when first
+// listed: whatever changed before must be in that list, and nothing after
+// it may be counted twice.
+TEST_F(SafeFileTest, NamesDecryptedWhenListedFollowEveryChange)
+{
+    const SafeKey key = AllMethods()[1];
+    write_file(path, SafeText(key, {{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    for (const bool listFirst : {false, true}) {
+        SCOPED_TRACE(listFirst);
+        std::optional<TSafeFile> safe;
+        ASSERT_EQ(
+            TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed),
+            TSafeFile::OpenResult::Opened);
+        if (listFirst) {
+            EXPECT_EQ(safe->Names(), (Strings{"a", "b", "c"}));
+        }
+        EXPECT_EQ(safe->Show("b"), "2");
+        safe->Store("d", "4");
+        safe->Store("a", "one");
+        EXPECT_TRUE(safe->Remove("b"));
+        EXPECT_TRUE(safe->Add("e"));
+        EXPECT_FALSE(safe->Add("c"));
+        EXPECT_EQ(safe->Names(), (Strings{"a", "c", "d", "e"}));
+        EXPECT_EQ(safe->Text(), SafeText(key, {{"a", "one"}, {"c", "3"}, {"d", "4"}, {"e", ""}}));
+    }
+}
+
+// An item name that does not decrypt keeps the whole safe from opening for
+// a listing, but not one item from being shown or set by its own name; the
+// section that does not decrypt is saved as it was.
+TEST_F(SafeFileTest, OneItemIsReachedBesideANameThatDoesNotDecrypt)
+{
+    const SafeKey key = AllMethods()[0];
+    const std::string broken = SectionText("QUJD", key.Enc("x"));
+    write_file(path, SafeText(key, {{"good", "value"}}) + broken);
+    std::optional<TSafeFile> safe;
+    EXPECT_THROW(TSafeFile::Open(path, key.method, key.password, safe), ECipherException);
+    ASSERT_EQ(TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed),
+              TSafeFile::OpenResult::Opened);
+    EXPECT_EQ(safe->Show("good"), "value");
+    safe->Store("new", "stored");
+    safe->Save();
+    EXPECT_EQ(read_file(path),
+              SafeText(key, {{"good", "value"}}) + broken + SectionText(key.Enc("new"), key.Enc("stored")));
+    EXPECT_THROW(safe->Names(), ECipherException);
+}
+
 TEST_F(SafeFileTest, ValidationSectionIsFoundWhereverItStands)
 {
     // A file that had sections before its validation section was added.
