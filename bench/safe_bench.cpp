@@ -1,8 +1,8 @@
-// Opening, changing the password of and saving safes of 10,000 to 100,000
-// items: each should grow linearly with the number of items. The window's
-// save (through the lock, merging when the file changed) against the plain
-// save. One section's
-// lookup, write and erase should cost the same in any size of safe.
+// Opening, changing the password of, exporting and saving safes of 10,000 to
+// 100,000 items: each should grow linearly with the number of items. The
+// window's save (through the lock, merging when the file changed) against the
+// plain save. Showing one item should cost reading the file (BM_LoadIni) and
+// no more; one section's lookup, write and erase the same in any size of safe.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 
 #include "engine/Operations.h"
 #include "safe/IniFile.h"
+#include "safe/SafeExport.h"
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
 
@@ -75,6 +76,29 @@ void BM_LoadIni(benchmark::State& state)
     const std::string& path = safeOf(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(TMemIniFile(path));
+    state.SetComplexityN(state.range(0));
+}
+
+// What `safe show` does: the file read, one item's value found by its
+// encrypted name; the other names are never decrypted.
+void BM_OpenAndShowOne(benchmark::State& state)
+{
+    const std::string& path = safeOf(state.range(0));
+    const std::string name = itemName(state.range(0) / 2);
+    for (auto _ : state) {
+        std::optional<TSafeFile> safe;
+        TSafeFile::Open(path, kMethod, kPassword, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed);
+        benchmark::DoNotOptimize(safe->Show(name));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// KeePass XML of every item (the UUIDs from the system's random source).
+void BM_Export(benchmark::State& state)
+{
+    const TSafeFile safe = openSafe(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExportSafe(safe));
     state.SetComplexityN(state.range(0));
 }
 
@@ -157,6 +181,13 @@ void BM_IniOneSection(benchmark::State& state)
 
 BENCHMARK(BM_Open)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadIni)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenAndShowOne)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Export)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangePassword)
     ->Arg(10000)
     ->Arg(50000)
