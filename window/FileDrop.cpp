@@ -37,7 +37,7 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!fileName_->isEnabled() || DroppedFiles(drag->mimeData()).isEmpty())
+        if ((fileName_ && !fileName_->isEnabled()) || DroppedFiles(drag->mimeData()).isEmpty())
             break;
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
@@ -46,7 +46,7 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList paths = DroppedFiles(drop->mimeData());
-        if (!fileName_->isEnabled() || paths.isEmpty())
+        if ((fileName_ && !fileName_->isEnabled()) || paths.isEmpty())
             break;
         take_(paths);
         drop->setDropAction(Qt::CopyAction);

@@ -17,7 +17,7 @@ public:
     // Watches `target` (and should also be installed on `fileName`, so that
     // a file dropped onto the edit itself gives its path, not its URL).
     // `take` gets the local files of a drop, in the drag's order; nothing is
-    // taken while `fileName` is disabled.
+    // taken while `fileName` (when there is one) is disabled.
     TFileDrop(QWidget* target, QLineEdit* fileName, std::function<void(const QStringList&)> take);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

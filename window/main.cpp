@@ -6,6 +6,7 @@
 #include "window/ErrorBox.h"
 #include "window/MainWindow.h"
 #include "window/StartFile.h"
+#include "window/pages/SafePage.h"
 
 using namespace sealwick;
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     try {
         TMainWindow form_main;
+        form_main.safe_page->OfferLastSafe();
         if (const auto file = StartFile(argc, argv))
             ChooseStartFile(form_main, *file);
         form_main.show();

@@ -1,9 +1,15 @@
 // `sealwick FILE`: which command lines name a file, and the window that the
 // file opens with, driven through its real widgets.
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTest>
+#include <QUrl>
 
 #include <optional>
 #include <vector>
@@ -15,6 +21,7 @@
 #include "window/TextBytes.h"
 #include "window/pages/SafePage.h"
 #include "window/widgets/PasswordEdit.h"
+#include "window/widgets/RadioGroup.h"
 
 using namespace sealwick;
 
@@ -127,4 +134,75 @@ TEST_F(StartFileWindowTest, AnyOtherFileStandsInFileNameOnTheFilePage)
     EXPECT_EQ(form->focusWidget(), form->file_page->password);
     EXPECT_TRUE(FileName()->text().isEmpty());
     EXPECT_EQ(TakeMessages(), QStringList());
+}
+
+// A safe dropped on "My Safe" waits for its password as a start file does;
+// Enter in the password box then opens it.
+TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
+{
+    const QString path = Path(QStringLiteral("dropped.sfe"));
+    TSafeFile safe = TSafeFile::Create(FileNameBytes(path), TMethod::Blowfish, "pw");
+    ASSERT_TRUE(safe.Add("mail"));
+    safe.Save();
+    form->pages->SetCurrentIndex(3);
+
+    const auto drop = [this](const QStringList& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : paths)
+            urls << QUrl::fromLocalFile(name);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->safe_tab, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->safe_tab, &dropped);
+    };
+    drop({Path(QStringLiteral("notes.txt"))});
+    EXPECT_TRUE(FileName()->text().isEmpty()) << "only a safe is taken";
+    drop({path});
+    EXPECT_EQ(FileName()->text(), path);
+    EXPECT_EQ(form->focusWidget(), form->safe_page->password);
+
+    Type(form->safe_page->password, QStringLiteral("pw\n"));
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    ASSERT_EQ(SafeKeys()->count(), 1);
+    EXPECT_TRUE(DialogSeam::FileRequests().empty());
+
+    // With the safe open, Enter there does nothing, and no drop replaces it.
+    drop({Path(QStringLiteral("other.sfe"))});
+    QTest::keyClick(form->safe_page->password, Qt::Key_Return);
+    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(FileName()->text(), "Safe file: " + path);
+}
+
+// The safe opened last and its method are offered at the next start; the
+// password is not kept anywhere.
+TEST_F(StartFileWindowTest, TheLastSafeAndItsMethodAreOfferedAtTheNextStart)
+{
+    const QString path = Path(QStringLiteral("last.sfe"));
+    TSafeFile safe = TSafeFile::Create(FileNameBytes(path), TMethod::Rijndael, "secretpw");
+    safe.Save();
+    form->safe_page->SetPendingSafe(path);
+    form->findChild<TRadioGroup*>(QStringLiteral("safe_method"))->SetItemIndex(index_of(TMethod::Rijndael));
+    OpenSafeWith(QStringLiteral("secretpw"));
+    ASSERT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    Click(SafeButton());
+    const std::string settings = ReadFile(QString::fromLocal8Bit(qgetenv("SEALWICK_SETTINGS")));
+    EXPECT_EQ(settings.find("secretpw"), std::string::npos);
+
+    form = std::make_unique<TMainWindow>();
+    form->safe_page->OfferLastSafe();
+    EXPECT_EQ(FileName()->text(), path);
+    EXPECT_EQ(MethodChosenIn(*form->findChild<TRadioGroup*>(QStringLiteral("safe_method"))), TMethod::Rijndael);
+    OpenSafeWith(QStringLiteral("secretpw"));
+    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(DialogSeam::FileRequests().empty());
+    Click(SafeButton());
+
+    // A safe that is gone is not offered.
+    ASSERT_TRUE(QFile::remove(path));
+    form = std::make_unique<TMainWindow>();
+    form->safe_page->OfferLastSafe();
+    EXPECT_TRUE(FileName()->text().isEmpty());
 }

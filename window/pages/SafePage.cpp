@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "window/Dispatch.h"
+#include "window/FileDrop.h"
 #include "window/pages/PageParts.h"
 #include "window/widgets/ItemList.h"
 #include "window/widgets/Memo.h"
@@ -147,11 +148,32 @@ void TSafePage::BuildControls(QWidget* area)
         filter_->selectAll();
     });
 
+    password->installEventFilter(this);
+    // A safe dropped from a file manager waits for its password, as one
+    // named on the command line does.
+    new TFileDrop(area->parentWidget() ? area->parentWidget() : area, nullptr,
+                  [this](const QStringList& names) { SafeDropped(names); });
+
     clipboard_timer_ = new QTimer(this);
     clipboard_timer_->setObjectName("clipboard_timer");
     clipboard_timer_->setSingleShot(true);
     clipboard_timer_->setInterval(kClipboardSeconds * 1000);
     connect(clipboard_timer_, &QTimer::timeout, this, [this] { ClearCopiedValue(); });
+}
+
+void TSafePage::SafeDropped(const QStringList& names)
+{
+    if (names.size() != 1 || !names.front().endsWith(".sfe", Qt::CaseInsensitive)) {
+        notice_->Show("Only one safe (a .sfe file) can be dropped here", "Information", TMsgIcon::Information);
+        return;
+    }
+    if (safe_file) {
+        notice_->Show("Close the open safe first, then drop the other one", "Information", TMsgIcon::Information);
+        return;
+    }
+    notice_->Clear();
+    SetPendingSafe(names.front());
+    password->setFocus(Qt::OtherFocusReason);
 }
 
 void TSafePage::ArrangeContents(int keysWidth)
@@ -194,6 +216,14 @@ bool TSafePage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == filter_ && event->type() == QEvent::KeyPress)
         return FilterKey(static_cast<QKeyEvent*>(event)->key());
+    // Enter in the password box opens the safe, as "Open Safe" does.
+    if (watched == password && event->type() == QEvent::KeyPress && !safe_file) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded([this] { OpenOrCloseSafe(); })();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -78,6 +79,10 @@ public:
     // after a wrong password, and goes once a safe is open on the page or
     // when no file of that name exists.
     void SetPendingSafe(const QString& fileName);
+    // Offers the safe opened last (when its file is still there) as the
+    // pending safe, and chooses its method; the window does this at start.
+    // Every safe opened or made is remembered so, in the user's settings.
+    void OfferLastSafe();
     // "New Safe": starts a new safe, or saves and closes the open one.
     void NewOrCloseSafe();
     // Selecting an item (mouse or keyboard) shows its value; one that does
@@ -119,6 +124,7 @@ private:
     // Places the list, the splitter and the memo in contents_ for a list
     // `keysWidth` wide (0: the list is closed).
     void ArrangeContents(int keysWidth);
+    void SafeDropped(const QStringList& names);
 
     // Runs ShowSelectedValue for a new selection. A selection cleared by the
     // user (a click below the items, a Ctrl+click) is put back: only
@@ -147,6 +153,7 @@ private:
     void AppendName(const std::string& name);
 
     void EnterOpenState(const QString& fileName);
+    void RememberSafe(const QString& fileName);
     // The open or pending safe's name on the buttons' row after `prefix`
     // (nothing for an empty name), cut in the middle to fit, whole in the
     // tooltip.

@@ -409,6 +409,7 @@ void TSafePage::EnterOpenState(const QString& fileName)
     notice_->Clear();
     ShowSaveState(TSaveState::Saved);
     StartWatching();
+    RememberSafe(fileName);
 }
 
 void TSafePage::CloseSafe()
