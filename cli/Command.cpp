@@ -44,6 +44,18 @@ TSecret CommandNewPassword(const TCliOptions& options)
     return ObtainPassword(source, "New password: ", true);
 }
 
+TSecret CommandNewPassphrase(const TCliOptions& options, bool readsStandardInput)
+{
+    const TPasswordSource source{options.newPasswordVariable, options.newPasswordFile, "--new-password-env",
+                                 "--new-password-file", readsStandardInput};
+    return ObtainNewPassphrase(source, "New password: ");
+}
+
+bool NewPasswordGiven(const TCliOptions& options)
+{
+    return !options.newPasswordVariable.empty() || !options.newPasswordFile.empty();
+}
+
 void WarnIfPasswordUnused(TMethod method)
 {
     if (method == TMethod::Rijndael && !rijndael_key_is_set())

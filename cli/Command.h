@@ -50,6 +50,13 @@ TSecret CommandPassword(const TCliOptions& options, bool confirm, bool readsStan
 // The new password of "safe passwd" (--new-password-env, --new-password-file
 // or twice on the terminal).
 TSecret CommandNewPassword(const TCliOptions& options);
+// The new password of a modern format: the KeePass database of "safe export
+// --kdbx", the age passphrase of "convert" (the same options, UTF-8 of any
+// length; see ObtainNewPassphrase). `readsStandardInput` as for
+// CommandPassword.
+TSecret CommandNewPassphrase(const TCliOptions& options, bool readsStandardInput = false);
+// Whether --new-password-env or --new-password-file was given.
+bool NewPasswordGiven(const TCliOptions& options);
 
 // Before encrypting: the one warning line when the method does not use the
 // password because no Rijndael key is set.

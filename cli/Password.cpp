@@ -1,6 +1,7 @@
 #include "cli/Password.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/TextCodec.h"
@@ -34,20 +35,28 @@ std::size_t EditLength(std::string_view utf8)
 // byte-order mark and a line end; whatever is longer is refused unread, so
 // that /dev/zero or a huge file costs nothing.
 constexpr std::size_t kMaxPasswordFileBytes = 64;
+// The longest passphrase of the modern formats taken here.
+constexpr std::size_t kMaxPassphraseBytes = 1024;
 
 // The UTF-8 byte-order mark that editors on Windows put first.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-TSecret FirstLineOf(const std::string& fileName)
+std::string PassphraseTooLong()
+{
+    return "The password has more than " + std::to_string(kMaxPassphraseBytes) + " bytes";
+}
+
+TSecret FirstLineOf(const std::string& fileName, std::size_t limit = kMaxPasswordFileBytes,
+                    const std::string& tooLong = kPasswordTooLong)
 {
     // Up to a line end, the end of the file or one byte past the limit.
-    const TSecret head = ReadFileHead(fileName, kMaxPasswordFileBytes, "\r\n");
+    const TSecret head = ReadFileHead(fileName, limit, "\r\n");
     std::string_view line = head.View();
     if (line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
     const std::size_t end = line.find_first_of("\r\n");
-    if (end == std::string_view::npos && head.Str().size() > kMaxPasswordFileBytes)
-        throw Exception(kPasswordTooLong);
+    if (end == std::string_view::npos && head.Str().size() > limit)
+        throw Exception(tooLong);
     TSecret password;
     password.Append(line.substr(0, end));
     return password;
@@ -88,6 +97,35 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
             throw Exception("The passwords do not match");
     }
     return bytes;
+}
+
+TSecret ObtainNewPassphrase(const TPasswordSource& source, const char* prompt)
+{
+    TSecret passphrase;
+    if (!source.variable.empty()) {
+        std::optional<std::string> value = EnvironmentValue(source.variable);
+        if (!value)
+            throw Exception("The environment variable " + source.variable + " is not set");
+        passphrase = TSecret(std::move(*value));
+    } else if (!source.file.empty()) {
+        if (source.standardInputTaken && IsStandardInput(source.file))
+            throw Exception(std::string("The password file of ") + source.fileOption +
+                            " is the standard input, which this command reads for its data: give the password "
+                            "another way");
+        passphrase = FirstLineOf(source.file, kMaxPassphraseBytes, PassphraseTooLong());
+    } else {
+        passphrase = AskTerminal(source, prompt);
+        const TSecret again = AskTerminal(source, "Repeat the password: ");
+        if (again.Str() != passphrase.Str())
+            throw Exception("The passwords do not match");
+    }
+    if (!is_valid_utf8(passphrase.View()))
+        throw Exception("The password is not valid UTF-8 text");
+    if (passphrase.Empty())
+        throw Exception(kPleaseProvideAPassword);
+    if (passphrase.Size() > kMaxPassphraseBytes)
+        throw Exception(PassphraseTooLong());
+    return passphrase;
 }
 
 TSecret PasswordBytes(const TSecret& utf8)

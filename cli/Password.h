@@ -28,6 +28,12 @@ struct TPasswordSource {
 // cannot be read or is refused by PasswordBytes.
 TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool confirm);
 
+// A new password for a modern format (a KeePass master password, an age
+// passphrase), from the same sources, asked twice on the terminal: UTF-8
+// text of any length up to 1024 bytes, as the modern tools take it, not
+// through the text codec. Refuses invalid UTF-8 and the empty password.
+TSecret ObtainNewPassphrase(const TPasswordSource& source, const char* prompt);
+
 // The bytes of a password typed as UTF-8 text, through the text codec as the
 // window's password edits do. Refuses invalid UTF-8, the empty password and
 // more than 8 characters (counted as the window's edits count them).

@@ -1,4 +1,5 @@
-// safe export: every item into KeePass XML, to standard output or a new file.
+// safe export: every item into KeePass XML, to standard output or a new
+// file, or into a new KeePass database under a new master password.
 #include "safe/SafeExport.h"
 #include "cli/Commands.h"
 #include "cli/SafeCommand.h"
@@ -10,8 +11,31 @@ namespace sealwick {
 
 namespace {
 
-int Export(const TCliOptions& options, const TSafeArguments& arguments, const std::string& output)
+struct TExportOptions {
+    std::string output;
+    bool database = false;  // --kdbx
+};
+
+int ExportDatabase(const TCliOptions& options, const TSafeArguments& arguments, const std::string& output)
 {
+    if (output.empty() || output == "-")
+        throw Exception("A KeePass database goes to a new file: give it with -o FILE");
+    TPathInfo info;
+    if (LookAtPath(output, false, info))
+        throw EFExistsError(output);
+    const TSafeFile safe = OpenSafe(arguments.path, options);
+    const TSecret masterPassword = CommandNewPassphrase(options);
+    SaveExport(output, ExportSafeDatabase(safe, masterPassword));
+    return kExitSuccess;
+}
+
+int Export(const TCliOptions& options, const TSafeArguments& arguments, const TExportOptions& how)
+{
+    if (how.database)
+        return ExportDatabase(options, arguments, how.output);
+    if (NewPasswordGiven(options))
+        throw Exception("The XML export is not encrypted and takes no new password: add --kdbx for a database");
+    const std::string& output = how.output;
     const bool toStandardOutput = output.empty() || output == "-";
     // Said before the password is asked for: the file would be refused anyway.
     TPathInfo info;
@@ -33,16 +57,22 @@ int Export(const TCliOptions& options, const TSafeArguments& arguments, const st
 
 void AddSafeExportCommand(TCli& cli, CLI::App& safe)
 {
-    auto output = std::make_shared<std::string>();
+    auto how = std::make_shared<TExportOptions>();
     const TSafeSubcommand sub = AddSafeSubcommand(
-        cli, safe, "export", "Write every item as KeePass XML (not encrypted), for KeePassXC or KeePass", false,
-        [output](const TCliOptions& options, const TSafeArguments& arguments) {
-            return Export(options, arguments, *output);
+        cli, safe, "export",
+        "Write every item into a new KeePass database (--kdbx, encrypted under a new master password), or as "
+        "KeePass XML (not encrypted), for KeePassXC or KeePass",
+        false, [how](const TCliOptions& options, const TSafeArguments& arguments) {
+            return Export(options, arguments, *how);
         });
     sub.command
-        ->add_option("-o,--output", *output,
-                     "A new file (owner-only, never replacing one), or - for standard output (the default)")
+        ->add_option("-o,--output", how->output,
+                     "A new file (owner-only, never replacing one), or - for standard output (the default; not "
+                     "with --kdbx)")
         ->type_name("FILE");
+    sub.command->add_flag("--kdbx", how->database,
+                          "A KeePass database (KDBX 4: Argon2id, ChaCha20) under a new master password "
+                          "(--new-password-env, --new-password-file or asked twice), which KeePassXC opens");
 }
 
 }  // namespace sealwick

@@ -29,12 +29,12 @@ void AddGlobalOptions(TCli& cli)
         app.add_option("--password-file", options.passwordFile, "Take the password from the first line of this file")
             ->type_name("FILE");
     variable->excludes(file);
-    CLI::Option* newVariable =
-        app.add_option("--new-password-env", options.newPasswordVariable, "safe passwd: the new password's variable")
-            ->type_name("VAR");
-    CLI::Option* newFile =
-        app.add_option("--new-password-file", options.newPasswordFile, "safe passwd: the new password's file")
-            ->type_name("FILE");
+    CLI::Option* newVariable = app.add_option("--new-password-env", options.newPasswordVariable,
+                                              "safe passwd, safe export --kdbx, convert: the new password's variable")
+                                   ->type_name("VAR");
+    CLI::Option* newFile = app.add_option("--new-password-file", options.newPasswordFile,
+                                          "safe passwd, safe export --kdbx, convert: the new password's file")
+                               ->type_name("FILE");
     newVariable->excludes(newFile);
     app.add_flag("-q,--quiet", options.quiet, "Show no progress");
     app.add_flag("--confirm-check", options.confirmCheck,
@@ -60,14 +60,17 @@ void AddCommands(TCli& cli)
     AddSafeImportCommand(cli, *safe);
 }
 
-// The new password belongs to one command; elsewhere it would be ignored
-// without a word.
+// The new password belongs to the commands that encrypt under one;
+// elsewhere it would be ignored without a word.
 void CheckNewPasswordUse(const TCli& cli)
 {
-    const bool given = !cli.options.newPasswordVariable.empty() || !cli.options.newPasswordFile.empty();
-    const CLI::App* passwd = cli.app.get_subcommand("safe")->get_subcommand("passwd");
-    if (given && !passwd->parsed())
-        throw CLI::ValidationError("--new-password-env and --new-password-file are options of safe passwd only");
+    const CLI::App* safe = cli.app.get_subcommand("safe");
+    for (const CLI::App* taker : {safe->get_subcommand("passwd"), safe->get_subcommand("export")})
+        if (taker->parsed())
+            return;
+    if (NewPasswordGiven(cli.options))
+        throw CLI::ValidationError(
+            "--new-password-env and --new-password-file are options of safe passwd and safe export --kdbx only");
 }
 
 }  // namespace

@@ -81,11 +81,16 @@ void AppendElement(TSecret& out, std::string_view indent, std::string_view name,
     out.Append(">\n");
 }
 
-void AppendString(TSecret& out, std::string_view key, std::string_view value, bool protect)
+// A protected value is marked for KeePass to keep hidden, in an export; in a
+// database it is written under the inner stream (`protect`).
+void AppendString(TSecret& out, std::string_view key, std::string_view value, bool hidden, const TProtectValue* protect)
 {
     out.Append("\t\t\t\t<String>\n");
     AppendElement(out, "\t\t\t\t\t", "Key", key);
-    AppendElement(out, "\t\t\t\t\t", "Value", value, protect ? " ProtectInMemory=\"True\"" : "");
+    if (hidden && protect)
+        AppendElement(out, "\t\t\t\t\t", "Value", (*protect)(value), " Protected=\"True\"");
+    else
+        AppendElement(out, "\t\t\t\t\t", "Value", value, hidden ? " ProtectInMemory=\"True\"" : "");
     out.Append("\t\t\t\t</String>\n");
 }
 
@@ -241,9 +246,8 @@ private:
     std::string binUuid_;
 };
 
-}  // namespace
-
-TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEntry>& entries)
+TSecret WriteDocument(std::string_view groupName, const std::vector<TKeePassEntry>& entries,
+                      const TProtectValue* protect)
 {
     for (const TKeePassEntry& entry : entries)
         CheckCarried(entry);
@@ -258,16 +262,29 @@ TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEn
     AppendElement(out, "\t\t\t", "Name", group);
     for (const TKeePassEntry& entry : entries) {
         out.Append("\t\t\t<Entry>\n");
-        AppendElement(out, "\t\t\t\t", "UUID", uuids.Next());
-        AppendString(out, "Title", entry.title.View(), false);
+        AppendElement(out, "				", "UUID", uuids.Next());
+        AppendString(out, "Title", entry.title.View(), false, protect);
         const bool note = HasLineBreak(entry.value.View());
-        AppendString(out, "Password", note ? std::string_view() : entry.value.View(), true);
+        AppendString(out, "Password", note ? std::string_view() : entry.value.View(), true, protect);
         if (note)
-            AppendString(out, "Notes", entry.value.View(), true);
+            AppendString(out, "Notes", entry.value.View(), true, protect);
         out.Append("\t\t\t</Entry>\n");
     }
     out.Append("\t\t</Group>\n\t</Root>\n</KeePassFile>\n");
     return out;
+}
+
+}  // namespace
+
+TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEntry>& entries)
+{
+    return WriteDocument(groupName, entries, nullptr);
+}
+
+TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEntry>& entries,
+                        const TProtectValue& protect)
+{
+    return WriteDocument(groupName, entries, &protect);
 }
 
 TKeePassContents ReadKeePassXml(std::string_view document)

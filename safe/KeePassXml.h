@@ -11,6 +11,7 @@
 // empty, which gives every written value back byte for byte.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ struct TKeePassEntry {
 // entry and the character, and nothing is written; in the group's name it
 // becomes U+FFFD.
 TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEntry>& entries);
+
+// The same document as the inner XML of a database file: each Password and
+// Notes value is marked Protected="True" and written as `protect(value)`,
+// the Base64 of the value under the database's inner stream, called in
+// document order.
+using TProtectValue = std::function<std::string(std::string_view)>;
+TSecret WriteKeePassXml(std::string_view groupName, const std::vector<TKeePassEntry>& entries,
+                        const TProtectValue& protect);
 
 struct TKeePassContents {
     std::vector<TKeePassEntry> entries;

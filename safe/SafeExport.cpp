@@ -9,7 +9,9 @@
 
 namespace sealwick {
 
-TSecret ExportSafe(const TSafeFile& safe)
+namespace {
+
+std::vector<TKeePassEntry> SafeEntries(const TSafeFile& safe)
 {
     std::vector<TKeePassEntry> entries;
     entries.reserve(safe.Names().size());
@@ -24,7 +26,19 @@ TSecret ExportSafe(const TSafeFile& safe)
         }
         entries.push_back(std::move(entry));
     }
-    return WriteKeePassXml(SafeDisplayName(safe.Path()), entries);
+    return entries;
+}
+
+}  // namespace
+
+TSecret ExportSafe(const TSafeFile& safe)
+{
+    return WriteKeePassXml(SafeDisplayName(safe.Path()), SafeEntries(safe));
+}
+
+std::string ExportSafeDatabase(const TSafeFile& safe, const TSecret& masterPassword, const TKdbxCost& cost)
+{
+    return WriteKdbx(SafeDisplayName(safe.Path()), SafeEntries(safe), masterPassword, cost);
 }
 
 std::string SafeDisplayName(const std::string& path)

@@ -1,11 +1,13 @@
 // A safe read out into KeePass XML (see safe/KeePassXml.h), the way to move
-// its items into KeePass or KeePassXC. The export is not encrypted.
+// its items into KeePass or KeePassXC, which is not encrypted, or straight
+// into a KeePass database (safe/Kdbx.h) under a new master password.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/Secret.h"
+#include "safe/Kdbx.h"
 #include "safe/SafeFile.h"
 
 namespace sealwick {
@@ -21,11 +23,16 @@ inline constexpr const char* kExportNotEncrypted =
 // not decrypt or that XML cannot carry (see WriteKeePassXml).
 TSecret ExportSafe(const TSafeFile& safe);
 
+// The same entries in one group named after the safe file, as the bytes of
+// a KeePass database under `masterPassword` (UTF-8). Raises as ExportSafe
+// and WriteKdbx.
+std::string ExportSafeDatabase(const TSafeFile& safe, const TSecret& masterPassword, const TKdbxCost& cost = {});
+
 // The name of the safe at `path`: its file name without the folder and
 // without ".sfe", as text.
 std::string SafeDisplayName(const std::string& path);
 
-// Writes an export to the new file `path`, readable and writable by its
+// Writes an export or a database to the new file `path`, readable and writable by its
 // owner only, whole or not at all. An existing file is never replaced:
 // EFExistsError says so and leaves it as it is; other failures raise
 // EFCreateError.

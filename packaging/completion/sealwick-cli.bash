@@ -50,7 +50,7 @@ _sealwick_cli()
             case $safe_command in
                 create) options+=' --force' ;;
                 list) options+=' -0 --null' ;;
-                export) options+=' -o --output' ;;
+                export) options+=' -o --output --kdbx' ;;
                 import) options+=' --replace' ;;
             esac
         fi

@@ -28,7 +28,7 @@ ensure_packages() {
 # What building and testing Sealwick needs.
 SEALWICK_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsodium-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     clang libclang-rt-14-dev
 )

@@ -52,6 +52,17 @@ TCliResult RunCliOnTerminalInput(const std::vector<std::string>& args,
                                  const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
                                  std::string& terminal);
 
+#ifndef _WIN32
+// Runs another program (a bare name is found on the search path) as
+// RunCli runs this one: the modern tools that read what this one writes.
+// With prompts, its controlling terminal is a pseudo-terminal on which each
+// answer is typed once its prompt shows (as RunCliOnTerminal).
+TCliResult RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers = {});
+// Whether `program` is on the search path.
+bool ToolInstalled(const std::string& program);
+#endif
+
 // A fresh folder (in `parent`), removed with its contents at the end.
 class TTempDir {
 public:

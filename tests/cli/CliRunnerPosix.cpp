@@ -1,6 +1,7 @@
 // The child on POSIX systems: posix_spawn, pipes and pseudo-terminals.
 #include "CliRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -78,7 +79,7 @@ bool Drain(int fd, std::string& into)
     return got < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
-TCliResult Run(const std::vector<std::string>& args, const std::string& input,
+TCliResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                const std::map<std::string, std::string>& extraEnv, TTerminalUse terminalUse,
                const std::vector<std::pair<std::string, std::string>>& prompts, std::string* terminalText)
 {
@@ -121,13 +122,15 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
-    std::vector<std::string> argStrings{SEALWICK_CLI_PATH};
+    std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = ChildEnvironment(extraEnv);
     std::vector<char*> argv = PointerList(argStrings);
     std::vector<char*> envp = PointerList(envStrings);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, SEALWICK_CLI_PATH, &actions, &attributes, argv.data(), envp.data());
+    // A bare name is looked for on the search path (posix_spawnp), as a
+    // shell does.
+    const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     CloseFd(in.read);
@@ -135,7 +138,7 @@ TCliResult Run(const std::vector<std::string>& args, const std::string& input,
     CloseFd(err.write);
     CloseFd(slave);
     if (spawned != 0)
-        throw std::runtime_error("cannot start " SEALWICK_CLI_PATH);
+        throw std::runtime_error("cannot start " + program);
 
     TCliResult result;
     std::string terminal;
@@ -228,7 +231,7 @@ TCliResult RunCli(const TCliRun& run)
     const TTerminalUse use = run.stderrTerminal   ? TTerminalUse::StandardError
                              : run.stdoutTerminal ? TTerminalUse::StandardOutput
                                                   : TTerminalUse::None;
-    return Run(run.args, run.input, run.env, use, {}, nullptr);
+    return Run(SEALWICK_CLI_PATH, run.args, run.input, run.env, use, {}, nullptr);
 }
 
 std::optional<unsigned> PermissionBits(const std::string& path)
@@ -260,12 +263,33 @@ TCliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::str
                             const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
                             std::string& terminal)
 {
-    return Run(args, input, {}, TTerminalUse::Controlling, promptsAndAnswers, &terminal);
+    return Run(SEALWICK_CLI_PATH, args, input, {}, TTerminalUse::Controlling, promptsAndAnswers, &terminal);
+}
+
+TCliResult RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers)
+{
+    std::string terminal;
+    return Run(program, args, input, {}, promptsAndAnswers.empty() ? TTerminalUse::None : TTerminalUse::Controlling,
+               promptsAndAnswers, &terminal);
+}
+
+bool ToolInstalled(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t from = 0; from <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', from), folders.size());
+        if (::access((folders.substr(from, end - from) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        from = end + 1;
+    }
+    return false;
 }
 
 TCliResult RunCliOnTerminalInput(const std::vector<std::string>& args,
                                  const std::vector<std::pair<std::string, std::string>>& promptsAndAnswers,
                                  std::string& terminal)
 {
-    return Run(args, {}, {}, TTerminalUse::ControllingAndInput, promptsAndAnswers, &terminal);
+    return Run(SEALWICK_CLI_PATH, args, {}, {}, TTerminalUse::ControllingAndInput, promptsAndAnswers, &terminal);
 }

@@ -1,0 +1,98 @@
+#include "engine/Sodium.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+
+#include "platform/Exception.h"
+
+namespace sealwick {
+
+namespace {
+
+const unsigned char* Bytes(std::string_view text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+}  // namespace
+
+void SodiumReady()
+{
+    // Safe to call from several threads; 1 means it was ready already.
+    static const int started = sodium_init();
+    if (started < 0)
+        throw Exception("The cryptography library (libsodium) could not start");
+}
+
+void RandomFill(std::uint8_t* data, std::size_t size)
+{
+    SodiumReady();
+    randombytes_buf(data, size);
+}
+
+std::string RandomBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    RandomFill(reinterpret_cast<std::uint8_t*>(bytes.data()), size);
+    return bytes;
+}
+
+TSecret Sha256Of(std::initializer_list<std::string_view> parts)
+{
+    SodiumReady();
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    for (std::string_view part : parts)
+        crypto_hash_sha256_update(&state, Bytes(part), part.size());
+    TSecret digest = TSecret::OfSize(crypto_hash_sha256_BYTES);
+    crypto_hash_sha256_final(&state, digest.Data());
+    sodium_memzero(&state, sizeof state);
+    return digest;
+}
+
+TSecret Sha512Of(std::initializer_list<std::string_view> parts)
+{
+    SodiumReady();
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    for (std::string_view part : parts)
+        crypto_hash_sha512_update(&state, Bytes(part), part.size());
+    TSecret digest = TSecret::OfSize(crypto_hash_sha512_BYTES);
+    crypto_hash_sha512_final(&state, digest.Data());
+    sodium_memzero(&state, sizeof state);
+    return digest;
+}
+
+TSecret HmacSha256Of(std::string_view key, std::initializer_list<std::string_view> parts)
+{
+    SodiumReady();
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, Bytes(key), key.size());
+    for (std::string_view part : parts)
+        crypto_auth_hmacsha256_update(&state, Bytes(part), part.size());
+    TSecret mac = TSecret::OfSize(crypto_auth_hmacsha256_BYTES);
+    crypto_auth_hmacsha256_final(&state, mac.Data());
+    sodium_memzero(&state, sizeof state);
+    return mac;
+}
+
+TSecret HkdfSha256(std::string_view ikm, std::string_view salt, std::string_view info, std::size_t length)
+{
+    constexpr std::size_t kHash = crypto_auth_hmacsha256_BYTES;
+    if (length > 255 * kHash)
+        throw Exception("HKDF cannot give that many bytes");
+    // HMAC pads its key with zeros, so the empty salt is the hash's length
+    // of zeros already.
+    const TSecret pseudoRandomKey = HmacSha256Of(salt, {ikm});
+    TSecret out;
+    TSecret previous;
+    for (unsigned char counter = 1; out.Size() < length; ++counter) {
+        const char count = static_cast<char>(counter);
+        previous = HmacSha256Of(pseudoRandomKey.View(), {previous.View(), info, std::string_view(&count, 1)});
+        out.Append(previous.View().substr(0, std::min(kHash, length - out.Size())));
+    }
+    return out;
+}
+
+}  // namespace sealwick
