@@ -17,6 +17,11 @@ const unsigned char* Bytes(std::string_view text)
 
 }  // namespace
 
+bool SodiumBuiltIn()
+{
+    return true;
+}
+
 void SodiumReady()
 {
     // Safe to call from several threads; 1 means it was ready already.
@@ -93,6 +98,30 @@ TSecret HkdfSha256(std::string_view ikm, std::string_view salt, std::string_view
         out.Append(previous.View().substr(0, std::min(kHash, length - out.Size())));
     }
     return out;
+}
+
+TSecret Argon2id(std::string_view password, std::string_view salt, std::uint64_t iterations, std::uint64_t memoryBytes,
+                 std::size_t length)
+{
+    SodiumReady();
+    static_assert(kArgon2idSaltBytes == crypto_pwhash_argon2id_SALTBYTES);
+    if (salt.size() != kArgon2idSaltBytes)
+        throw Exception("Argon2id takes a salt of 16 bytes here");
+    TSecret key = TSecret::OfSize(length);
+    if (crypto_pwhash_argon2id(key.Data(), length, password.data(), password.size(), Bytes(salt), iterations,
+                               memoryBytes, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw Exception("Out of memory for the key derivation (Argon2id)");
+    return key;
+}
+
+void ChaCha20Xor(std::uint8_t* data, std::size_t size, std::string_view nonce, std::uint32_t counter,
+                 std::string_view key)
+{
+    SodiumReady();
+    static_assert(kChaCha20NonceBytes == crypto_stream_chacha20_ietf_NONCEBYTES);
+    if (nonce.size() != kChaCha20NonceBytes || key.size() != crypto_stream_chacha20_ietf_KEYBYTES)
+        throw Exception("ChaCha20 takes a 12-byte nonce and a 32-byte key");
+    crypto_stream_chacha20_ietf_xor_ic(data, data, size, Bytes(nonce), counter, Bytes(key));
 }
 
 }  // namespace sealwick

@@ -1,8 +1,8 @@
 // The modern primitives that KeePass databases and age files are made of,
-// all from libsodium: SHA-2, HMAC-SHA-256 and HKDF over it, and random
-// bytes. Nothing here is cryptography of our own, only the forms the two
-// formats take the library's routines in. Keys and what is derived from them
-// come back as TSecret.
+// all from libsodium: SHA-2, HMAC-SHA-256 and HKDF over it, Argon2id,
+// ChaCha20, and random bytes. Nothing here is cryptography of our own, only
+// the forms the two formats take the library's routines in; no other file
+// calls libsodium. Keys and what is derived from them come back as TSecret.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,11 @@
 namespace sealwick {
 
 // Readies libsodium once per process (any thread); raises Exception when
-// the library cannot start. Every routine here calls it itself; call it
-// before using libsodium directly.
+// the library cannot start, or when this build has none (a Windows build
+// made before its libsodium; SodiumBuiltIn says which). Every routine here
+// calls it itself.
 void SodiumReady();
+bool SodiumBuiltIn();
 
 // `size` bytes from the system's random source.
 void RandomFill(std::uint8_t* data, std::size_t size);
@@ -35,6 +37,20 @@ TSecret HmacSha256Of(std::string_view key, std::initializer_list<std::string_vie
 // HKDF-SHA-256 (RFC 5869): `length` bytes (at most 255 * 32) from the input
 // key `ikm`, `salt` (empty: the hash's length of zeros) and `info`.
 TSecret HkdfSha256(std::string_view ikm, std::string_view salt, std::string_view info, std::size_t length);
+
+// Argon2id (RFC 9106, version 0x13, one lane, no secret or associated
+// data): a `length`-byte key from `password` and `salt` (16 bytes) over
+// `memoryBytes` for `iterations` passes. Raises Exception when it cannot
+// get the memory.
+TSecret Argon2id(std::string_view password, std::string_view salt, std::uint64_t iterations, std::uint64_t memoryBytes,
+                 std::size_t length);
+inline constexpr std::size_t kArgon2idSaltBytes = 16;
+
+// XORs `size` bytes in place with the ChaCha20 key stream (RFC 8439: a
+// 32-byte key, a 12-byte nonce, the block counter starting at `counter`).
+void ChaCha20Xor(std::uint8_t* data, std::size_t size, std::string_view nonce, std::uint32_t counter,
+                 std::string_view key);
+inline constexpr std::size_t kChaCha20NonceBytes = 12;
 
 // Bytes viewed as text and back, for the formats' byte strings.
 inline std::string_view BytesView(const std::uint8_t* data, std::size_t size)

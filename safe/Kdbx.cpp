@@ -1,8 +1,6 @@
 #include "safe/Kdbx.h"
 
-#include <sodium.h>
-
-#include <array>
+#include <algorithm>
 #include <limits>
 
 #include "engine/EncryptedText.h"
@@ -88,27 +86,25 @@ public:
         TSecret bytes;
         bytes.Append(value);
         for (std::size_t i = 0; i < bytes.Size(); ++i) {
-            if (used_ == block_.size())
+            if (used_ == block_.Size())
                 NextBlock();
-            bytes.Data()[i] ^= block_[used_++];
+            bytes.Data()[i] ^= block_.Data()[used_++];
         }
         return Base64Of(bytes.View());
     }
 
-    ~TInnerStream() { sodium_memzero(block_.data(), block_.size()); }
-
 private:
     void NextBlock()
     {
-        block_.fill(0);
-        const auto* key = reinterpret_cast<const unsigned char*>(hash_.Str().data());
-        crypto_stream_chacha20_ietf_xor_ic(block_.data(), block_.data(), block_.size(), key + 32, counter_++, key);
+        std::fill(block_.Data(), block_.Data() + block_.Size(), 0);
+        ChaCha20Xor(block_.Data(), block_.Size(), hash_.View().substr(32, kChaCha20NonceBytes), counter_++,
+                    hash_.View().substr(0, 32));
         used_ = 0;
     }
 
     TSecret hash_;
-    std::array<unsigned char, 64> block_{};
-    std::size_t used_ = block_.size();
+    TSecret block_ = TSecret::OfSize(64);  // the key stream's current block
+    std::size_t used_ = 64;
     std::uint32_t counter_ = 0;
 };
 
@@ -125,8 +121,8 @@ std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntr
 {
     SodiumReady();
     const std::string masterSeed = RandomBytes(32);
-    const std::string nonce = RandomBytes(crypto_stream_chacha20_ietf_NONCEBYTES);
-    const std::string salt = RandomBytes(crypto_pwhash_argon2id_SALTBYTES);
+    const std::string nonce = RandomBytes(kChaCha20NonceBytes);
+    const std::string salt = RandomBytes(kArgon2idSaltBytes);
     const TSecret innerKey(RandomBytes(64));
 
     // The XML first: it raises for what it cannot carry before the slow
@@ -155,11 +151,7 @@ std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntr
 
     // The password is the only part of the composite key.
     const TSecret compositeKey = Sha256Of({Sha256Of({masterPassword.View()}).View()});
-    TSecret transformedKey = TSecret::OfSize(32);
-    if (crypto_pwhash_argon2id(transformedKey.Data(), transformedKey.Size(), compositeKey.Str().data(),
-                               compositeKey.Size(), reinterpret_cast<const unsigned char*>(salt.data()),
-                               cost.iterations, cost.memoryBytes, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw Exception("Out of memory for the key derivation of the database");
+    const TSecret transformedKey = Argon2id(compositeKey.View(), salt, cost.iterations, cost.memoryBytes, 32);
     const TSecret cipherKey = Sha256Of({masterSeed, transformedKey.View()});
     const TSecret hmacBase = Sha512Of({masterSeed, transformedKey.View(), "\x01"});
 
@@ -169,9 +161,7 @@ std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntr
     AppendField(payload, 0, {});
     payload.Append(document.View());
     // Encrypted in place: from here on the buffer holds no plain text.
-    crypto_stream_chacha20_ietf_xor_ic(payload.Data(), payload.Data(), payload.Size(),
-                                       reinterpret_cast<const unsigned char*>(nonce.data()), 0,
-                                       reinterpret_cast<const unsigned char*>(cipherKey.Str().data()));
+    ChaCha20Xor(payload.Data(), payload.Size(), nonce, 0, cipherKey.View());
 
     std::string out = header;
     out.append(Sha256Of({header}).View());

@@ -11,6 +11,8 @@ using namespace sealwick;
 
 TEST(Sodium, HkdfSha256GivesTheKeysOfRfc5869)
 {
+    if (!SodiumBuiltIn())
+        GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     struct TCase {
         const char* what;
         std::string ikm, salt, info;
