@@ -9,6 +9,7 @@ namespace sealwick {
 void AddEncryptCommand(TCli& cli);
 void AddDecryptCommand(TCli& cli);
 void AddFileCommands(TCli& cli);  // lock and unlock
+void AddConvertCommand(TCli& cli);
 
 // The subcommands of "safe".
 void AddSafeCreateCommand(TCli& cli, CLI::App& safe);

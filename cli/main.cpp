@@ -48,6 +48,7 @@ void AddCommands(TCli& cli)
     AddEncryptCommand(cli);
     AddDecryptCommand(cli);
     AddFileCommands(cli);
+    AddConvertCommand(cli);
     CLI::App* safe = cli.app.add_subcommand("safe", "Work on a safe file (.sfe)");
     safe->require_subcommand(1);
     AddSafeCreateCommand(cli, *safe);
@@ -65,12 +66,14 @@ void AddCommands(TCli& cli)
 void CheckNewPasswordUse(const TCli& cli)
 {
     const CLI::App* safe = cli.app.get_subcommand("safe");
-    for (const CLI::App* taker : {safe->get_subcommand("passwd"), safe->get_subcommand("export")})
+    for (const CLI::App* taker :
+         {safe->get_subcommand("passwd"), safe->get_subcommand("export"), cli.app.get_subcommand("convert")})
         if (taker->parsed())
             return;
     if (NewPasswordGiven(cli.options))
         throw CLI::ValidationError(
-            "--new-password-env and --new-password-file are options of safe passwd and safe export --kdbx only");
+            "--new-password-env and --new-password-file are options of safe passwd, safe export --kdbx and convert "
+            "only");
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ std::string normalName(const std::string& name, const std::filesystem::path& fol
 
 class TBatch {
 public:
-    TBatch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
+    TBatch(const TFileProcedure& procedure, const std::vector<std::string>& inNames,
            const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
-        : cipher_(cipher), direction_(direction), inNames_(inNames), outNames_(outNames), hooks_(hooks)
+        : procedure_(procedure), inNames_(inNames), outNames_(outNames), hooks_(hooks)
     {}
 
     void run()
@@ -146,9 +146,7 @@ private:
             const std::size_t k = current - begin_;
             begun_[k] = 1;
             try {
-                outputs_[k] = direction_ == TDirection::Encrypt
-                                  ? cipher_.EncryptFileUncommitted(inNames_[current], outNames_[current])
-                                  : cipher_.DecryptFileUncommitted(inNames_[current], outNames_[current]);
+                outputs_[k] = procedure_(inNames_[current], outNames_[current]);
             } catch (const EAbort&) {
                 stop_ = true;
                 errors_[k] = std::current_exception();
@@ -159,8 +157,7 @@ private:
         SwOnProgress = saved;
     }
 
-    TSwCipher& cipher_;
-    const TDirection direction_;
+    const TFileProcedure& procedure_;
     const std::vector<std::string>& inNames_;
     const std::vector<std::string>& outNames_;
     const TFileBatchHooks& hooks_;
@@ -179,7 +176,17 @@ private:
 void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
 {
-    TBatch(cipher, direction, inNames, outNames, hooks).run();
+    const TFileProcedure procedure = [&](const std::string& inName, const std::string& outName) {
+        return direction == TDirection::Encrypt ? cipher.EncryptFileUncommitted(inName, outName)
+                                                : cipher.DecryptFileUncommitted(inName, outName);
+    };
+    TBatch(procedure, inNames, outNames, hooks).run();
+}
+
+void run_file_batch(const TFileProcedure& procedure, const std::vector<std::string>& inNames,
+                    const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
+{
+    TBatch(procedure, inNames, outNames, hooks).run();
 }
 
 }  // namespace sealwick

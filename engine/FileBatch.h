@@ -49,4 +49,13 @@ inline constexpr std::int64_t kLoneFileBytes = 4 << 20;
 void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
 
+// The same with another file procedure: `procedure(inName, outName)` writes
+// the output whole and hands it back uncommitted, as the Uncommitted file
+// procedures of engine/BlockStream.h do (called from several threads at
+// once).
+using TFileProcedure =
+    std::function<std::unique_ptr<TAtomicFile>(const std::string& inName, const std::string& outName)>;
+void run_file_batch(const TFileProcedure& procedure, const std::vector<std::string>& inNames,
+                    const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
+
 }  // namespace sealwick

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/AgeConvert.h"
 #include "engine/RijndaelKey.h"
 #include "platform/Wipe.h"
 
@@ -128,6 +129,31 @@ void unlock_files(const std::string& password, const std::vector<std::string>& f
                   const TFileBatchHooks& hooks)
 {
     runFiles(password, fileNames, method, hooks, TDirection::Decrypt);
+}
+
+void convert_files_to_age(const std::string& password, const std::vector<std::string>& fileNames,
+                          std::optional<TMethod> method, const TAgeTarget& target, const TFileBatchHooks& hooks)
+{
+    const auto cipher = create_cipher(method, password);
+    if (!cipher)
+        return;
+    const std::size_t block = kMethodTable[static_cast<std::size_t>(index_of(*method))].blockSize;
+    std::vector<std::string> outNames;
+    outNames.reserve(fileNames.size());
+    for (const std::string& name : fileNames)
+        outNames.push_back(age_name_of(name));
+    run_file_batch(
+        [&](const std::string& inName, const std::string& outName) {
+            return convert_file_to_age_uncommitted(*cipher, block, target, inName, outName);
+        },
+        fileNames, outNames, hooks);
+}
+
+void convert_stream_to_age(const std::string& password, std::optional<TMethod> method, const TAgeTarget& target,
+                           TStream& in, TStream& out)
+{
+    if (const auto cipher = create_cipher(method, password))
+        convert_stream_to_age(*cipher, target, in, out);
 }
 
 }  // namespace sealwick

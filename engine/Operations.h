@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Age.h"
 #include "engine/Components.h"
 #include "engine/FileBatch.h"
 
@@ -42,5 +43,16 @@ void lock_files(const std::string& password, const std::vector<std::string>& fil
                 const TFileBatchHooks& hooks);
 void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                   const TFileBatchHooks& hooks);
+
+// Every locked file into a new age file to `target` (age_name_of its name),
+// decrypted with the method and password in memory only, several at once
+// and put in place together as unlock_files does, reported to `hooks` the
+// same way. Nothing happens when no component is made.
+void convert_files_to_age(const std::string& password, const std::vector<std::string>& fileNames,
+                          std::optional<TMethod> method, const TAgeTarget& target, const TFileBatchHooks& hooks);
+
+// The locked bytes of `in` (to its end) into an age file on `out`.
+void convert_stream_to_age(const std::string& password, std::optional<TMethod> method, const TAgeTarget& target,
+                           TStream& in, TStream& out);
 
 }  // namespace sealwick

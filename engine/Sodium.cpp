@@ -124,4 +124,48 @@ void ChaCha20Xor(std::uint8_t* data, std::size_t size, std::string_view nonce, s
     crypto_stream_chacha20_ietf_xor_ic(data, data, size, Bytes(nonce), counter, Bytes(key));
 }
 
+TSecret Scrypt(std::string_view password, std::string_view salt, int logN, int r, int p, std::size_t length)
+{
+    SodiumReady();
+    TSecret key = TSecret::OfSize(length);
+    if (crypto_pwhash_scryptsalsa208sha256_ll(Bytes(password), password.size(), Bytes(salt), salt.size(),
+                                              std::uint64_t{1} << logN, static_cast<std::uint32_t>(r),
+                                              static_cast<std::uint32_t>(p), key.Data(), length) != 0)
+        throw Exception("Out of memory for the key derivation (scrypt)");
+    return key;
+}
+
+TSecret X25519Public(std::string_view secret)
+{
+    SodiumReady();
+    if (secret.size() != crypto_scalarmult_SCALARBYTES)
+        throw Exception("An X25519 secret has 32 bytes");
+    TSecret publicKey = TSecret::OfSize(crypto_scalarmult_BYTES);
+    crypto_scalarmult_base(publicKey.Data(), Bytes(secret));
+    return publicKey;
+}
+
+TSecret X25519Shared(std::string_view secret, std::string_view publicKey)
+{
+    SodiumReady();
+    if (secret.size() != crypto_scalarmult_SCALARBYTES || publicKey.size() != crypto_scalarmult_BYTES)
+        throw Exception("X25519 keys have 32 bytes");
+    TSecret shared = TSecret::OfSize(crypto_scalarmult_BYTES);
+    // libsodium refuses a result of all zeros (a public key of low order).
+    if (crypto_scalarmult(shared.Data(), Bytes(secret), Bytes(publicKey)) != 0)
+        throw Exception("The recipient's key is not a valid X25519 key");
+    return shared;
+}
+
+void ChaCha20Poly1305Seal(std::uint8_t* data, std::size_t size, std::string_view nonce, std::string_view key)
+{
+    SodiumReady();
+    static_assert(kPoly1305TagBytes == crypto_aead_chacha20poly1305_ietf_ABYTES);
+    if (nonce.size() != crypto_aead_chacha20poly1305_ietf_NPUBBYTES ||
+        key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES)
+        throw Exception("ChaCha20-Poly1305 takes a 12-byte nonce and a 32-byte key");
+    crypto_aead_chacha20poly1305_ietf_encrypt_detached(data, data + size, nullptr, data, size, nullptr, 0, nullptr,
+                                                       Bytes(nonce), Bytes(key));
+}
+
 }  // namespace sealwick

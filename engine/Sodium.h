@@ -52,6 +52,23 @@ void ChaCha20Xor(std::uint8_t* data, std::size_t size, std::string_view nonce, s
                  std::string_view key);
 inline constexpr std::size_t kChaCha20NonceBytes = 12;
 
+// scrypt (RFC 7914) with N = 2^logN: a `length`-byte key. Raises Exception
+// when it cannot get its memory (128 * r * N bytes).
+TSecret Scrypt(std::string_view password, std::string_view salt, int logN, int r, int p, std::size_t length);
+
+// X25519 (RFC 7748): the public key of a 32-byte secret, and the secret
+// shared with a public key. The shared secret of a public key of low order
+// (all zeros) raises Exception.
+TSecret X25519Public(std::string_view secret);
+TSecret X25519Shared(std::string_view secret, std::string_view publicKey);
+inline constexpr std::size_t kX25519Bytes = 32;
+
+// ChaCha20-Poly1305 (RFC 8439, 12-byte nonce, no associated data): encrypts
+// `size` bytes at `data` in place and writes the 16-byte tag at
+// data + size.
+void ChaCha20Poly1305Seal(std::uint8_t* data, std::size_t size, std::string_view nonce, std::string_view key);
+inline constexpr std::size_t kPoly1305TagBytes = 16;
+
 // Bytes viewed as text and back, for the formats' byte strings.
 inline std::string_view BytesView(const std::uint8_t* data, std::size_t size)
 {

@@ -62,4 +62,27 @@ void ChaCha20Xor(std::uint8_t*, std::size_t, std::string_view, std::uint32_t, st
     SodiumReady();
 }
 
+TSecret Scrypt(std::string_view, std::string_view, int, int, int, std::size_t)
+{
+    SodiumReady();
+    return {};
+}
+
+TSecret X25519Public(std::string_view)
+{
+    SodiumReady();
+    return {};
+}
+
+TSecret X25519Shared(std::string_view, std::string_view)
+{
+    SodiumReady();
+    return {};
+}
+
+void ChaCha20Poly1305Seal(std::uint8_t*, std::size_t, std::string_view, std::string_view)
+{
+    SodiumReady();
+}
+
 }  // namespace sealwick

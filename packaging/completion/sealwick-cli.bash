@@ -15,7 +15,7 @@ _sealwick_cli()
         -m | --method)
             mapfile -t COMPREPLY < <(compgen -W 'blowfish des 3des rijndael' -- "$cur")
             return ;;
-        --password-file | --new-password-file | -o | --output)
+        --password-file | --new-password-file | -o | --output | -R | --recipients-file)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
@@ -29,7 +29,8 @@ _sealwick_cli()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            -m | --method | --password-env | --password-file | --new-password-env | --new-password-file | -o | --output)
+            -m | --method | --password-env | --password-file | --new-password-env | --new-password-file | -o | --output | \
+                -r | --recipient | -R | --recipients-file)
                 ((i++)) ;;
             -*) ;;
             *)
@@ -46,6 +47,7 @@ _sealwick_cli()
     if [[ $cur == -* ]]; then
         local options=$global_options
         [[ $command == lock || $command == unlock ]] && options+=' -o --output'
+        [[ $command == convert ]] && options+=' --to-age -r --recipient -R --recipients-file -o --output'
         if [[ $command == safe ]]; then
             case $safe_command in
                 create) options+=' --force' ;;
@@ -60,8 +62,8 @@ _sealwick_cli()
 
     case $command in
         '')
-            mapfile -t COMPREPLY < <(compgen -W 'encrypt decrypt lock unlock safe' -- "$cur") ;;
-        lock | unlock)
+            mapfile -t COMPREPLY < <(compgen -W 'encrypt decrypt lock unlock convert safe' -- "$cur") ;;
+        lock | unlock | convert)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         safe)
