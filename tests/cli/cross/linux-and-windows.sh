@@ -67,6 +67,11 @@ for name in "${names[@]}"; do
     cross_lock des "$name"
 done
 unset SEALWICK_RIJNDAEL_KEY
+# A name that begins with "/" is a name on Windows too, not an option (under
+# wine the folder is on Z:, the Unix root, so its full name is the Unix one).
+win -m des lock -o "$dir/rooted.locked" "$dir/plain.bin"
+lin -m des unlock -o - "$dir/rooted.locked" | cmp - plain.bin || fail "Windows does not take the name $dir/plain.bin"
+rm rooted.locked
 
 # Errors name a file under its own name, in UTF-8 to a pipe.
 for run in lin win; do
