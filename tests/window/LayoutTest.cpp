@@ -1,5 +1,6 @@
 // The window's frame and controls: sizes and places, password edits, focus
 // order, method groups and splitters.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -126,6 +127,35 @@ TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
         EXPECT_EQ(edit->accessibleDescription(), QString(kPasswordTooLong));
     }
     EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// The eye (or Ctrl+H) shows the password as typed and hides it again; it
+// hides also when the focus leaves, and a shown password is still copied
+// to no clipboard.
+TEST_F(LayoutTest, ThePasswordShowsOnlyWhileTheEyeIsOn)
+{
+    TPasswordEdit* edit = form->file_page->password;
+    Type(edit, QStringLiteral("s3cret"));
+    const QString dots(6, QChar(TPasswordEdit::kSymbol));
+    EXPECT_EQ(edit->displayText(), dots);
+    QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(edit->displayText(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(edit->ShowAction()->isChecked());
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(edit->text(), QStringLiteral("s3cret"));
+
+    edit->ShowAction()->trigger();
+    EXPECT_EQ(edit->displayText(), dots);
+    edit->ShowAction()->trigger();
+    EXPECT_EQ(edit->displayText(), QStringLiteral("s3cret"));
+    form->file_page->file_name->setFocus();
+    EXPECT_EQ(edit->displayText(), dots) << "hidden when the focus leaves";
+    QApplication::clipboard()->clear();
 }
 
 // A paste that would make the password longer than 8 characters is refused

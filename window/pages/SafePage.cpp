@@ -137,6 +137,9 @@ void TSafePage::BuildControls(QWidget* area)
     addItem("Renamesafeitem1", "Rename...", Qt::Key_F2);
     addItem("Copysafevalue1", "Copy value", QKeySequence::Copy);
     addItem("Exportsafe1", "Export...", {});
+    addItem("safe_undo_delete", "Undo Delete", QKeySequence::Undo);
+    undo_delete_ = item_menu_->findChild<QAction*>("safe_undo_delete");
+    undo_delete_->setEnabled(false);
 
     auto* find = new QShortcut(QKeySequence::Find, area);
     find->setObjectName("safe_find");
@@ -210,6 +213,7 @@ void TSafePage::WireControls()
     wire("Renamesafeitem1", &TSafePage::RenameItem);
     wire("Copysafevalue1", &TSafePage::CopyValue);
     wire("Exportsafe1", &TSafePage::Export);
+    wire("safe_undo_delete", &TSafePage::UndoDelete);
 }
 
 bool TSafePage::eventFilter(QObject* watched, QEvent* event)

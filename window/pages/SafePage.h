@@ -20,12 +20,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Secret.h"
 #include "safe/SafeFile.h"
 #include "safe/SharedSafe.h"
 #include "window/Dialogs.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -94,6 +96,10 @@ public:
     void NewItem();
     // "Delete": removes the selected item once the user confirms it.
     void DeleteItem();
+    // "Undo Delete" (Ctrl+Z on the list): brings back the item deleted
+    // last, with its value as stored, until the safe is closed; refused
+    // while an item of its name is there.
+    void UndoDelete();
     // "Rename...": gives the selected item a new name, refusing one the
     // safe already holds; its value stays exactly as stored.
     void RenameItem();
@@ -131,8 +137,9 @@ private:
     // "Delete" and closing leave no item selected, so the memo's text always
     // has an item to go to.
     void KeysSelectionChanged();
-    // Narrows the list to the names holding the filter's text; a selected
-    // item the filter hides is no longer selected.
+    // Narrows the list to the names holding the filter's text, and selects
+    // the first of them, brought to the top of the list; with nothing
+    // matching, no item is selected.
     void FilterChanged();
     // Esc in the filter empties it, or with nothing in it goes back to the
     // list; Enter and Down go to the list.
@@ -232,6 +239,15 @@ private:
     int unread_watches_ = 0;
     // A background save's error is shown once, not at every retry.
     bool background_error_shown_ = false;
+
+    // What "Delete" removed since the safe was opened, last at the end; the
+    // value in its stored, encrypted form.
+    struct TDeletedItem {
+        std::string name;
+        std::string stored;
+    };
+    std::vector<TDeletedItem> deleted_;
+    QAction* undo_delete_ = nullptr;
 
     // The item last selected; none after "Delete" and closing.
     QListWidgetItem* selected_item_ = nullptr;

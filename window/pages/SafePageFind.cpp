@@ -11,8 +11,21 @@ namespace sealwick {
 void TSafePage::FilterChanged()
 {
     items_->Filter(filter_->text());
-    if (selected_item_ && selected_item_->isHidden())
-        Deselect();
+    int first = 0;
+    while (first < items_->count() && items_->item(first)->isHidden())
+        ++first;
+    if (first == items_->count()) {
+        if (selected_item_)
+            Deselect();  // nothing matches
+        return;
+    }
+    if (filter_->text().isEmpty())
+        return;  // all shown again: the selection stays
+    // The first match at the top, selected: however far down the list was
+    // scrolled, what matches first is in view.
+    items_->scrollToItem(items_->item(first), QAbstractItemView::PositionAtTop);
+    if (SelectedRow() != first)
+        SelectRow(first);
 }
 
 bool TSafePage::FilterKey(int key)

@@ -276,10 +276,39 @@ void TSafePage::DeleteItem()
     QListWidgetItem* item = items_->item(row);
     if (AskQuestion("Delete the item \"" + item->text() + "\"?", "Delete", {"Delete", "Cancel"}, 1) != 0)
         return;
-    safe_file->Remove(NameOf(item));
+    const std::string name = NameOf(item);
+    deleted_.push_back({name, safe_file->StoredValue(name)});
+    safe_file->Remove(name);
     Deselect();
-    const QSignalBlocker blocker(items_);
-    delete items_->takeItem(row);
+    {
+        const QSignalBlocker blocker(items_);
+        delete items_->takeItem(row);
+    }
+    undo_delete_->setEnabled(true);
+    notice_->Show("Deleted \"" + FromBytes(name) + "\". Ctrl+Z on the list brings it back until the safe is closed.",
+                  "Information", TMsgIcon::Information);
+}
+
+void TSafePage::UndoDelete()
+{
+    if (!safe_file || deleted_.empty())
+        return;
+    const TDeletedItem last = deleted_.back();
+    if (safe_file->Contains(last.name)) {
+        ShowNameTaken();
+        return;
+    }
+    if (last.stored.empty())
+        safe_file->Add(last.name);
+    else
+        safe_file->StoreEncrypted(last.name, last.stored);
+    deleted_.pop_back();
+    undo_delete_->setEnabled(!deleted_.empty());
+    AppendName(last.name);
+    if (!items_->Passes(FromBytes(last.name)))
+        filter_->clear();
+    SelectRow(items_->count() - 1);
+    notice_->Show("\"" + FromBytes(last.name) + "\" is back.", "Information", TMsgIcon::Information);
 }
 
 void TSafePage::RenameItem()
@@ -431,6 +460,8 @@ void TSafePage::DiscardSafe()
     save_timer_->stop();
     watch_timer_->stop();
     ShowSaveState(TSaveState::Closed);
+    deleted_.clear();
+    undo_delete_->setEnabled(false);
     ForgetPassword();
     open_button_->setText("Open");
     method_->setEnabled(true);

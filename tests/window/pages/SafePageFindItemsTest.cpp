@@ -60,6 +60,25 @@ TEST_F(FindItems, TypingOnTheListJumpsToTheNextMatchingName)
     }
 }
 
+// In a long list scrolled to its end, the filter's first match comes to the
+// top of the list, selected, and nothing matching selects nothing.
+TEST_F(FindItems, TheFirstMatchIsSelectedAtTheTopOfTheList)
+{
+    for (int i = 0; i < 300; ++i)
+        AddItem(QString("item %1%2").arg(i, 3, 10, QChar('0')).arg(i % 50 == 7 ? " golf" : ""));
+    Keys()->scrollToBottom();
+    Filter()->setFocus();
+    QTest::keyClicks(Filter(), "golf");
+    ASSERT_EQ(Shown().size(), 6);
+    EXPECT_EQ(Current(), "item 007 golf");
+    EXPECT_EQ(Keys()->visualItemRect(Keys()->currentItem()).top(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Filter()) << "typing goes on in the filter";
+    QTest::keyClicks(Filter(), "x");
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(Current(), "<none>");
+    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+}
+
 TEST_F(FindItems, CtrlFFiltersTheListAndTheKeysGoBackToIt)
 {
     Value()->setFocus();
@@ -68,8 +87,8 @@ TEST_F(FindItems, CtrlFFiltersTheListAndTheKeysGoBackToIt)
 
     QTest::keyClicks(Filter(), "B");
     EXPECT_EQ(Shown(), QStringList({"Beta", "bravo", "bob"}));
-    EXPECT_EQ(Current(), "<none>") << "the selected alpha is hidden";
-    EXPECT_TRUE(Value()->toPlainText().isEmpty());
+    EXPECT_EQ(Current(), "Beta") << "the first match, in place of the hidden alpha";
+    EXPECT_EQ(Value()->toPlainText(), "Beta value");
     QTest::keyClicks(Filter(), "o");
     EXPECT_EQ(Shown(), QStringList({"bob"}));
     QTest::keyClick(Filter(), Qt::Key_Backspace);
@@ -80,10 +99,10 @@ TEST_F(FindItems, CtrlFFiltersTheListAndTheKeysGoBackToIt)
     // Typing on the list finds only what is shown.
     QTest::keyClick(Filter(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), Keys());
-    EXPECT_EQ(Current(), "alpha") << "Enter selects the first name shown";
+    EXPECT_EQ(Current(), "alpha") << "the first name shown";
     QTest::keyClicks(Filter(), "r");
     EXPECT_EQ(Shown(), QStringList({"charlie"}));
-    EXPECT_EQ(Current(), "<none>");
+    EXPECT_EQ(Current(), "charlie");
     QTest::keyClick(Filter(), Qt::Key_Down);
     EXPECT_EQ(Current(), "charlie");
     EXPECT_EQ(Value()->toPlainText(), "charlie value");
@@ -91,17 +110,18 @@ TEST_F(FindItems, CtrlFFiltersTheListAndTheKeysGoBackToIt)
     Filter()->clear();
     QTest::keyClicks(Filter(), "o");
     EXPECT_EQ(Shown(), QStringList({"bravo", "bob"}));
+    EXPECT_EQ(Current(), "bravo");
     Keys()->setFocus();
     Pause();
     QTest::keyClicks(Keys(), "b");
-    EXPECT_EQ(Current(), "bravo") << "Beta is hidden";
+    EXPECT_EQ(Current(), "bob") << "after bravo, and Beta is hidden";
 
     // Esc empties the filter, a second Esc goes back to the list.
     Filter()->setFocus();
     QTest::keyClick(Filter(), Qt::Key_Escape);
     EXPECT_TRUE(Filter()->text().isEmpty());
     EXPECT_EQ(Shown().size(), 5);
-    EXPECT_EQ(Current(), "bravo");
+    EXPECT_EQ(Current(), "bob");
     QTest::keyClick(Filter(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), Keys());
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -194,4 +195,48 @@ TEST_F(SafePageTest, TheMenuOffersRenameAndCopyWithTheirKeys)
     ASSERT_GE(actions.size(), 4);
     EXPECT_EQ(actions[0]->objectName(), "Newsafeitem1");
     EXPECT_EQ(actions[1]->objectName(), "Removesafeitem1");
+}
+
+// A deleted item comes back with Ctrl+Z on the list, last deleted first,
+// its value exactly as stored, until the safe is closed.
+TEST_F(SafePageTest, CtrlZOnTheListBringsDeletedItemsBack)
+{
+    NewSafe(SafePath(), "pw");
+    for (const char* name : {"mail", "bank", "shop"}) {
+        AddItem(name);
+        TypeValue(QString(name) + " secret");
+    }
+    SelectItem(0);
+    DeleteSelected(true);
+    SelectItem(1);  // "shop", now second
+    DeleteSelected(true);
+    EXPECT_EQ(ListedNames(), QStringList({"bank"}));
+    auto* notice = area->findChild<QLabel*>("safe_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->toolTip().startsWith("Deleted \"shop\".")) << notice->toolTip().toStdString();
+
+    Keys()->setFocus();
+    QApplication::setActiveWindow(top.get());
+    QTest::keyClick(Keys(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ListedNames(), QStringList({"bank", "shop"}));
+    EXPECT_EQ(Keys()->currentItem()->text(), "shop");
+    EXPECT_EQ(Value()->toPlainText(), "shop secret");
+
+    // A name taken again meanwhile is not given away twice.
+    AddItem("mail");
+    Messages().clear();
+    MenuItem("safe_undo_delete")->trigger();
+    ExpectMessage(Messages(), "An item with this name already exists", "Error", TMsgIcon::Stop);
+    SelectItem(2);
+    DeleteSelected(true);  // the new "mail"
+    MenuItem("safe_undo_delete")->trigger();  // brings back the new one (empty)
+    MenuItem("safe_undo_delete")->trigger();  // refused: "mail" is there
+    EXPECT_EQ(ListedNames(), QStringList({"bank", "shop", "mail"}));
+    EXPECT_TRUE(MenuItem("safe_undo_delete")->isEnabled());
+
+    Click("btn_safe");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw",
+                                 {{"bank", "bank secret"}, {"shop", "shop secret"}, {"mail", ""}}));
+    EXPECT_FALSE(MenuItem("safe_undo_delete")->isEnabled()) << "nothing to bring back once closed";
 }
