@@ -15,6 +15,7 @@
 #include "engine/Operations.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileQueries.h"
 #include "platform/StandardStreams.h"
 
 namespace sealwick {
@@ -35,6 +36,8 @@ constexpr TFileCommand kLock{"lock", "locking", true, lock_files};
 constexpr TFileCommand kUnlock{"unlock", "unlocking", false, unlock_files};
 
 constexpr const char* kStandardStream = "-";
+
+constexpr const char* kNotToTerminal = "Encrypted data is not written to a terminal: use -o FILE, or a pipe";
 
 struct TFileArguments {
     std::vector<std::string> files;
@@ -74,23 +77,30 @@ void Transform(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out)
         cipher.DecryptStream(in, out);
 }
 
-// Streams `in` to standard output. Bytes already gone into the pipe cannot be
-// taken back: after a failure the reader is told that what it got is
-// incomplete.
-void ToStandardOutput(TSwCipher& cipher, bool encrypts, TStream& in)
+// Streams `in` to standard output, or into a device or FIFO named by -o.
+// Bytes already gone there cannot be taken back: after a failure the reader
+// is told that what it got is incomplete.
+void ToStream(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out, const std::string& outName)
 {
-    TStandardStream out(TStandardStream::TDirection::Output);
     try {
         Transform(cipher, encrypts, in, out);
     } catch (const Exception& e) {
         if (out.Position() > 0) {
             if (dynamic_cast<const EAbort*>(&e) == nullptr)
                 ReportError(e.Message());
-            throw Exception("The " + std::to_string(out.Position()) +
-                            " bytes written to standard output are incomplete: discard them");
+            throw Exception("The " + std::to_string(out.Position()) + " bytes written to " + outName +
+                            " are incomplete: discard them");
         }
         throw;
     }
+}
+
+// Whether -o names a device or a FIFO, which the output is written into:
+// a regular file would take its place (/dev/null among them).
+bool NamesDevice(const std::string& output)
+{
+    TPathInfo info;
+    return LookAtPath(output, true, info) && !info.regular && !info.folder;
 }
 
 // Streams `in` to a file that appears only when complete. A decrypted file
@@ -113,7 +123,13 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
         output = kStandardStream;
     const bool toStandardOutput = output == kStandardStream;
     if (toStandardOutput && command.encrypts && IsTerminal(TStandard::Output))
-        throw Exception("Encrypted data is not written to a terminal: use -o FILE, or a pipe");
+        throw Exception(kNotToTerminal);
+    std::unique_ptr<TDeviceStream> device;
+    if (!toStandardOutput && NamesDevice(output)) {
+        device = std::make_unique<TDeviceStream>(output);
+        if (command.encrypts && device->IsTerminal())
+            throw Exception(kNotToTerminal);
+    }
     const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, command.encrypts, fromStandardInput);
     if (command.encrypts)
@@ -126,7 +142,7 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
         std::int64_t size = -1;
         if (fromStandardInput) {
             in = std::make_unique<TStandardStream>(TStandardStream::TDirection::Input);
-        } else if (toStandardOutput) {
+        } else if (toStandardOutput || device) {
             // Read like a pipe, so that a cut-short locked file fails as
             // one from standard input does.
             file = std::make_unique<TFileStream>(input, TFileMode::OpenRead);
@@ -139,8 +155,11 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
             cipher->EncryptFile(input, output);
         else if (!in)
             cipher->DecryptFile(input, output);
-        else if (toStandardOutput)
-            ToStandardOutput(*cipher, command.encrypts, *in);
+        else if (toStandardOutput) {
+            TStandardStream out(TStandardStream::TDirection::Output);
+            ToStream(*cipher, command.encrypts, *in, out, "standard output");
+        } else if (device)
+            ToStream(*cipher, command.encrypts, *in, *device, output);
         else
             ToFile(*cipher, command.encrypts, *in, output);
         return kExitSuccess;

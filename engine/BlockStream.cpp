@@ -8,6 +8,7 @@
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
 #include "platform/Messages.h"
 #include "platform/Secret.h"
 
@@ -132,6 +133,11 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
 {
     TFileStream in(inName, TFileMode::OpenRead);
     const TFileInfo before = in.Info();
+    // The output would take the input's place (the same file under another
+    // name, through a link, in another letter case): refused, as cp does,
+    // before anything is read.
+    if (TFileId outId; IdOfPath(outName, outId) && outId == before.id)
+        throw EFCreateError(outName, kOutputIsInput);
     if (bytesPast(in, before.size))
         throw EFOpenError(inName, "its size does not tell its length");
     // Every locked file is whole blocks; anything else was cut short or is

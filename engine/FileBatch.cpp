@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -12,7 +10,7 @@
 #include "engine/BlockStream.h"
 #include "platform/AtomicBatch.h"
 #include "platform/Exception.h"
-#include "platform/FileQueries.h"
+#include "platform/FileIdentity.h"
 #include "platform/ThreadPool.h"
 
 namespace sealwick {
@@ -28,20 +26,30 @@ constexpr std::uint64_t kMaxGroupBytes = std::uint64_t{1} << 30;
 // Open files kept for other work beside the outputs and the inputs in hand.
 constexpr std::size_t kSpareFiles = 32;
 
-std::uint64_t sizeOf(const std::string& name)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(PathOfUtf8(name), error);
-    return error ? 0 : static_cast<std::uint64_t>(size);
-}
+// Where a file's names lead (platform/FileIdentity.h), so that an output
+// that a later file reads or writes is told however its names are spelt.
+struct TNames {
+    TNamePlace inPlace, outPlace;
+    TFoundFile in, out;
+};
 
-// One spelling for one name, to tell that an output is a later input.
-std::string normalName(const std::string& name, const std::filesystem::path& folder)
+struct TIdHash {
+    std::size_t operator()(const TFileId& id) const { return std::hash<std::uint64_t>()(id.file * 31 + id.volume); }
+};
+
+struct TPlaceHash {
+    std::size_t operator()(const TNamePlace& place) const
+    {
+        return std::hash<std::string>()(place.name) ^ TIdHash()(place.folder);
+    }
+};
+
+// A name whose folder cannot be looked at has a place of its own, its
+// spelling: its file fails, or no other name reaches that folder either.
+void findPlace(TNamePlaces& places, const std::string& name, TNamePlace& place, TFoundFile& found)
 {
-    std::filesystem::path path = PathOfUtf8(name);
-    if (path.is_relative())
-        path = folder / path;
-    return Utf8OfPath(path.lexically_normal());
+    if (!places.Find(name, place, found))
+        place = {TFileId{~std::uint64_t{0}, ~std::uint64_t{0}}, name};
 }
 
 class TBatch {
@@ -54,31 +62,43 @@ public:
     void run()
     {
         const std::size_t count = std::min(inNames_.size(), outNames_.size());
-        std::vector<std::uint64_t> sizes(count);
-        for (std::size_t i = 0; i < count; ++i)
-            sizes[i] = sizeOf(inNames_[i]);
+        std::vector<TNames> names(count);
+        TNamePlaces places;
+        for (std::size_t i = 0; i < count; ++i) {
+            findPlace(places, inNames_[i], names[i].inPlace, names[i].in);
+            findPlace(places, outNames_[i], names[i].outPlace, names[i].out);
+        }
+        const auto sizeOf = [&](std::size_t i) {
+            return names[i].in.regular ? static_cast<std::uint64_t>(names[i].in.size) : 0;
+        };
         const unsigned threads = usable_cores();
         const std::size_t groupFiles = std::min(kMaxGroupFiles, OpenFilesAvailable(threads + kSpareFiles));
-        std::error_code error;
-        const std::filesystem::path here = std::filesystem::current_path(error);
 
         // A group holds files of one kind (large ones, or small ones), and
-        // ends before a file that reads or writes one of its outputs.
-        std::unordered_set<std::string> outputs;
+        // ends before a file that reads or writes one of its outputs: by
+        // the place its name leads to, or, for an output there already, by
+        // the file (a hard link, another letter case).
+        std::unordered_set<TNamePlace, TPlaceHash> outputs;
+        std::unordered_set<TFileId, TIdHash> outputFiles;
+        const auto readsAnOutput = [&](std::size_t i) {
+            return outputs.count(names[i].inPlace) != 0 || outputs.count(names[i].outPlace) != 0 ||
+                   (names[i].in.exists && outputFiles.count(names[i].in.id) != 0);
+        };
         for (std::size_t begin = 0; begin < count;) {
-            const bool lone = sizes[begin] >= static_cast<std::uint64_t>(kLoneFileBytes);
+            const bool lone = sizeOf(begin) >= static_cast<std::uint64_t>(kLoneFileBytes);
             std::uint64_t bytes = 0;
             outputs.clear();
+            outputFiles.clear();
             std::size_t end = begin;
             for (; end < count && end - begin < groupFiles; ++end) {
-                if ((sizes[end] >= static_cast<std::uint64_t>(kLoneFileBytes)) != lone)
+                if ((sizeOf(end) >= static_cast<std::uint64_t>(kLoneFileBytes)) != lone)
                     break;
-                if (end > begin && bytes + sizes[end] > kMaxGroupBytes)
+                if (end > begin && (bytes + sizeOf(end) > kMaxGroupBytes || readsAnOutput(end)))
                     break;
-                std::string out = normalName(outNames_[end], here);
-                if (outputs.count(normalName(inNames_[end], here)) != 0 || !outputs.insert(std::move(out)).second)
-                    break;
-                bytes += sizes[end];
+                bytes += sizeOf(end);
+                outputs.insert(names[end].outPlace);
+                if (names[end].out.exists)
+                    outputFiles.insert(names[end].out.id);
             }
             runGroup(begin, end, lone ? 1 : threads);
             begin = end;

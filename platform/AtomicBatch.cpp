@@ -3,23 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
-#include "platform/FileSystemFlush.h"
 #include "platform/System.h"
 
 namespace sealwick {
 
 namespace {
 
-// Flushes waiting for the disk at once: enough to keep a disk's queue full
-// (and a journal's commits shared), few enough to start quickly.
-constexpr unsigned kFlushThreads = 16;
+// Flushes waiting for the disk at once: enough that a journal's commit
+// serves many files (10,000 files of 4 KiB on ext4: 16 threads 0.94 s,
+// 64 threads 0.72 s, 128 0.66 s, 256 0.74 s), few enough to start quickly.
+constexpr unsigned kFlushThreads = 64;
 
 // Runs `work(i)` for every i below `count` on up to kFlushThreads threads,
 // the calling one included. `work` must not throw.
@@ -57,35 +56,18 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
         }
     };
 
-    // The data. Files on a file system that one flush serves wait for that
-    // flush; the test seam still sees one flush a file, and may fail any.
-    std::map<std::uint64_t, std::vector<std::size_t>> byFileSystem;
-    std::vector<std::size_t> alone;
+    // The data: each file's own flush, so that the batch waits for its own
+    // files only, never for other programs' data as a flush of the whole
+    // file system would. Issued on several threads at once, they share the
+    // disk's queue and the journal's commits.
+    std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < files.size(); ++i) {
         attempt(i, [&] { files[i]->setPermissions(); });
-        if (errors[i])
-            continue;
-        if (const auto fs = WholeFlushFileSystem(files[i]->descriptor()))
-            byFileSystem[*fs].push_back(i);
-        else
-            alone.push_back(i);
+        if (!errors[i])
+            ready.push_back(i);
     }
-    for (auto& [fs, members] : byFileSystem) {
-        // One file is better served by its own flush, which waits for no
-        // other program's data.
-        if (members.size() < 2 || !FlushFileSystem(files[members.front()]->descriptor())) {
-            // Each file's own flush then tells which of them failed.
-            alone.insert(alone.end(), members.begin(), members.end());
-            continue;
-        }
-        for (const std::size_t i : members)
-            attempt(i, [&] {
-                if (const int fault = FileFault(TFileOp::Flush, 0, nullptr); fault != 0)
-                    throw EFCreateError(files[i]->errorName_, fault);
-            });
-    }
-    onThreads(alone.size(),
-              [&](std::size_t k) { attempt(alone[k], [&] { files[alone[k]]->stream_->FlushToDisk(); }); });
+    onThreads(ready.size(),
+              [&](std::size_t k) { attempt(ready[k], [&] { files[ready[k]]->stream_->FlushToDisk(); }); });
 
     // The names, one after the other: they all change the same folders.
     std::set<std::string> folders;

@@ -11,11 +11,10 @@ namespace sealwick {
 
 // Commits every file of `files` (complete, uncommitted) as TAtomicFile::Commit
 // does, each with the same promise (its name only once its data is on the
-// disk; every failure its own EFCreateError), but with as few flushes as the
-// system allows: the data of all files on one file system by one flush of
-// that file system where the system reports its errors (Linux), else by
-// flushes issued at once on several threads; then the names; then each
-// folder once. Returns, per file in order, the error of its commit or none.
+// disk; every failure its own EFCreateError), but sooner: each file's own
+// flush (never one of the whole file system, which would wait for other
+// programs' data too), issued at once on several threads; then the names;
+// then each folder once. Returns, per file in order, the error of its commit or none.
 // A file whose commit failed is removed when its object dies, as after a
 // failed Commit.
 std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& files);

@@ -65,6 +65,8 @@ public:
 TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, const TSaveRules& rules)
     : target_(target), errorName_(errorName), rules_(rules)
 {
+    if (const char* refused = sys::NameRefused(target))
+        throw EFCreateError(errorName_, refused);
     if (rules.target == TTargetRule::MustNotExist && sys::Exists(target))
         throw EFExistsError(errorName_);
     if (sys::IsSymbolicLink(target)) {
@@ -73,10 +75,13 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
         if (!sys::LinkTarget(target, target_))
             throw EFCreateError(errorName_, errno);
     }
-    // A folder, or a file its owner made read-only: refused before anything
-    // is written.
-    if (const int refused = sys::RefusesReplacement(target_); refused != 0)
+    // A folder, a file made read-only, or a device or FIFO, which a new file
+    // would take the place of: refused before anything is written.
+    bool notRegular = false;
+    if (const int refused = sys::RefusesReplacement(target_, notRegular); refused != 0)
         throw EFCreateError(errorName_, refused);
+    if (notRegular)
+        throw EFCreateError(errorName_, kNotReplacedNotRegular);
     sys::THandle fd = sys::CreateUnnamed(folderOf(target_), kWritingMode);
     unnamed_ = fd != sys::kNoHandle;
     for (int attempt = 0; attempt < 100 && fd == sys::kNoHandle; ++attempt) {
@@ -125,11 +130,6 @@ void TAtomicFile::flushFolder(const std::string& folder)
 std::intptr_t TAtomicFile::handle() const
 {
     return static_cast<TTemporaryFileStream&>(*stream_).Descriptor();
-}
-
-int TAtomicFile::descriptor() const
-{
-    return static_cast<int>(handle());
 }
 
 std::string TAtomicFile::folder() const

@@ -17,7 +17,9 @@ namespace sealwick {
 // the target is untouched; if the object dies uncommitted (an error, a
 // cancel), the temporary file is removed. Every failure raises
 // EFCreateError with `errorName` (the name the user knows), never the
-// temporary name. A target that is a folder or a read-only file fails at
+// temporary name. A target that is a folder, a read-only file (for root
+// too), a device or a FIFO (never replaced by a regular file), or a name the
+// system would take for another file (sys::NameRefused) fails at
 // construction, before anything is written. The new file is readable and
 // writable by its owner only while it is written; it gets its permission
 // bits (TSaveRules) just before it is put in place.
@@ -79,9 +81,8 @@ private:
     // at once, without a temporary name that a process killed in between
     // would leave behind.
     void place(bool nameDirectly);
-    // The open file; as a descriptor, for flushes of the whole file system.
+    // The open file.
     std::intptr_t handle() const;
-    int descriptor() const;
     std::string folder() const;
     // Flushes a folder after names in it changed, so they survive a power cut.
     static void flushFolder(const std::string& folder);

@@ -88,13 +88,21 @@ bool LinkTarget(const std::string& name, std::string& target)
     return false;
 }
 
-int RefusesReplacement(const std::string& target)
+int RefusesReplacement(const std::string& target, bool& notRegular)
 {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return 0;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
+    if (!S_ISREG(st.st_mode)) {
+        notRegular = true;
+        return 0;
+    }
+    // A file that nobody may write is read-only for root as well, whom
+    // access() lets write anything.
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
     return ::access(target.c_str(), W_OK) != 0 ? errno : 0;
 }
 

@@ -72,13 +72,17 @@ bool LinkTarget(const std::string& name, std::string& target)
     return true;
 }
 
-int RefusesReplacement(const std::string& target)
+int RefusesReplacement(const std::string& target, bool& notRegular)
 {
     const DWORD attributes = attributesOf(target);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return 0;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return EISDIR;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) {
+        notRegular = true;
+        return 0;
+    }
     return (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
 }
 

@@ -83,6 +83,24 @@ public:
 // a file is needed.
 inline constexpr const char* kNotRegularFile = "not a regular file";
 
+// The reason given for an output that is a device, a FIFO or the like: a
+// new file never takes its place.
+inline constexpr const char* kNotReplacedNotRegular = "not a regular file, and never replaced by one";
+
+// The reason given when a device or FIFO was to be written into and a
+// regular file is there.
+inline constexpr const char* kRegularNotDevice = "a regular file, not a device or a FIFO";
+
+// The reason given for an output that is the very file read (under another
+// name, through a link, in another letter case).
+inline constexpr const char* kOutputIsInput = "it is the input file";
+
+// The reasons given on Windows for a name that would reach another file
+// than it spells.
+inline constexpr const char* kDeviceName = "Windows keeps this name for a device";
+inline constexpr const char* kNameEndsInDotOrSpace =
+    "Windows cuts off a dot or a space at the end of a name, so it would reach another file";
+
 // The reason given for a file that another program holds open in a way that
 // excludes this use (a Windows share mode: a file being written elsewhere
 // is not read, a file being read is not written).

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileIdentity.h"
 #include "platform/Secret.h"
 
 namespace sealwick {
@@ -15,6 +16,9 @@ namespace sealwick {
 struct TPathInfo {
     bool regular = false;  // a regular file (not a folder, FIFO, device, ...)
     std::int64_t size = 0;  // of a regular file
+    bool folder = false;
+    bool link = false;  // a symbolic link (only when links are not followed)
+    TFileId id;
 };
 
 // What is at `path`: the file a symbolic link leads to when `followLinks`,

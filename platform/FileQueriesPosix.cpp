@@ -16,7 +16,10 @@ bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info)
     if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return false;
     info.regular = S_ISREG(st.st_mode);
+    info.folder = S_ISDIR(st.st_mode);
+    info.link = S_ISLNK(st.st_mode);
     info.size = st.st_size;
+    info.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
 }
 

@@ -31,7 +31,10 @@ bool LookAtPath(const std::string& path, bool followLinks, TPathInfo& info)
         return false;
     const DWORD notRegular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
     info.regular = type == FILE_TYPE_DISK && (st.dwFileAttributes & notRegular) == 0;
+    info.folder = (st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.link = !followLinks && (st.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     info.size = (static_cast<std::int64_t>(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
+    info.id = {st.dwVolumeSerialNumber, (static_cast<std::uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow};
     return true;
 }
 

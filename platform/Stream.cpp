@@ -92,6 +92,11 @@ std::string TMemoryStream::ToString() const
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName), errorName_(fileName)
 {
+    if (const char* refused = sys::NameRefused(fileName)) {
+        if (mode == TFileMode::OpenRead)
+            throw EFOpenError(fileName, refused);
+        throw EFCreateError(fileName, refused);
+    }
     if (mode == TFileMode::OpenRead) {
         bool notRegular = false;
         handle_ = sys::OpenRead(fileName, notRegular);
@@ -238,6 +243,52 @@ void TFileStream::FlushToDisk()
         throw EFCreateError(errorName_, fault);
     if (!sys::Flush(handle_))
         throw EFCreateError(errorName_, errno);
+}
+
+// ---- TDeviceStream ----------------------------------------------------------
+
+TDeviceStream::TDeviceStream(const std::string& fileName) : fileName_(fileName)
+{
+    if (const char* refused = sys::NameRefused(fileName))
+        throw EFCreateError(fileName, refused);
+    bool regular = false;
+    handle_ = sys::OpenDevice(fileName, regular);
+    if (regular)
+        throw EFCreateError(fileName, kRegularNotDevice);
+    if (handle_ == sys::kNoHandle)
+        throw EFCreateError(fileName, errno);
+}
+
+TDeviceStream::~TDeviceStream()
+{
+    if (handle_ != sys::kNoHandle)
+        sys::Close(handle_);
+}
+
+void TDeviceStream::SetPosition(std::int64_t position)
+{
+    if (position != position_)
+        throw EFCreateError(fileName_, ESPIPE);
+}
+
+void TDeviceStream::Write(const void* buffer, std::size_t count)
+{
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const long long n = sys::WriteOn(handle_, in + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EFCreateError(fileName_, n == 0 ? ENOSPC : errno);
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(count);
+}
+
+bool TDeviceStream::IsTerminal() const
+{
+    return sys::IsTerminalHandle(handle_);
 }
 
 }  // namespace sealwick

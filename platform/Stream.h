@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileIdentity.h"
+
 namespace sealwick {
 
 // A sequence of bytes with a size and a position. Read delivers what it can
@@ -68,6 +70,7 @@ struct TFileInfo {
     std::int64_t size = 0;
     std::int64_t modified = 0;  // the time of the last change of content, in nanoseconds
     unsigned permissions = 0;  // permission, set-ID and sticky bits (POSIX)
+    TFileId id;  // which file it is
     bool SameContentStamp(const TFileInfo& other) const { return size == other.size && modified == other.modified; }
 };
 
@@ -77,7 +80,8 @@ public:
     // Opens or creates `fileName`. Raises EFOpenError (OpenRead) or
     // EFCreateError (Create) with the name as given. OpenRead opens only a
     // regular file: a FIFO, a device or a folder raises EFOpenError "...: not
-    // a regular file" at once.
+    // a regular file" at once. A name the system would take for another
+    // file (sys::NameRefused) is refused before anything is opened.
     TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -138,6 +142,35 @@ private:
     void startWriteBack(std::int64_t end);
     std::size_t readBytes(void* buffer, std::size_t count, std::int64_t offset);
     void writeBytes(const std::uint8_t* buffer, std::size_t count, std::int64_t offset);
+};
+
+// A stream into an existing file that is no regular file: a device such as
+// /dev/null, a FIFO. The bytes go into it in order, as to standard output;
+// nothing is created, truncated or replaced. Opening a FIFO waits for its
+// reader, as the shell's redirection does.
+class TDeviceStream : public TStream {
+public:
+    // Raises EFCreateError with the name as given: nothing there, a folder,
+    // or a regular file (kRegularNotDevice: one is written whole through
+    // TAtomicFile, never into).
+    explicit TDeviceStream(const std::string& fileName);
+    ~TDeviceStream() override;
+    TDeviceStream(const TDeviceStream&) = delete;
+    TDeviceStream& operator=(const TDeviceStream&) = delete;
+
+    std::int64_t Size() const override { return -1; }  // none to tell, as a pipe's
+    std::int64_t Position() const override { return position_; }
+    // Raises EFCreateError: a device is written in order only.
+    void SetPosition(std::int64_t position) override;
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    void Write(const void* buffer, std::size_t count) override;
+    // A terminal (a console on Windows).
+    bool IsTerminal() const;
+
+private:
+    std::intptr_t handle_ = -1;
+    std::string fileName_;
+    std::int64_t position_ = 0;
 };
 
 }  // namespace sealwick

@@ -54,6 +54,34 @@ THandle Create(const std::string& name)
     return file < 0 ? kNoHandle : file;
 }
 
+THandle OpenDevice(const std::string& name, bool& regular)
+{
+    int file;
+    do
+        file = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    while (file < 0 && errno == EINTR);
+    if (file < 0)
+        return kNoHandle;
+    struct stat st {};
+    if (::fstat(file, &st) != 0 || S_ISREG(st.st_mode)) {
+        // A regular file put there since it was looked at: left as it is.
+        regular = S_ISREG(st.st_mode);
+        ::close(file);
+        return kNoHandle;
+    }
+    return file;
+}
+
+long long WriteOn(THandle file, const void* buffer, std::size_t count)
+{
+    return ::write(fd(file), buffer, count);
+}
+
+bool IsTerminalHandle(THandle file)
+{
+    return ::isatty(fd(file)) == 1;
+}
+
 void Close(THandle file)
 {
     ::close(fd(file));
@@ -93,6 +121,7 @@ bool Info(THandle file, TFileInfo& info)
 #endif
     info.size = static_cast<std::int64_t>(st.st_size);
     info.permissions = static_cast<unsigned>(st.st_mode) & 07777;
+    info.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
 }
 

@@ -91,6 +91,41 @@ THandle Create(const std::string& name)
     return h == INVALID_HANDLE_VALUE ? failed(path) : reinterpret_cast<THandle>(h);
 }
 
+// Not overlapped: a device is written in order, one call after another.
+THandle OpenDevice(const std::string& name, bool& regular)
+{
+    const std::wstring path = WidePath(name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return kNoHandle;
+    }
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return failed(path);
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        CloseHandle(h);
+        regular = true;
+        return kNoHandle;
+    }
+    return reinterpret_cast<THandle>(h);
+}
+
+long long WriteOn(THandle file, const void* buffer, std::size_t count)
+{
+    DWORD done = 0;
+    if (!WriteFile(handleOf(file), buffer, chunk(count), &done, nullptr))
+        return SetErrnoFromLastError(), -1;
+    return done;
+}
+
+bool IsTerminalHandle(THandle file)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handleOf(file), &mode) != 0;
+}
+
 void Close(THandle file)
 {
     CloseHandle(handleOf(file));
@@ -152,6 +187,8 @@ bool Info(THandle file, TFileInfo& info)
     info.size = (static_cast<std::int64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
     info.modified = nanoseconds(about.ftLastWriteTime);
     info.permissions = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0400 : 0600;
+    info.id = {about.dwVolumeSerialNumber,
+               (static_cast<std::uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow};
     return true;
 }
 

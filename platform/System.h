@@ -33,6 +33,15 @@ THandle OpenRead(const std::string& name, bool& notRegular);
 // nobody else may open it meanwhile where the system enforces that.
 THandle Create(const std::string& name);
 void Close(THandle file);
+// Opens an existing file that is no regular file (a device, a FIFO) for
+// writing in order, without creating or truncating anything. Sets
+// `regular` (and returns kNoHandle) for a regular file; a folder fails
+// with EISDIR.
+THandle OpenDevice(const std::string& name, bool& regular);
+// Writes what it can of `count` bytes in order; returns how many, or -1.
+long long WriteOn(THandle file, const void* buffer, std::size_t count);
+// Whether the open file is a terminal (a console on Windows).
+bool IsTerminalHandle(THandle file);
 
 // Read and write at `offset` (safe from several threads; whether the
 // file's own pointer moves differs between systems). They do what they can
@@ -49,6 +58,15 @@ bool Flush(THandle file);
 void StartWriteBack(THandle file, std::int64_t from, std::int64_t bytes);
 void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes);
 
+// A name as the system compares names: in one letter case where the system
+// ignores case (Windows), else as it is.
+std::string CaseFolded(const std::string& name);
+// Why the system would take `name` for another file than it spells (a
+// device's name such as NUL or aux.txt, or a part that ends in a dot or a
+// space, on Windows), or nullptr. Every file opened or made by name is
+// checked first.
+const char* NameRefused(const std::string& name);
+
 // The cores this process may run on.
 unsigned UsableCores();
 
@@ -62,8 +80,10 @@ bool IsSymbolicLink(const std::string& name);
 // links; it need not exist.
 bool LinkTarget(const std::string& name, std::string& target);
 // Why the existing `target` may not be replaced by a new file (EISDIR for a
-// folder, EACCES or the like for a file made read-only), or 0.
-int RefusesReplacement(const std::string& target);
+// folder, EACCES or the like for a file made read-only, for root too), or
+// 0. Sets `notRegular` (and returns 0) for a device, a FIFO or the like,
+// which no new file may replace.
+int RefusesReplacement(const std::string& target, bool& notRegular);
 // Creates the new file `name` for reading and writing, shared with nobody
 // where the system enforces that; fails with EEXIST when the name is taken.
 // `mode`: its permission bits, where the system has them.

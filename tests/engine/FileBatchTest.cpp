@@ -229,3 +229,38 @@ TEST(FileBatch, FarMoreFilesThanMayBeOpenAndAStopAtAnyMoment)
             EXPECT_TRUE(known.count(entry) != 0) << "left behind: " << entry;
     }
 }
+
+// An output that a later file of the batch reads is in place before that
+// file starts, however the later name spells it: through a link to its
+// folder, a link to the file, ".." or, on Windows, another letter case.
+TEST(FileBatch, AnOutputALaterFileReadsIsInPlaceFirstHoweverItIsNamed)
+{
+    std::vector<std::string> spellings = {"sub/../a.locked"};
+#if defined(_WIN32)
+    spellings.push_back("A.LOCKED");
+#else
+    spellings.push_back("here/a.locked");  // here -> .
+    spellings.push_back("link");  // link -> a.locked
+#endif
+    for (const std::string& later : spellings) {
+        SCOPED_TRACE(later);
+        TestFolder dir;
+        std::filesystem::create_directory(dir / "sub");
+#if !defined(_WIN32)
+        std::filesystem::create_directory_symlink(".", dir / "here");
+        std::filesystem::create_symlink("a.locked", dir / "link");
+#endif
+        write_file(dir / "a", "old");
+        lock_file(kPassword, dir / "a", TMethod::DES);  // an older a.locked
+        write_file(dir / "a", "new");
+
+        TReport report;
+        lock_files(kPassword, InFolder(dir, {"a", later}), TMethod::DES, Recording(report));
+        EXPECT_EQ(report.outcomes, (std::map<std::size_t, std::string>{{0, "done"}, {1, "done"}}));
+        // The second output is the first one locked once more.
+        const std::string twice = dir / (later + ".locked");
+        unlock_file(kPassword, twice, TMethod::DES);
+        unlock_file(kPassword, twice + ".unlocked", TMethod::DES);
+        EXPECT_EQ(read_file(twice + ".unlocked.unlocked"), "new");
+    }
+}

@@ -167,22 +167,42 @@ TEST(AtomicFile, AReaderThatLetsGoSoonDoesNotFailTheSave)
     EXPECT_EQ(dir.entries(), Names{"my.sfe"});
 }
 
+// A read-only file is refused for root as well, who may write anything; a
+// device or FIFO is never replaced by a regular file.
 TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
 {
     TestFolder dir;
     write_file(dir / "plain", "x");
+    write_file(dir / "read-only", "kept");
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
     std::filesystem::create_directory(dir / "folder");
-    const std::pair<std::string, const char*> cases[] = {
+    Names kept = {"folder", "plain", "read-only"};
+    std::vector<std::pair<std::string, std::string>> cases = {
         {dir / "plain/out", "Not a directory"},
         {dir / "missing/out", "No such file or directory"},
         {dir / "folder", "Is a directory"},
+        {dir / "read-only", "Permission denied"},
     };
+#if !defined(_WIN32)
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    cases.emplace_back(dir / "fifo", kNotReplacedNotRegular);
+    kept.insert(kept.begin(), "fifo");
+#endif
     for (const auto& [target, reason] : cases) {
         SCOPED_TRACE(target);
         EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }), kCannotCreateFile + target + ": " + reason);
     }
-    EXPECT_EQ(dir.entries(), (Names{"folder", "plain"}));
+    EXPECT_EQ(dir.entries(), kept);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+    EXPECT_EQ(read_file(dir / "read-only"), "kept");
+#if !defined(_WIN32)
+    struct stat st {};
+    EXPECT_TRUE(::lstat((dir / "fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+#endif
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST(AtomicFile, PermissionsOfNewAndReplacedFiles)
