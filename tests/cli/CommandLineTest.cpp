@@ -12,6 +12,7 @@
 #include "engine/Operations.h"
 #include "platform/FileQueries.h"
 #include "platform/Messages.h"
+#include "tests/support/TestFolder.h"
 
 using namespace sealwick;
 
@@ -211,21 +212,6 @@ TEST(CommandLine, OptionsMayFollowTheCommand)
     EXPECT_EQ(result.out, "hello");
 }
 
-// The current folder for the children started meanwhile.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path old_;
-};
-
 // Options begin with "-" only, also on Windows: every form of a name there,
 // "/" first among them, is a file, an output after -o or a safe.
 TEST(CommandLine, EveryFormOfANameIsANameNotAnOption)
@@ -233,7 +219,7 @@ TEST(CommandLine, EveryFormOfANameIsANameNotAnOption)
     // Under the current folder, whose drive a rooted name is on; under wine
     // (where that drive is Z:, the Unix root) it is also its Unix name.
     TTempDir dir(std::filesystem::current_path());
-    const InFolder here(dir.Path());
+    const CurrentFolder here(dir.Path());
     const std::string full = Utf8OfPath(dir.Path());
     const std::string folderName = Utf8OfPath(dir.Path().filename());
     struct TForm {

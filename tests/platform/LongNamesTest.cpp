@@ -25,21 +25,6 @@ using namespace sealwick;
 
 namespace {
 
-// The current folder for the life of the object.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path old_;
-};
-
 // The entries of a folder with a long name. (MinGW's runtime lists the
 // current folder instead of one with a long name, so Windows is asked.)
 std::vector<std::string> entriesOf(const std::string& folder)
@@ -85,7 +70,7 @@ TEST(LongNames, AFileDeepInFoldersIsSavedReadAndLockedByEveryFormOfItsName)
     ASSERT_GT(native.size(), 300u);
     const std::string detour = dir / (deep + "../" + deep.substr(deep.size() - 61) + "file.sfe");
 
-    const InFolder here(dir.path());
+    const CurrentFolder here(dir.path());
     const struct {
         const char* form;
         std::string name;

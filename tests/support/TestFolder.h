@@ -1,5 +1,6 @@
-// Helpers for tests that touch files: a fresh folder per test, whole-file
-// reads and writes, and a disk that fails on request.
+// Helpers for tests that touch files: a fresh folder per test, another
+// current folder for a while, whole-file reads and writes, and a disk that
+// fails on request.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +60,22 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// The current folder for the life of the object (and of the children
+// started meanwhile).
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(old_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
 };
 
 inline void write_file(const std::string& name, const std::string& bytes)
