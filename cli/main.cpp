@@ -14,6 +14,15 @@ using namespace sealwick;
 
 namespace {
 
+// What the legacy methods protect against, and the way out of them.
+constexpr const char* kStrengthNote =
+    "The four methods keep a text, file or safe from a casual reader only. The password (at most 8 characters)\n"
+    "is the key, with no salt or work factor: at most 95^8, about 2^53, tries find any password of printable\n"
+    "characters, and DES has only 2^56 keys. Blowfish is one 64-bit XOR mask per password: one known 8-byte\n"
+    "block reveals everything under it. Rijndael uses no password at all unless SEALWICK_RIJNDAEL_KEY is set.\n"
+    "For anything that matters: safe export SAFE --kdbx -o NEW.kdbx (a KeePassXC database) and\n"
+    "convert --to-age FILE.locked (an age file) move it to strong encryption, with nothing decrypted on disk.";
+
 void AddGlobalOptions(TCli& cli)
 {
     CLI::App& app = cli.app;
@@ -93,6 +102,7 @@ int main(int argc, char** argv)
     // rooted name such as /Users/me/a.txt) for an option of its own. The
     // subcommands inherit this.
     cli.app.allow_windows_style_options(false);
+    cli.app.footer(kStrengthNote);
     cli.app.require_subcommand(1);
     cli.app.fallthrough();
     cli.app.failure_message([](const CLI::App*, const CLI::Error& e) {
