@@ -122,7 +122,7 @@ void TMainWindow::SetFocusOrder(QWidget* safePassword)
     addGroup(encrypt.method);
     order.insert(order.end(), {decrypt.password, decrypt.encrypted, decrypt.load_button, decrypt.message});
     addGroup(decrypt.method);
-    order.insert(order.end(), {file.password, file.encrypt_button, file.decrypt_button});
+    order.insert(order.end(), {file.password, file.encrypt_button, file.decrypt_button, file.age_button});
     addGroup(file.method);
     order.insert(order.end(), {file.file_name, file.select_button, safePassword});
     for (std::size_t i = 1; i < order.size(); ++i)

@@ -238,3 +238,75 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
         EXPECT_EQ(form->file_page->file_name->text(), dropped);
     }
 }
+
+// "Convert to age...": the locked file becomes a new age file beside it
+// (".locked" replaced by ".age") under a new password typed twice, the
+// locked file left as it was; a password typed differently, or a Cancel,
+// writes nothing. (The real age decrypts what the same conversion writes:
+// tests/cli/ConvertToAgeTest.cpp.)
+TEST_F(FilePageTest, ConvertToAgeWritesAnAgeFileUnderANewPasswordTypedTwice)
+{
+    const QString plain = Path(QStringLiteral("report.pdf"));
+    WriteFile(plain, "the plain report");
+    Type(form->file_page->password, QStringLiteral("pw"));
+    Name(plain);
+    Run(form->file_page->encrypt_button);
+    TakeNotice();
+    const QString locked = plain + QStringLiteral(".locked");
+    const std::string lockedBytes = ReadFile(locked);
+    Name(locked);
+    const QString age = Path(QStringLiteral("report.pdf.age"));
+
+    struct TCase {
+        const char* what;
+        std::vector<std::optional<QString>> answers;
+        QStringList messages;
+    } refused[] = {
+        {"cancelled", {std::nullopt}, {}},
+        {"cancelled the second time", {QStringLiteral("new one"), std::nullopt}, {}},
+        {"typed differently",
+         {QStringLiteral("new one"), QStringLiteral("new 1")},
+         {QStringLiteral("Error: The passwords differ; nothing has been converted")}},
+    };
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.what);
+        for (const std::optional<QString>& answer : c.answers)
+            DialogSeam::QueueInput(answer);
+        Click(form->file_page->age_button);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 10000));
+        EXPECT_EQ(TakeMessages(), c.messages);
+        EXPECT_FALSE(QFileInfo::exists(age));
+    }
+
+    const QString passphrase = QStringLiteral("a long new passphrase, Grüße");
+    DialogSeam::QueueInput(passphrase);
+    DialogSeam::QueueInput(passphrase);
+    Click(form->file_page->age_button);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->file_page->work->Busy(); }, 20000));
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + locked +
+                                        QStringLiteral(" has been converted into an age file. Locked file has not "
+                                                       "been removed")});
+    const DialogSeam::InputRequest& asked = DialogSeam::InputRequests().back();
+    EXPECT_TRUE(asked.masked);
+    EXPECT_GE(asked.maxLength, 1024) << "not the legacy 8 characters";
+    const std::string written = ReadFile(age);
+    EXPECT_TRUE(written.starts_with("age-encryption.org/v1\n-> scrypt ")) << written.substr(0, 40);
+    EXPECT_EQ(written.find("plain report"), std::string::npos);
+    EXPECT_EQ(ReadFile(locked), lockedBytes);
+}
+
+// Where a method is chosen, each item says in one line what it protects
+// against and points to the modern formats.
+TEST_F(FilePageTest, EveryMethodItemSaysInOneLineWhatItProtectsAgainst)
+{
+    for (TRadioGroup* group : {form->file_page->method}) {
+        for (int i = 0; i < group->Count(); ++i) {
+            const QString tip = group->Item(i)->toolTip();
+            SCOPED_TRACE(tip.toStdString());
+            EXPECT_FALSE(tip.contains('\n'));
+            EXPECT_TRUE(tip.contains(QStringLiteral("age")) && tip.contains(QStringLiteral("KeePassXC")));
+        }
+    }
+    EXPECT_TRUE(form->file_page->method->Item(0)->toolTip().contains(QStringLiteral("XOR mask")));
+    EXPECT_TRUE(form->file_page->method->Item(1)->toolTip().contains(QStringLiteral("2^56")));
+}

@@ -202,8 +202,8 @@ TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
           QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method"), QStringLiteral("pages")}},
         {2,
          {QStringLiteral("file_password"), QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
-          QStringLiteral("file_encryption_method"), QStringLiteral("file_name"), QStringLiteral("btn_select_file"),
-          QStringLiteral("pages")}},
+          QStringLiteral("btn_file_to_age"), QStringLiteral("file_encryption_method"), QStringLiteral("file_name"),
+          QStringLiteral("btn_select_file"), QStringLiteral("pages")}},
     };
     for (const auto& c : cases) {
         form->pages->SetCurrentIndex(c.page);
@@ -250,6 +250,7 @@ TEST_F(LayoutTest, EnterPressesTheFocusedButtonAndNoOther)
                         QStringLiteral("basic2_btn_load"),
                         QStringLiteral("btn_file_encrypt"),
                         QStringLiteral("btn_file_decrypt"),
+                        QStringLiteral("btn_file_to_age"),
                         QStringLiteral("btn_select_file"),
                         QStringLiteral("btn_new_safe")};
     for (const QString& name : buttons) {
@@ -359,7 +360,7 @@ TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
         SCOPED_TRACE(group->objectName().toStdString());
         ShowPageOf(group);
         EXPECT_TRUE(group->Item(3)->toolTip().contains(QStringLiteral("does not use the password")));
-        EXPECT_TRUE(group->Item(0)->toolTip().isEmpty());
+        EXPECT_TRUE(group->Item(0)->toolTip().startsWith(QStringLiteral("Weak:")));
         EXPECT_EQ(group->Item(3)->text(), QStringLiteral("Rijndael"));
         auto* warning = group->findChild<QLabel*>(group->objectName() + QStringLiteral("_warning"));
         ASSERT_NE(warning, nullptr);
@@ -383,7 +384,7 @@ TEST_F(LayoutTest, RijndaelWarningShowsOnEveryPageWhileItIsChosenAndNoKeyIsSet)
     EXPECT_TRUE(TakeMessages().isEmpty());
 }
 
-// With the key set, no warning at all: Rijndael then uses that key.
+// With the key set, no warning: Rijndael then uses that key.
 TEST(RijndaelWarningTest, NoWarningWhileAKeyIsSet)
 {
     const QByteArray before = qgetenv("SEALWICK_RIJNDAEL_KEY");
@@ -394,7 +395,10 @@ TEST(RijndaelWarningTest, NoWarningWhileAKeyIsSet)
         qunsetenv("SEALWICK_RIJNDAEL_KEY");
         window.encrypt_page->method->SetItemIndex(index_of(TMethod::Rijndael));
         EXPECT_EQ(window.findChildren<QLabel*>(QRegularExpression(QStringLiteral("_warning$"))).size(), 0);
-        EXPECT_TRUE(window.encrypt_page->method->Item(index_of(TMethod::Rijndael))->toolTip().isEmpty());
+        // Its tooltip says what it is then, not that it ignores the password.
+        const QString tip = window.encrypt_page->method->Item(index_of(TMethod::Rijndael))->toolTip();
+        EXPECT_FALSE(tip.contains(QStringLiteral("does not use the password"))) << tip.toStdString();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("AES under the key"))) << tip.toStdString();
     }
     DialogSeam::End();
     if (!before.isNull())

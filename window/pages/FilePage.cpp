@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+
 #include "engine/Operations.h"
 #include "platform/Messages.h"
 #include "platform/Secret.h"
@@ -32,9 +34,15 @@ namespace {
 const TFileTexts kLockTexts{QStringLiteral("Encrypting "),
                             QStringLiteral(" has been locked. Original file has not been overwritten"),
                             QStringLiteral("locked"), QString(kOriginalsKept)};
+const TFileTexts kAgeTexts{QStringLiteral("Converting "),
+                           QStringLiteral(" has been converted into an age file. Locked file has not been removed"),
+                           QStringLiteral("converted"), QStringLiteral("Locked files have not been removed")};
 const TFileTexts kUnlockTexts{QStringLiteral("Decrypting "),
                               QStringLiteral(" has been unlocked. Locked file has not been removed"),
                               QStringLiteral("unlocked"), QStringLiteral("Locked files have not been removed")};
+
+// As the command line takes an age password.
+constexpr int kMaxAgePassword = 1024;
 
 }  // namespace
 
@@ -48,6 +56,11 @@ TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
     select_button = NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Select..."), {800, 106, 75, 25});
     decrypt_button = NewButton(area, QStringLiteral("btn_file_decrypt"), QStringLiteral("Decrypt"), {0, 168, 78, 25});
     encrypt_button = NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("Encrypt"), {90, 168, 78, 25});
+    // Beside the two, where the row had room: no control moves.
+    age_button =
+        NewButton(area, QStringLiteral("btn_file_to_age"), QStringLiteral("Convert to age..."), {180, 168, 120, 25});
+    age_button->setToolTip(QStringLiteral("Decrypt the locked file in memory into a new age file (modern, strong "
+                                          "encryption) under a new password; nothing decrypted is written"));
 
     auto* lower = new QWidget(area);
     lower->setGeometry(0, 256, kAreaWidth, kAreaHeight - 256);
@@ -64,6 +77,7 @@ TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
     connect(select_button, &QPushButton::clicked, this, Guarded([this] { SelectFiles(); }));
     connect(encrypt_button, &QPushButton::clicked, this, Guarded([this] { EncryptFiles(); }));
     connect(decrypt_button, &QPushButton::clicked, this, Guarded([this] { DecryptFiles(); }));
+    connect(age_button, &QPushButton::clicked, this, Guarded([this] { ConvertFilesToAge(); }));
 }
 
 // The work first: it is waited for while the controls still exist.
@@ -82,7 +96,7 @@ void TFilePage::SetFileNames(const QStringList& names)
 // once it has ended, reports after the names the work was started with.
 // Without a password the engine would write nothing, and the report would
 // claim a file that does not exist.
-void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts)
+void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts, bool confirm)
 {
     if (work->Busy())
         return;
@@ -93,7 +107,7 @@ void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTex
         ShowInformation(PasswordHint());
         return;
     }
-    if (operation == &lock_files && !PasswordTypedAgain("Encrypt", key.Str(), "nothing has been encrypted"))
+    if (confirm && !PasswordTypedAgain("Encrypt", key.Str(), "nothing has been encrypted"))
         return;
     std::vector<std::string> names;
     std::vector<QString> captions;
@@ -135,7 +149,7 @@ void TFilePage::Report(const TFileTexts& texts, const QStringList& names, const 
 
 void TFilePage::SetButtonsEnabled(bool enabled)
 {
-    QWidget* const controls[] = {encrypt_button, decrypt_button, select_button, file_name};
+    QWidget* const controls[] = {encrypt_button, decrypt_button, age_button, select_button, file_name};
     if (!enabled) {
         // A disabled control passes the focus on; it comes back afterwards.
         focus_ = nullptr;
@@ -162,12 +176,52 @@ void TFilePage::SelectFiles()
 
 void TFilePage::EncryptFiles()
 {
-    RunFileOperation(&lock_files, kLockTexts);
+    RunFileOperation(&lock_files, kLockTexts, true);
 }
 
 void TFilePage::DecryptFiles()
 {
-    RunFileOperation(&unlock_files, kUnlockTexts);
+    RunFileOperation(&unlock_files, kUnlockTexts, false);
+}
+
+void TFilePage::ConvertFilesToAge()
+{
+    if (work->Busy())
+        return;
+    if (password->text().isEmpty()) {
+        ShowInformation(PasswordHint());
+        return;
+    }
+    // The age file's password is new and of the modern kind: any length,
+    // taken as UTF-8 (as age takes it), not through the legacy codec.
+    QString typed;
+    if (!InputQuery(QStringLiteral("Convert to age"),
+                    QStringLiteral("New password for the age file (age -d asks for it):"), typed, kMaxAgePassword,
+                    true))
+        return;
+    auto target = std::make_shared<TAgeTarget>();
+    target->passphrase = TSecret(typed.toUtf8().toStdString());
+    WipeText(typed);
+    if (target->passphrase.Empty()) {
+        ShowInformation(PasswordHint());
+        return;
+    }
+    QString again;
+    const bool confirmed = InputQuery(QStringLiteral("Convert to age"), QStringLiteral("Type the new password again"),
+                                      again, kMaxAgePassword, true);
+    const TSecret repeated(again.toUtf8().toStdString());
+    WipeText(again);
+    if (!confirmed)
+        return;
+    if (repeated.Str() != target->passphrase.Str()) {
+        MessageBox(QStringLiteral("The passwords differ; nothing has been converted"), QStringLiteral("Error"),
+                   TMsgIcon::Stop);
+        return;
+    }
+    RunFileOperation(
+        [target](const std::string& key, const std::vector<std::string>& names, std::optional<TMethod> method,
+                 const TFileBatchHooks& hooks) { convert_files_to_age(key, names, method, *target, hooks); },
+        kAgeTexts, false);
 }
 
 }  // namespace sealwick

@@ -1,5 +1,6 @@
 // "File Cryptography": locks and unlocks the file named on the page, or
-// several chosen or dropped together, one after another.
+// several chosen or dropped together, one after another, and converts
+// locked files into age files.
 #pragma once
 
 #include <QObject>
@@ -36,6 +37,7 @@ public:
     QPushButton* select_button = nullptr;  // "Select..."
     QPushButton* decrypt_button = nullptr;  // "Decrypt"
     QPushButton* encrypt_button = nullptr;  // "Encrypt"
+    QPushButton* age_button = nullptr;  // "Convert to age..."
     TRadioGroup* method = nullptr;
     // How the last file work ended.
     TNotice* notice = nullptr;
@@ -51,9 +53,13 @@ public:
     // "Encrypt" and "Decrypt": the file, or each file of the queue.
     void EncryptFiles();
     void DecryptFiles();
+    // "Convert to age...": the locked file, or each file of the queue, into
+    // a new age file beside it, to a new password typed twice.
+    void ConvertFilesToAge();
 
 private:
-    void RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts);
+    // `confirm`: the page's password is new (encrypting) and is typed again.
+    void RunFileOperation(TFileWork::TOperation operation, const TFileTexts& texts, bool confirm);
     void SetButtonsEnabled(bool enabled);
     void Report(const TFileTexts& texts, const QStringList& names, const TFileWork::TOutcome& outcome);
 

@@ -34,8 +34,10 @@ class TProgressBox;
 class TFileWork : public QObject {
     Q_OBJECT
 public:
-    using TOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames,
-                                std::optional<TMethod> method, const TFileBatchHooks& hooks);
+    // lock_files, unlock_files, or a conversion bound to its target; run on
+    // the work's own thread.
+    using TOperation = std::function<void(const std::string& password, const std::vector<std::string>& fileNames,
+                                          std::optional<TMethod> method, const TFileBatchHooks& hooks)>;
     // How the work ended.
     struct TOutcome {
         // One for each file begun, in order: none on success, else what the

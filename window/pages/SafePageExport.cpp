@@ -1,9 +1,14 @@
-// "Export...": the open safe into KeePass XML, the way to KeePassXC.
+// "Export...": the open safe into a new KeePass database under a new master
+// password (offered first), or into KeePass XML, which is not encrypted:
+// the ways to KeePassXC.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <optional>
+
+#include "platform/Messages.h"
 #include "safe/SafeExport.h"
 #include "window/Dialogs.h"
 #include "window/TextBytes.h"
@@ -14,6 +19,39 @@ namespace sealwick {
 namespace {
 
 const QString kExportFilter = "KeePass XML (*.xml)|*.xml";
+const QString kDatabaseFilter = "KeePass database (*.kdbx)|*.kdbx";
+// As the command line takes a master password.
+constexpr int kMaxMasterPassword = 1024;
+
+enum TExportChoice { kDatabase = 0, kXml = 1 };
+
+// The new master password, typed twice (UTF-8, as KeePass takes it); none
+// when cancelled or refused, the reason shown.
+std::optional<TSecret> NewMasterPassword()
+{
+    QString typed;
+    if (!InputQuery("Export to a KeePass database", "New master password of the database:", typed, kMaxMasterPassword,
+                    true))
+        return std::nullopt;
+    TSecret password(typed.toUtf8().toStdString());
+    WipeText(typed);
+    if (password.Empty()) {
+        ShowInformation(PasswordHint());
+        return std::nullopt;
+    }
+    QString again;
+    const bool confirmed = InputQuery("Export to a KeePass database", "Type the new master password again", again,
+                                      kMaxMasterPassword, true);
+    const TSecret repeated(again.toUtf8().toStdString());
+    WipeText(again);
+    if (!confirmed)
+        return std::nullopt;
+    if (repeated.Str() != password.Str()) {
+        MessageBox("The passwords differ; nothing has been exported", "Error", TMsgIcon::Stop);
+        return std::nullopt;
+    }
+    return password;
+}
 
 }  // namespace
 
@@ -21,16 +59,33 @@ void TSafePage::Export()
 {
     if (!SafeIsOpen())
         return;
-    // Enter and Esc both keep the safe's items where they are.
-    if (AskQuestion(QString(kExportNotEncrypted) + "\n\nExport the safe?", "Export", {"Export...", "Cancel"}, 1) != 0)
+    // Esc keeps the safe's items where they are; Enter takes the database,
+    // which is encrypted.
+    const int choice =
+        AskQuestion("A KeePass database (KDBX 4) is encrypted under a new master password and opens in KeePassXC and "
+                    "KeePass.\n\nKeePass XML: " +
+                        QString(kExportNotEncrypted) + "\n\nExport the safe?",
+                    "Export", {"KeePass Database...", "KeePass XML...", "Cancel"}, kDatabase);
+    if (choice != kDatabase && choice != kXml)
         return;
+    const bool database = choice == kDatabase;
     const QFileInfo safePath(QFile::decodeName(QByteArray::fromStdString(safe_file->Path())));
-    QString fileName = safePath.dir().filePath(QString::fromUtf8(SafeDisplayName(safe_file->Path())) + ".xml");
-    if (!PromptForFileName(fileName, kExportFilter, ".xml", "Export the safe", safePath.absolutePath(), true))
+    const QString extension = database ? ".kdbx" : ".xml";
+    QString fileName = safePath.dir().filePath(QString::fromUtf8(SafeDisplayName(safe_file->Path())) + extension);
+    if (!PromptForFileName(fileName, database ? kDatabaseFilter : kExportFilter, extension, "Export the safe",
+                           safePath.absolutePath(), true))
         return;
     // The safe as it is now, edits not yet saved included; the export never
     // replaces a file (a name taken meanwhile, or confirmed in the dialog,
     // fails with "File exists").
+    if (database) {
+        const std::optional<TSecret> master = NewMasterPassword();
+        if (!master)
+            return;
+        SaveExport(FileNameBytes(fileName), ExportSafeDatabase(*safe_file, *master));
+        ShowInformation("The safe has been exported to the KeePass database " + fileName);
+        return;
+    }
     const TSecret document = ExportSafe(*safe_file);
     SaveExport(FileNameBytes(fileName), document.View());
     ShowInformation("The safe has been exported to " + fileName);

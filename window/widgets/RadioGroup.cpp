@@ -91,17 +91,41 @@ void TRadioGroup::Arrange()
     }
 }
 
+QString MethodStrength(TMethod method)
+{
+    const QString modern = QStringLiteral("; for new work, convert to age or a KeePassXC database");
+    switch (method) {
+    case TMethod::Blowfish:
+        return QStringLiteral("Weak: one 64-bit XOR mask per password, so one known 8-byte block reveals everything") +
+               modern;
+    case TMethod::DES:
+        return QStringLiteral("Weak: at most 8 characters (about 2^53 tries) and only 2^56 DES keys") + modern;
+    case TMethod::TripleDES:
+        return QStringLiteral("Weak: no stronger than its password of at most 8 characters (about 2^53 tries)") +
+               modern;
+    case TMethod::Rijndael:
+        if (!rijndael_key_is_set())
+            return QStringLiteral("This method does not use the password: it encrypts under one fixed key "
+                                  "unless the setting %1 gives another")
+                       .arg(QString::fromLatin1(kRijndaelKeyVariable)) +
+                   modern;
+        return QStringLiteral("AES under the key of the setting %1, not the password; nothing detects a change")
+                   .arg(QString::fromLatin1(kRijndaelKeyVariable)) +
+               modern;
+    }
+    return {};
+}
+
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
 {
     QStringList names;
     for (const TMethodEntry& entry : kMethodTable)
         names << QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
     auto* group = new TRadioGroup(parent, QStringLiteral("  Method  "), names, columns);
+    // What each method protects against, in one line where it is chosen.
+    for (const TMethodEntry& entry : kMethodTable)
+        group->Item(index_of(entry.method))->setToolTip(MethodStrength(entry.method));
     if (!rijndael_key_is_set()) {
-        group->Item(index_of(TMethod::Rijndael))
-            ->setToolTip(QStringLiteral("This method does not use the password: it encrypts under one fixed key "
-                                        "unless the setting %1 gives another")
-                             .arg(QString::fromLatin1(kRijndaelKeyVariable)));
         // Named once the group has its own name.
         QObject::connect(group, &QObject::objectNameChanged, group, [group](const QString& name) {
             if (group->Note())

@@ -51,11 +51,15 @@ private:
     int noteFor_ = -1;
 };
 
-// The method group of every page: "  Method  " with the four methods. While
-// the Rijndael key is not set, that item's tooltip says that it does not use
-// the password, and while it is chosen a warning in the group says so too
-// (its name: the group's name followed by "_warning").
+// The method group of every page: "  Method  " with the four methods, each
+// item's tooltip saying in one line what it protects against
+// (MethodStrength). While the Rijndael key is not set, that tooltip says
+// that it does not use the password, and while it is chosen a warning in
+// the group says so too (its name: the group's name followed by "_warning").
 TRadioGroup* NewMethodGroup(QWidget* parent, int columns = 1);
+
+// One line on what `method` protects against (each method item's tooltip).
+QString MethodStrength(TMethod method);
 
 // The method chosen in a method group: the one place where the window turns
 // a group's item into a method. None while no item is chosen.
