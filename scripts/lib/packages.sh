@@ -50,8 +50,9 @@ SEALWICK_PACKAGE_PACKAGES=(
 # What the Windows build needs (the windows preset, its tests under wine):
 # the MinGW-w64 cross compiler with POSIX threads, wine to run the programs,
 # GoogleTest's source to build it with the cross compiler, and zip for the
-# Windows download (scripts/package-windows).
-SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip)
+# Windows download (scripts/package-windows); rsvg-convert and icotool draw
+# the programs' icon.
+SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip librsvg2-bin icoutils)
 
 # What building the Qt for Windows needs beyond the Windows build
 # (scripts/build-qt-windows): the host's Qt tools of the same release, and
