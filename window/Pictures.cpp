@@ -1,7 +1,10 @@
 #include "window/Pictures.h"
 
+#include <QImage>
 #include <QPainter>
+#if !SEALWICK_PNG_PICTURES
 #include <QSvgRenderer>
+#endif
 
 // The resource lives in this static library; nothing else references it,
 // so it is registered by hand before the first picture is drawn. (Outside
@@ -17,6 +20,36 @@ static void RegisterPictures()
 
 namespace sealwick {
 
+#if SEALWICK_PNG_PICTURES
+// Drawn at build time at 1, 2 and 4 times their size: the smallest that is
+// large enough, scaled down smoothly.
+QPixmap Picture(const QString& name, QSize size, qreal ratio)
+{
+    RegisterPictures();
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    QImage image;
+    for (int scale : {1, 2, 4}) {
+        image.load(QStringLiteral(":/pictures/%1@%2x.png").arg(name).arg(scale));
+        if (image.width() >= pixels.width() && image.height() >= pixels.height())
+            break;
+    }
+    QPixmap pixmap(pixels);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.drawImage(QPointF(0, 0), image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return pixmap;
+}
+
+QIcon ProgramIcon()
+{
+    RegisterPictures();
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/pictures/sealwick-%1.png").arg(side), QSize(side, side));
+    return icon;
+}
+#else
 QPixmap Picture(const QString& name, QSize size, qreal ratio)
 {
     RegisterPictures();
@@ -44,5 +77,6 @@ QIcon ProgramIcon()
     }
     return icon;
 }
+#endif
 
 }  // namespace sealwick

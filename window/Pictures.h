@@ -1,4 +1,5 @@
-// The window's pictures: drawn from the SVG sources in window/pictures/.
+// The window's pictures: drawn from the SVG sources in window/pictures/
+// (on Windows from PNGs drawn from them at build time).
 #pragma once
 
 #include <QIcon>

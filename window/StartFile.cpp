@@ -1,10 +1,9 @@
 #include "window/StartFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-
-#include <cstring>
 
 #include "window/MainWindow.h"
 #include "window/pages/FilePage.h"
@@ -14,17 +13,22 @@
 
 namespace sealwick {
 
-std::optional<QString> StartFile(int argc, const char* const* argv)
+std::optional<QString> StartFile(const std::vector<std::string>& arguments)
 {
-    const char* name = nullptr;
-    if (argc == 2 && argv[1][0] != '-')
-        name = argv[1];
-    else if (argc == 3 && std::strcmp(argv[1], "--") == 0)
-        name = argv[2];
-    if (!name || !*name)
+    const std::string* name = nullptr;
+    if (arguments.size() == 2 && !arguments[1].starts_with('-'))
+        name = &arguments[1];
+    else if (arguments.size() == 3 && arguments[1] == "--")
+        name = &arguments[2];
+    if (!name || name->empty())
         return std::nullopt;
+#ifdef _WIN32
+    const QString given = QString::fromStdString(*name);
+#else
+    const QString given = QFile::decodeName(QByteArray::fromStdString(*name));
+#endif
     // Absolute, so that what the page shows does not hang on the current folder.
-    return QFileInfo(QFile::decodeName(name)).absoluteFilePath();
+    return QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
 }
 
 void ChooseStartFile(TMainWindow& form, const QString& fileName)

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "platform/CoreDumps.h"
+#include "platform/ProgramStart.h"
 #include "window/Application.h"
 #include "window/ErrorBox.h"
 #include "window/MainWindow.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     try {
         TMainWindow form_main;
         form_main.safe_page->OfferLastSafe();
-        if (const auto file = StartFile(argc, argv))
+        if (const auto file = StartFile(ProgramArguments(argc, argv)))
             ChooseStartFile(form_main, *file);
         form_main.show();
         application.exec();

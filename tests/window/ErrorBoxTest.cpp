@@ -79,6 +79,7 @@ TEST_F(DispatchTest, TypingOnAFailingPageKeepsWorking)
     Type(form->decrypt_page->encrypted, QStringLiteral("abcd"));
     EXPECT_EQ(form->decrypt_page->encrypted->Text(), QStringLiteral("abcd"));
     EXPECT_TRUE(TakeMessages().isEmpty());
-    EXPECT_EQ(form->decrypt_page->message_column->Note()->text(), QString(kInvalidFileFormat) + QStringLiteral("."));
+    // (Its tool tip holds the whole note, which the label cuts to its width.)
+    EXPECT_EQ(form->decrypt_page->message_column->Note()->toolTip(), QString(kInvalidFileFormat) + QStringLiteral("."));
     EXPECT_EQ(form->decrypt_page->message->Text(), QString());
 }

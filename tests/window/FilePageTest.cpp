@@ -213,7 +213,8 @@ TEST_F(FilePageTest, SelectPutsTheChosenPathAndCancelKeepsTheName)
 
     DialogSeam::QueueFileName(Path(QStringLiteral("chosen.doc")));
     Click(form->file_page->select_button);
-    EXPECT_EQ(form->file_page->file_name->text(), Path(QStringLiteral("chosen.doc")));
+    // In the system's form (backslashes on Windows), as a dropped name.
+    EXPECT_EQ(form->file_page->file_name->text(), QDir::toNativeSeparators(Path(QStringLiteral("chosen.doc"))));
     const auto request = DialogSeam::FileRequests().back();
     EXPECT_EQ(request.title, QStringLiteral("Select file to encrypt/decrypt"));
     EXPECT_EQ(request.filter, QStringLiteral("Any file (*.*)|*.*"));
@@ -235,7 +236,7 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        EXPECT_EQ(form->file_page->file_name->text(), dropped);
+        EXPECT_EQ(form->file_page->file_name->text(), QDir::toNativeSeparators(dropped));
     }
 }
 

@@ -56,7 +56,7 @@ protected:
     {
         QStringList quoted;
         for (const QString& path : paths)
-            quoted << u'"' + path + u'"';
+            quoted << u'"' + QDir::toNativeSeparators(path) + u'"';
         return quoted.join(u' ');
     }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -106,7 +106,7 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
 TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
 {
     const QStringList good = Inputs({QStringLiteral("one"), QStringLiteral("two")});
-    const QString missing = Path(QStringLiteral("missing"));
+    const QString missing = QDir::toNativeSeparators(Path(QStringLiteral("missing")));
     Drop(form->file_tab, {good[0], missing, good[1]});
     Run(form->file_page->encrypt_button);
     const DialogSeam::Message shown = FileNotice();
@@ -126,7 +126,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     // Twelve that fail and one that is done.
     QStringList many;
     for (int i = 0; i < 12; ++i)
-        many << Path(QStringLiteral("gone%1").arg(i));
+        many << QDir::toNativeSeparators(Path(QStringLiteral("gone%1").arg(i)));
     many << good[0] + QStringLiteral(".locked");
     Drop(form->file_tab, many);
     Run(form->file_page->decrypt_button);
@@ -158,8 +158,8 @@ TEST_F(FileQueueTest, EditingTheQueueOrChoosingOneFileMakesOneName)
 
     DialogSeam::QueueFileNames({paths[1]});
     Click(form->file_page->select_button);
-    EXPECT_EQ(form->file_page->file_name->text(), paths[1]);
+    EXPECT_EQ(form->file_page->file_name->text(), QDir::toNativeSeparators(paths[1]));
     Run(form->file_page->encrypt_button);
-    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + paths[1] +
+    EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Information: ") + QDir::toNativeSeparators(paths[1]) +
                                         QStringLiteral(" has been locked. Original file has not been overwritten")});
 }

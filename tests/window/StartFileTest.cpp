@@ -34,15 +34,18 @@ QT_END_NAMESPACE
 
 TEST(StartFileTest, OneNameOrDashDashAndANameOpensAFileAnythingElseIsIgnored)
 {
-    const QString here = QDir::currentPath() + QStringLiteral("/");
+    // Names as the system writes them (backslashes on Windows).
+    const QString here = QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/"));
+    const std::string root = QDir::rootPath().toStdString();  // "/", or "C:/" on Windows
     struct Case {
-        std::vector<const char*> arguments;
+        std::vector<std::string> arguments;
         std::optional<QString> file;
     };
     const Case cases[] = {
         {{}, std::nullopt},
         {{"notes.txt"}, here + "notes.txt"},
-        {{"/tmp/my.sfe"}, QStringLiteral("/tmp/my.sfe")},
+        {{root + "tmp/my.sfe"}, QDir::toNativeSeparators(QString::fromStdString(root) + "tmp/my.sfe")},
+        {{"Grüße сейф.sfe"}, here + QStringLiteral("Grüße сейф.sfe")},
         {{"--", "-reverse"}, here + "-reverse"},
         {{"-reverse"}, std::nullopt},
         {{"-style", "fusion"}, std::nullopt},
@@ -52,11 +55,9 @@ TEST(StartFileTest, OneNameOrDashDashAndANameOpensAFileAnythingElseIsIgnored)
         {{""}, std::nullopt},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"sealwick"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        argv.push_back(nullptr);
-        EXPECT_EQ(StartFile(static_cast<int>(argv.size()) - 1, argv.data()), c.file)
-            << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+        std::vector<std::string> arguments{"sealwick"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(StartFile(arguments), c.file) << (c.arguments.empty() ? "(none)" : c.arguments[0]);
     }
 }
 
@@ -79,7 +80,8 @@ protected:
 
 TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassword)
 {
-    const QString path = Path(QStringLiteral("my.sfe"));
+    // As StartFile gives it: in the system's form.
+    const QString path = QDir::toNativeSeparators(Path(QStringLiteral("my.sfe")));
     ChooseStartFile(*form, path);
     EXPECT_EQ(form->pages->CurrentIndex(), 3);
     EXPECT_EQ(form->focusWidget(), form->safe_page->password);

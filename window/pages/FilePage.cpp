@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -171,6 +172,9 @@ void TFilePage::SelectFiles()
     if (!PromptForFileNames(fileNames, QStringLiteral("Any file (*.*)|*.*"),
                             QStringLiteral("Select file to encrypt/decrypt"), QString()))
         return;
+    // Shown as the system writes names, as dropped ones are.
+    for (QString& fileName : fileNames)
+        fileName = QDir::toNativeSeparators(fileName);
     SetFileNames(fileNames);
 }
 

@@ -51,9 +51,12 @@ TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
     EXPECT_EQ(read.entries[0].title.Str(), "mail <&>");
     EXPECT_EQ(read.entries[0].value.Str(), "Grüße €");
     EXPECT_EQ(read.entries[1].value.Str(), "one\r\ntwo") << "the memo's line ends";
+#ifndef _WIN32
+    // (Windows has no permission bits: the file gets its folder's rights.)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(xml).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 
     // Confirmed in the dialog or not, an existing file stays as it is.
     WriteFile(xml, "keep me");
