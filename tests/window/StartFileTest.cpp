@@ -162,7 +162,7 @@ TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
     drop({Path(QStringLiteral("notes.txt"))});
     EXPECT_TRUE(FileName()->text().isEmpty()) << "only a safe is taken";
     drop({path});
-    EXPECT_EQ(FileName()->text(), path);
+    EXPECT_EQ(FileName()->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(form->focusWidget(), form->safe_page->password);
 
     Type(form->safe_page->password, QStringLiteral("pw\n"));
@@ -175,7 +175,7 @@ TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
     drop({Path(QStringLiteral("other.sfe"))});
     QTest::keyClick(form->safe_page->password, Qt::Key_Return);
     EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
-    EXPECT_EQ(FileName()->text(), "Safe file: " + path);
+    EXPECT_EQ(FileName()->text(), "Safe file: " + QDir::toNativeSeparators(path));
 }
 
 // The safe opened last and its method are offered at the next start; the
@@ -195,7 +195,7 @@ TEST_F(StartFileWindowTest, TheLastSafeAndItsMethodAreOfferedAtTheNextStart)
 
     form = std::make_unique<TMainWindow>();
     form->safe_page->OfferLastSafe();
-    EXPECT_EQ(FileName()->text(), path);
+    EXPECT_EQ(FileName()->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(MethodChosenIn(*form->findChild<TRadioGroup*>(QStringLiteral("safe_method"))), TMethod::Rijndael);
     OpenSafeWith(QStringLiteral("secretpw"));
     EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
