@@ -28,6 +28,11 @@ void WriteStandardError(std::string_view bytes)
     WriteStandard(TStandard::Error, bytes);
 }
 
+TStandardStream::TStandardStream(TDirection direction) : direction_(direction)
+{
+    WidenPipe(direction == TDirection::Input ? TStandard::Input : TStandard::Output);
+}
+
 void TStandardStream::SetPosition(std::int64_t)
 {
     throw Exception(direction_ == TDirection::Input ? "Standard input cannot be positioned"

@@ -24,7 +24,8 @@ void WriteStandardError(std::string_view bytes);
 class TStandardStream : public TStream {
 public:
     enum class TDirection { Input, Output };
-    explicit TStandardStream(TDirection direction) : direction_(direction) {}
+    // A pipe on the stream is asked for a larger buffer (WidenPipe).
+    explicit TStandardStream(TDirection direction);
     std::int64_t Size() const override { return -1; }
     std::int64_t Position() const override { return position_; }
     void SetPosition(std::int64_t position) override;

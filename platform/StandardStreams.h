@@ -15,6 +15,13 @@ enum class TStandard { Input, Output, Error };
 // end at Ctrl-Z, where the system has such a text mode).
 void PrepareStandardStreams();
 
+// When the stream is a pipe, asks the system to give it a buffer of 1 MiB
+// (Linux's limit for every user; its default is 64 KiB), so that the
+// programs on either end keep working while this one works on a chunk of
+// that size. Only a hint: nothing happens where the system refuses or has no
+// such call, or for anything but a pipe.
+void WidenPipe(TStandard stream);
+
 // True when the stream is a terminal (on Windows: a console) rather than a
 // pipe, a file or a device such as NUL.
 bool IsTerminal(TStandard stream);

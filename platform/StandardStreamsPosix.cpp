@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,19 @@ int descriptorOf(TStandard stream)
 
 // POSIX streams have no text mode.
 void PrepareStandardStreams() {}
+
+void WidenPipe(TStandard stream)
+{
+#if defined(F_SETPIPE_SZ)
+    const int fd = descriptorOf(stream);
+    struct stat about {};
+    constexpr int kPipeBytes = 1 << 20;
+    if (::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipeBytes)
+        (void)::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+#else
+    (void)stream;
+#endif
+}
 
 bool IsTerminal(TStandard stream)
 {

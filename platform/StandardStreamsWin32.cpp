@@ -112,6 +112,9 @@ void PrepareStandardStreams()
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+// A Windows pipe's buffer is fixed by the program that made it.
+void WidenPipe(TStandard) {}
+
 bool IsTerminal(TStandard stream)
 {
     return isConsole(handleOf(stream));

@@ -65,7 +65,7 @@ TEST(FilePipes, EveryWayInAndOutGivesTheFileProceduresBytes)
 TEST(FilePipes, AFailureLeavesNoFileAndSaysWhatStandardOutputGot)
 {
     TTempDir dir;
-    WriteFile(dir / "data", SampleBytes(300000));
+    WriteFile(dir / "data", SampleBytes(3000000));
     lock_file("secret", dir / "data", TMethod::DES);
     const std::string locked = ReadFile(dir / "data.locked");
     const std::string cut = locked.substr(0, locked.size() - 3);

@@ -52,16 +52,18 @@ TEST(UnsizedStream, GivesTheSizedStreamsBytesForEveryLengthAndReadSize)
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 40; ++n)
         lengths.push_back(n);
-    for (std::size_t edge : {std::size_t{128} << 10, std::size_t{256} << 10})
-        for (std::size_t n = edge - 17; n <= edge + 17; ++n)
-            lengths.push_back(n);
+    // One, two and three chunks: each handed to the writer while the next is
+    // read, a held-back block carried from one to the next.
+    for (std::size_t edge : {std::size_t{1} << 20, std::size_t{2} << 20, std::size_t{3} << 20})
+        for (const int offset : {-17, -16, -9, -8, -1, 0, 1, 8, 9, 16, 17})
+            lengths.push_back(edge + offset);
     for (const TMethodEntry& m : kMethodTable) {
         SCOPED_TRACE(m.name);
         for (std::size_t length : lengths) {
             SCOPED_TRACE(length);
             const std::string plain = counting_bytes(length);
             const std::string locked = run_stream(m.method, plain, true);
-            for (std::size_t piece : {std::size_t{1} << 20, std::size_t{7}}) {
+            for (std::size_t piece : {std::size_t{1} << 20, std::size_t{100003}, std::size_t{7}}) {
                 if (piece == 7 && length > 4096)
                     continue;  // small reads only where they are quick
                 ASSERT_EQ(RunUnsized(m.method, plain, true, piece), locked) << "piece " << piece;
@@ -86,6 +88,73 @@ TEST(UnsizedStream, DecryptingRefusesWhatIsNoWholeNumberOfBlocks)
                 ADD_FAILURE() << "no error";
             } catch (const ECipherException& e) {
                 EXPECT_EQ(e.Message(), kInvalidFileFormat);
+            }
+        }
+    }
+}
+
+// A failure on either side while a chunk is being written on the writer's
+// thread ends the stream with that failure, never a hang or a lost error;
+// what went out before it is the sized stream's start, in whole chunks.
+TEST(UnsizedStream, AFailureOnEitherSideEndsTheStreamWithIt)
+{
+    class TFailingPipe : public TPipeLike {
+    public:
+        TFailingPipe(std::string bytes, std::size_t failAt) : TPipeLike(std::move(bytes), 1 << 16), failAt_(failAt) {}
+        std::size_t Read(void* buffer, std::size_t count) override
+        {
+            if (Position() >= static_cast<std::int64_t>(failAt_))
+                throw Exception("Cannot read standard input");
+            return TPipeLike::Read(buffer, count);
+        }
+
+    private:
+        std::size_t failAt_;
+    };
+    class TFailingSink : public TMemoryStream {
+    public:
+        explicit TFailingSink(int failingWrite) : failingWrite_(failingWrite) {}
+        void Write(const void* buffer, std::size_t count) override
+        {
+            if (++writes_ == failingWrite_)
+                throw Exception("Cannot write standard output");
+            TMemoryStream::Write(buffer, count);
+        }
+
+    private:
+        int failingWrite_;
+        int writes_ = 0;
+    };
+    const std::string plain = counting_bytes((5 << 20) + 3);
+    for (const TMethodEntry& m : kMethodTable) {
+        SCOPED_TRACE(m.name);
+        const std::string locked = run_stream(m.method, plain, true);
+        for (const bool encrypt : {true, false}) {
+            const std::string& input = encrypt ? plain : locked;
+            const std::string& whole = encrypt ? locked : plain;
+            struct Case {
+                std::size_t readFailsAt;  // past the input: never
+                int failingWrite;  // counted from 1; 0: never
+                const char* error;
+            };
+            for (const Case& c : {Case{input.size() + 1, 2, "Cannot write standard output"},
+                                  Case{input.size() + 1, 6, "Cannot write standard output"},
+                                  Case{(3 << 20) + 5, 0, "Cannot read standard input"}}) {
+                SCOPED_TRACE(c.error);
+                TFailingPipe in(input, c.readFailsAt);
+                TFailingSink out(c.failingWrite);
+                try {
+                    run_stream(m.method, in, out, encrypt);
+                    ADD_FAILURE() << "no error";
+                } catch (const Exception& e) {
+                    EXPECT_EQ(e.Message(), c.error);
+                }
+                const std::string got = out.ToString();
+                EXPECT_EQ(got.size() % m.blockSize, 0u);
+                EXPECT_EQ(got, whole.substr(0, got.size()));
+                if (c.failingWrite == 0) {
+                    EXPECT_GE(got.size(), std::size_t{2} << 20) << "the chunks read before went out";
+                }
             }
         }
     }
@@ -125,7 +194,7 @@ private:
 
 TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
 {
-    // 64 MiB through each direction; the heap may hold the chunk, not the data.
+    // 64 MiB through each direction; the heap may hold the chunks, not the data.
     class TEndless : public TStream {
     public:
         explicit TEndless(std::int64_t length) : left_(length) {}
@@ -155,7 +224,8 @@ TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
             EXPECT_EQ(out.Position(), (64 << 20) + 8);
         else
             EXPECT_GE(out.Position(), (64 << 20) - 8);
-        EXPECT_LT(out.peak_ - std::min(out.peak_, before), std::size_t{1} << 20);
+        // Two chunks (one read while the other is written) and change.
+        EXPECT_LT(out.peak_ - std::min(out.peak_, before), std::size_t{3} << 20);
     }
 }
 #else
