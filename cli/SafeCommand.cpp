@@ -116,6 +116,22 @@ TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TM
     });
 }
 
+void ChangeLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password,
+                      const std::function<void(TSafeFile&)>& change, TSafeFile::NameDecryption names)
+{
+    for (int round = 1;; ++round) {
+        TLockedSafe safe(path, options, method, password, names);
+        change(*safe);
+        try {
+            safe.Save();
+            return;
+        } catch (const EFChangedError&) {
+            if (round == 10)
+                throw;
+        }
+    }
+}
+
 std::string SafeTextBytes(std::string_view utf8, const char* what)
 {
     if (!is_valid_utf8(utf8))

@@ -54,11 +54,24 @@ public:
                 TSafeFile::NameDecryption names = TSafeFile::NameDecryption::AtOpen);
     TSafeFile& operator*() { return *safe_; }
     TSafeFile* operator->() { return &*safe_; }
+    // Saves over exactly the file locked and read (TSafeFile::Save with the
+    // lock): EFChangedError, writing nothing, when the path names another.
+    void Save() const { safe_->Save(TTargetRule::Replace, &lock_); }
 
 private:
     TFileLock lock_;
     std::optional<TSafeFile> safe_;
 };
+
+// Opens the safe at `path` locked (as TLockedSafe does), applies `change`
+// and saves it under the lock, over exactly the file that was read: when
+// the path names another file by the time of the rename (a link pointed
+// elsewhere, a file renamed over the safe), nothing is written and the
+// change is made again on the file the path names then, under its lock. A
+// path that keeps changing raises EFChangedError after 10 rounds.
+void ChangeLockedSafe(const std::string& path, const TCliOptions& options, TMethod method, const TSecret& password,
+                      const std::function<void(TSafeFile&)>& change,
+                      TSafeFile::NameDecryption names = TSafeFile::NameDecryption::AtOpen);
 
 // An item name or value given as UTF-8 text, as the safe holds it (through
 // the text codec, as the window's controls do); `what` names it when the

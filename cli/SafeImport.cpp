@@ -90,14 +90,18 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
         items.push_back(std::move(item));
     }
 
-    TLockedSafe safe(arguments.path, options, method, password, TSafeFile::NameDecryption::WhenListed);
-    if (!import.replace)
-        for (const TItem& item : items)
-            if (safe->Contains(item.name))
-                throw Exception("The safe already holds an item named \"" + item.title + "\" (--replace replaces it)");
-    for (const TItem& item : items)
-        safe->Store(item.name, item.value.Str());
-    safe->Save();
+    ChangeLockedSafe(
+        arguments.path, options, method, password,
+        [&](TSafeFile& safe) {
+            if (!import.replace)
+                for (const TItem& item : items)
+                    if (safe.Contains(item.name))
+                        throw Exception("The safe already holds an item named \"" + item.title +
+                                        "\" (--replace replaces it)");
+            for (const TItem& item : items)
+                safe.Store(item.name, item.value.Str());
+        },
+        TSafeFile::NameDecryption::WhenListed);
     for (const std::string& title : contents.notesLeftOut)
         ReportError("warning: the entry \"" + title + "\" has a password and notes; its notes were not imported");
     return kExitSuccess;

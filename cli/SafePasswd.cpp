@@ -12,9 +12,8 @@ int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
     const TSecret password = CommandPassword(options, false);
     const TSecret newPassword = CommandNewPassword(options);
     WarnIfPasswordUnused(method);
-    TLockedSafe safe(arguments.path, options, method, password);
-    safe->ChangePassword(newPassword.Str());
-    safe->Save();
+    ChangeLockedSafe(arguments.path, options, method, password,
+                     [&](TSafeFile& safe) { safe.ChangePassword(newPassword.Str()); });
     return kExitSuccess;
 }
 

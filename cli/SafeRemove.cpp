@@ -10,11 +10,13 @@ int Remove(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
     const TSecret password = CommandPassword(options, false);
-    TLockedSafe safe(arguments.path, options, MethodNamed(options.method), password,
-                     TSafeFile::NameDecryption::WhenListed);
-    if (!safe->Remove(name))
-        ThrowMissingItem(arguments.name);
-    safe->Save();
+    ChangeLockedSafe(
+        arguments.path, options, MethodNamed(options.method), password,
+        [&](TSafeFile& safe) {
+            if (!safe.Remove(name))
+                ThrowMissingItem(arguments.name);
+        },
+        TSafeFile::NameDecryption::WhenListed);
     return kExitSuccess;
 }
 

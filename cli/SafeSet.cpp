@@ -32,9 +32,9 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
     WarnIfPasswordUnused(method);
     const TSecret input = ReadValue(arguments.name);
     const TSecret value(SafeTextBytes(input.View(), "value"));
-    TLockedSafe safe(arguments.path, options, method, password, TSafeFile::NameDecryption::WhenListed);
-    safe->Store(name, value.Str());
-    safe->Save();
+    ChangeLockedSafe(
+        arguments.path, options, method, password, [&](TSafeFile& safe) { safe.Store(name, value.Str()); },
+        TSafeFile::NameDecryption::WhenListed);
     return kExitSuccess;
 }
 

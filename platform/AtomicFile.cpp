@@ -63,7 +63,7 @@ public:
 };
 
 TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName, const TSaveRules& rules)
-    : target_(target), errorName_(errorName), rules_(rules)
+    : target_(target), errorName_(errorName), rules_(rules), given_(target)
 {
     if (const char* refused = sys::NameRefused(target))
         throw EFCreateError(errorName_, refused);
@@ -175,7 +175,23 @@ void TAtomicFile::place(bool nameDirectly)
         if (const int fault = FileFault(TFileOp::Rename, 0, nullptr); fault != 0)
             throw EFCreateError(errorName_, fault);
     const bool mustNotExist = rules_.target == TTargetRule::MustNotExist;
-    if (!(mustNotExist ? sys::NameExclusively(tempName_, target_) : sys::Replace(tempName_, target_))) {
+    if (isTheFileRead_ && !mustNotExist) {
+        // The name given must still lead to the file read, and only that
+        // file is replaced.
+        if (!isTheFileRead_(given_))
+            throw EFChangedError(errorName_);
+        switch (sys::ReplaceChecked(tempName_, target_, isTheFileRead_)) {
+        case sys::TCheckedReplace::Replaced:
+            break;
+        case sys::TCheckedReplace::AnotherFileAtFrom:
+            tempName_.clear();  // another program's file has that name now
+            throw EFChangedError(errorName_);
+        case sys::TCheckedReplace::AnotherFile:
+            throw EFChangedError(errorName_);
+        case sys::TCheckedReplace::Failed:
+            throw EFCreateError(errorName_, errno);
+        }
+    } else if (!(mustNotExist ? sys::NameExclusively(tempName_, target_) : sys::Replace(tempName_, target_))) {
         if (errno == EEXIST && mustNotExist)
             throw EFExistsError(errorName_);
         throw EFCreateError(errorName_, errno);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,19 @@ public:
     // before the commit.
     const std::string& TemporaryName() const { return tempName_; }
 
+    // Makes Commit replace only the file that `isTheFileRead` approves of
+    // (asked of a name, links followed; TFileLock::IsLockedFile): the target
+    // given must still lead to it, and where the system can, the file
+    // replaced is checked in the same step as the rename (platform/System.h,
+    // ReplaceChecked). Otherwise nothing is replaced and Commit raises
+    // EFChangedError. A save of a file read under a lock uses it, so that a
+    // link pointed elsewhere or a file renamed over the target meanwhile is
+    // never written over.
+    void ReplaceOnly(std::function<bool(const std::string&)> isTheFileRead)
+    {
+        isTheFileRead_ = std::move(isTheFileRead);
+    }
+
     // Flushes the data to the disk, closes the file and renames it over the
     // target (or, with MustNotExist, names it so only if the name is free),
     // then flushes the folder.
@@ -92,6 +106,8 @@ private:
     std::string tempName_;
     std::unique_ptr<TFileStream> stream_;
     TSaveRules rules_;
+    std::string given_;  // the target as given, before its links were followed
+    std::function<bool(const std::string&)> isTheFileRead_;
     bool committed_ = false;
     bool unnamed_ = false;  // the file has no name yet (see TemporaryName)
 };

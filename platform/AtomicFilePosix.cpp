@@ -158,6 +158,54 @@ bool Replace(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+// Swaps the names of two files in one step; false with errno (ENOSYS where
+// the system has no such call).
+bool Exchange(const std::string& a, const std::string& b)
+{
+#if defined(__linux__)
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#elif defined(__APPLE__)
+    return ::renamex_np(a.c_str(), b.c_str(), RENAME_SWAP) == 0;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+bool SameFileAt(const std::string& name, const struct stat& file)
+{
+    struct stat now {};
+    return ::lstat(name.c_str(), &now) == 0 && now.st_dev == file.st_dev && now.st_ino == file.st_ino;
+}
+
+}  // namespace
+
+TCheckedReplace ReplaceChecked(const std::string& from, const std::string& to,
+                               const std::function<bool(const std::string&)>& isTheFile)
+{
+    struct stat ours {};
+    if (::lstat(from.c_str(), &ours) != 0)
+        return TCheckedReplace::Failed;
+    if (!Exchange(from, to)) {
+        if (errno != ENOSYS && errno != EINVAL)
+            return TCheckedReplace::Failed;
+        // No swap on this system or file system: ask, then rename.
+        if (!isTheFile(to))
+            return TCheckedReplace::AnotherFile;
+        return Replace(from, to) ? TCheckedReplace::Replaced : TCheckedReplace::Failed;
+    }
+    // `from` now names what `to` named a moment ago.
+    if (isTheFile(from)) {
+        (void)::unlink(from.c_str());
+        return TCheckedReplace::Replaced;
+    }
+    // Another file had come: it gets its name back, ours comes out again.
+    const bool back = Exchange(from, to);
+    return back && SameFileAt(from, ours) ? TCheckedReplace::AnotherFile : TCheckedReplace::AnotherFileAtFrom;
+}
+
 // A second name that fails if it is taken, then the first one goes.
 bool NameExclusively(const std::string& from, const std::string& to)
 {

@@ -120,6 +120,15 @@ bool SetPermissions(THandle, const std::string&, unsigned, bool)
 // a moment all the time (a program waiting for the file lock learns the
 // file's ID, a virus scanner, the search indexer): such a refusal is tried
 // again with short pauses for up to 2 s before it counts.
+// Windows swaps no two names in one step: asked first, then renamed.
+TCheckedReplace ReplaceChecked(const std::string& from, const std::string& to,
+                               const std::function<bool(const std::string&)>& isTheFile)
+{
+    if (!isTheFile(to))
+        return TCheckedReplace::AnotherFile;
+    return Replace(from, to) ? TCheckedReplace::Replaced : TCheckedReplace::Failed;
+}
+
 bool Replace(const std::string& from, const std::string& to)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

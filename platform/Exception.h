@@ -71,6 +71,16 @@ public:
     explicit EFExistsError(const std::string& fileName) : EFCreateError(fileName, EEXIST) {}
 };
 
+// A save whose target the path no longer names: a link moved, or another
+// file renamed over it, after the file was locked and read. Nothing was
+// written; the change is for the file the path names now.
+class EFChangedError : public EFCreateError {
+public:
+    explicit EFChangedError(const std::string& fileName)
+        : EFCreateError(fileName, "the name now leads to another file than the one read, so nothing was written")
+    {}
+};
+
 // A file that another program holds locked longer than the wait allows:
 // "File <name> is in use by another program". Nothing was changed.
 class EFInUseError : public Exception {

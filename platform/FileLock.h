@@ -61,6 +61,14 @@ public:
     const std::string& Path() const { return path_; }
     // False when there was no file at the path, and so nothing is locked.
     bool Exists() const { return held_ != nullptr; }
+    // Whether the path (its links followed) names the locked file now: a
+    // link pointed elsewhere or a file renamed over it makes it name
+    // another. False when nothing is locked.
+    bool NamesLockedFile() const { return IsLockedFile(path_); }
+    // Whether `name` (its links followed) names the locked file; false when
+    // nothing is locked. A save under the lock replaces only the file this
+    // approves of (TAtomicFile::ReplaceOnly).
+    bool IsLockedFile(const std::string& name) const;
     // The locked file's bytes from its start to its end (empty when
     // !Exists()). On POSIX they are read through the lock's own descriptor;
     // on Windows the path is opened for the read (sharing everything) and

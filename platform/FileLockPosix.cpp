@@ -100,6 +100,14 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
 
 TFileLock::~TFileLock() = default;
 
+bool TFileLock::IsLockedFile(const std::string& name) const
+{
+    struct stat locked {
+    }, current{};
+    return Exists() && ::fstat(held_->fd, &locked) == 0 && ::stat(name.c_str(), &current) == 0 &&
+           sameFile(current, locked);
+}
+
 std::string TFileLock::Read() const
 {
     std::string bytes;

@@ -145,6 +145,7 @@ struct TFileLock::THeld {
     THeld& operator=(const THeld&) = delete;
 
     TOwnedHandle mutex, decided, release;
+    FILE_ID_INFO id{};  // the locked file's
     Outcome outcome = Outcome::Failed;
     DWORD error = 0;
     std::thread keeper;
@@ -188,6 +189,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
         case THeld::Outcome::Taken:
             // The holder before us may have replaced the file (see the header).
             if (pathNames(path, id)) {
+                held->id = id;
                 held_ = std::move(held);
                 return;
             }
@@ -201,6 +203,11 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds timeout)
 }
 
 TFileLock::~TFileLock() = default;
+
+bool TFileLock::IsLockedFile(const std::string& name) const
+{
+    return Exists() && pathNames(name, held_->id);
+}
 
 std::string TFileLock::Read() const
 {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sealwick {
@@ -99,6 +100,19 @@ bool NameUnnamed(THandle file, const std::string& name);
 bool SetPermissions(THandle file, const std::string& target, unsigned mode, bool keepOld);
 // Renames `from` over `to` in one step.
 bool Replace(const std::string& from, const std::string& to);
+// Replace, but only while `to` is the file `isTheFile` approves of (asked of
+// a name, links followed): where the system can swap two names in one step
+// (Linux, macOS) by swapping `from` and `to` and asking about the file
+// swapped out, which is swapped back when another file had come; elsewhere
+// by asking first.
+enum class TCheckedReplace {
+    Replaced,
+    AnotherFile,  // another file was there; nothing changed
+    AnotherFileAtFrom,  // swapping back, a third file came: it has the name `from` now (not to be removed)
+    Failed,  // errno says why
+};
+TCheckedReplace ReplaceChecked(const std::string& from, const std::string& to,
+                               const std::function<bool(const std::string&)>& isTheFile);
 // Gives the file `from` the name `to` only if that is free (else EEXIST);
 // the name `from` goes.
 bool NameExclusively(const std::string& from, const std::string& to);

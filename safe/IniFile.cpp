@@ -348,13 +348,15 @@ void TMemIniFile::Clear()
     impl_->clear();
 }
 
-void TMemIniFile::UpdateFile(TTargetRule rule) const
+void TMemIniFile::UpdateFile(TTargetRule rule, std::function<bool(const std::string&)> isTheFileRead) const
 {
     const std::string text = GetText();
     TSaveRules rules;
     rules.target = rule;
     rules.mode = 0600;
     TAtomicFile file(impl_->fileName, impl_->fileName, rules);
+    if (isTheFileRead)
+        file.ReplaceOnly(std::move(isTheFileRead));
     file.Stream().Write(text.data(), text.size());
     file.Commit();
 }

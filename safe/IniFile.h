@@ -5,6 +5,7 @@
 // so a safe of 100,000 items costs no more per lookup than a safe of ten.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,11 @@ public:
     // and leaves the old file as it was on any failure. A new file is
     // readable and writable by its owner only. With MustNotExist the file is
     // written only under a name that no file has (EFExistsError otherwise).
-    void UpdateFile(TTargetRule rule = TTargetRule::Replace) const;
+    // `isTheFileRead`, when set, lets the save replace only the file it
+    // approves of (TAtomicFile::ReplaceOnly): EFChangedError otherwise, and
+    // nothing written.
+    void UpdateFile(TTargetRule rule = TTargetRule::Replace,
+                    std::function<bool(const std::string&)> isTheFileRead = {}) const;
 
 private:
     TMemIniFile();

@@ -352,9 +352,12 @@ void TSafeFile::ChangePassword(const std::string& newPassword)
     password_.swap(password);
 }
 
-void TSafeFile::Save(TTargetRule rule) const
+void TSafeFile::Save(TTargetRule rule, const TFileLock* lock) const
 {
-    ini_.UpdateFile(rule);
+    if (lock && lock->Exists())
+        ini_.UpdateFile(rule, [lock](const std::string& name) { return lock->IsLockedFile(name); });
+    else
+        ini_.UpdateFile(rule);
 }
 
 std::string TSafeFile::Text() const

@@ -17,6 +17,7 @@
 #include "ciphers/Methods.h"
 #include "engine/TextCipher.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
 #include "safe/IniFile.h"
 #include "safe/ValidationTexts.h"
 
@@ -120,7 +121,11 @@ public:
     // EFCreateError(Path()) and changes nothing on failure. With
     // MustNotExist it writes only if no file has that name: a file that
     // appeared there meanwhile raises EFExistsError and stays untouched.
-    void Save(TTargetRule rule = TTargetRule::Replace) const;
+    // `lock`, the lock under which the file was read, makes the save write
+    // over exactly that file: when the path names another by the time of the
+    // rename (a link moved, a file renamed over it), EFChangedError, and
+    // nothing is written.
+    void Save(TTargetRule rule = TTargetRule::Replace, const TFileLock* lock = nullptr) const;
     // The bytes Save writes.
     std::string Text() const;
     // The validation section's name: the encrypted validation label under

@@ -121,9 +121,15 @@ TSharedSaveResult SaveShared(TSafeFile& safe, TSafeFileSeen& seen, std::chrono::
         std::string text = safe.Text();
         try {
             // A removed file is written anew, but never over one that
-            // another program made meanwhile.
-            safe.Save(lock->Exists() ? TTargetRule::Replace : TTargetRule::MustNotExist);
+            // another program made meanwhile; a file is written over only
+            // while the path still names it (a link moved or a file renamed
+            // over it: the next round merges into the file it names now).
+            safe.Save(lock->Exists() ? TTargetRule::Replace : TTargetRule::MustNotExist, &*lock);
         } catch (const EFExistsError&) {
+            if (attempt < 100)
+                continue;
+            throw;
+        } catch (const EFChangedError&) {
             if (attempt < 100)
                 continue;
             throw;

@@ -57,6 +57,9 @@ struct TSharedSaveResult {
 // - the file changed and does not open so: it stays as it is; `safe` is
 //   written to "<stem> (conflicted copy).sfe" beside it (numbered " 2",
 //   " 3", ... when taken) and from then on is the safe of that file.
+// The file is written over only while the path names the file locked and
+// read: should a link move or a file be renamed over it before the rename,
+// the round starts again with the file the path names then.
 // On success `seen` holds the bytes written. A failed write raises
 // EFCreateError as TSafeFile::Save does; `safe` then already holds any
 // merged changes and `seen` the file they came from, so that a later save

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -45,6 +46,77 @@ void Save(const std::string& path, const std::string& bytes)
     TAtomicFile file(path, path);
     file.Stream().Write(bytes.data(), bytes.size());
     file.Commit();
+}
+
+// A save under the lock, asking the lock before its rename, writes over
+// the file locked and read, never over another that the path names by
+// then: one renamed over it, or (POSIX) the file a moved link leads to.
+TEST(FileLock, ASaveUnderTheLockWritesOverOnlyTheFileItLocked)
+{
+    TestFolder dir;
+    const std::string path = dir / "safe.sfe";
+    const std::string other = dir / "other.sfe";
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        std::string savedTo;  // the file the path leads to when nothing moved
+    };
+    std::vector<Move> moves = {{"a file renamed over it",
+                                [&] {
+                                    write_file(other, "renamed over");
+                                    std::filesystem::rename(other, path);
+                                },
+                                path}};
+#if !defined(_WIN32)
+    const std::string link = dir / "link.sfe";
+    moves.push_back({"its link pointed elsewhere",
+                     [&] {
+                         write_file(other, "the other file");
+                         std::filesystem::remove(link);
+                         std::filesystem::create_symlink(other, link);
+                     },
+                     ""});
+#endif
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        const bool viaLink = move.savedTo.empty();
+        write_file(path, "read");
+        std::error_code ignored;
+        std::filesystem::remove(dir / "link.sfe", ignored);
+        if (viaLink)
+            std::filesystem::create_symlink(path, dir / "link.sfe");
+        const std::string name = viaLink ? dir / "link.sfe" : path;
+
+        // Unmoved, the save goes through.
+        {
+            TFileLock lock(name);
+            EXPECT_TRUE(lock.NamesLockedFile());
+            TAtomicFile file(name, name);
+            file.ReplaceOnly([&](const std::string& n) { return lock.IsLockedFile(n); });
+            file.Stream().Write("saved", 5);
+            file.Commit();
+        }
+        EXPECT_EQ(read_file(name), "saved");
+
+        TFileLock lock(name);
+        const std::string before = lock.Read();
+        move.move();
+        EXPECT_FALSE(lock.NamesLockedFile());
+        const std::string now = read_file(name);
+        {
+            TAtomicFile file(name, name);
+            file.ReplaceOnly([&](const std::string& n) { return lock.IsLockedFile(n); });
+            file.Stream().Write("changed", 7);
+            EXPECT_THROW(file.Commit(), EFChangedError);
+        }
+        EXPECT_EQ(read_file(name), now) << "what the path names now is untouched";
+        if (viaLink) {
+            EXPECT_EQ(read_file(path), before) << "and so is the file read";
+        }
+        std::filesystem::remove(other, ignored);
+        EXPECT_EQ(dir.entries(), (viaLink ? Names{"link.sfe", "safe.sfe"} : Names{"safe.sfe"}))
+            << "no temporary file left";
+    }
 }
 
 }  // namespace

@@ -46,6 +46,32 @@ protected:
     TSafeFileSeen seen;
 };
 
+// A file renamed over the safe between the save's lock and its rename is
+// not written over: the save starts again on the file the path names now
+// and makes its change there (here: B's item stays, A's goes with A).
+TEST_F(SharedSafeTest, AFileRenamedOverTheSafeMidSaveGetsTheChangeNotTheOldItems)
+{
+    const SafeKey key{TMethod::Blowfish, "pw"};
+    write_file(path, SafeText(key, {{"a", "1"}}));
+    TSafeFile safe = Open(key);
+    safe.Store("mine", "2");
+    const std::string other = folder / "other.sfe";
+    write_file(other, SafeText(key, {{"b", "3"}}));
+    int renames = 0;
+    {
+        const DiskFaults renamedOver([&](TFileOp op, std::size_t, std::size_t*) {
+            if (op == TFileOp::Rename && renames++ == 0)
+                std::filesystem::rename(other, path);
+            return 0;
+        });
+        const TSharedSaveResult result = SaveShared(safe, seen);
+        EXPECT_EQ(result.outcome, Outcome::Merged);
+    }
+    EXPECT_EQ(renames, 2) << "saved in the second round";
+    EXPECT_EQ(read_file(path), SafeText(key, {{"mine", "2"}, {"b", "3"}}));
+    EXPECT_EQ(seen, read_file(path));
+}
+
 }  // namespace
 
 TEST_F(SharedSafeTest, AnUnchangedFileIsWrittenOverAndNothingIsMerged)
