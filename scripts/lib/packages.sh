@@ -58,3 +58,9 @@ SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip libr
 # (scripts/build-qt-windows): the host's Qt tools of the same release, and
 # what fetches and unpacks Debian's source with its signature checked.
 SEALWICK_QT_WINDOWS_PACKAGES=(qt6-base-dev-tools dpkg-dev debian-archive-keyring xz-utils perl)
+
+# What building libsodium for Windows needs beyond the Windows build
+# (scripts/build-sodium-windows): what fetches and unpacks Debian's source
+# with its signature checked, and the autotools that make its configure
+# script (the source package has none; Debian runs autoreconf too).
+SEALWICK_SODIUM_WINDOWS_PACKAGES=(dpkg-dev debian-archive-keyring xz-utils make autoconf automake libtool)

@@ -4,7 +4,8 @@
 # encrypted by one decrypts under the other, a safe written by one opens in
 # the other; names such as "Grüße €.txt" and "файл.txt" are given on the
 # command line, found on the disk and reported under their own names by
-# both. Then the Windows program on a real console (wine's, on a
+# both; the Windows program's age files and KeePass databases open in the
+# real age and keepassxc-cli. Then the Windows program on a real console (wine's, on a
 # pseudo-terminal): the password prompt does not echo, and names reach the
 # screen as their characters.
 # Usage: linux-and-windows.sh LINUX_CLI WINDOWS_CLI WINE_RUN
@@ -99,6 +100,37 @@ win -m des safe export 'сейф €.sfe' -o export.xml 2>/dev/null
 cmp <(grep -v '<UUID>' export.xml) <(lin -m des safe export 'сейф €.sfe' 2>/dev/null | grep -v '<UUID>') ||
     fail "the two builds export the safe differently"
 
+# The modern formats from the Windows program: a locked file into age (to a
+# recipient, and to a password), which the real age decrypts, and a safe
+# into a KeePass database, which the real keepassxc-cli opens (each where
+# the tool is installed).
+if command -v age >/dev/null && command -v age-keygen >/dev/null; then
+    age-keygen -o identity.txt 2>/dev/null
+    recipient=$(grep -o 'age1.*' identity.txt)
+    head -c 200003 /dev/urandom >'Grüße.bin'
+    lin -m des lock 'Grüße.bin'
+    win -m des convert --to-age -r "$recipient" 'Grüße.bin.locked'
+    age -d -i identity.txt 'Grüße.bin.age' | cmp - 'Grüße.bin' || fail "age does not decrypt the Windows conversion"
+    rm 'Grüße.bin.age'
+    # age asks for the password on its terminal only: script(1) gives it one,
+    # which holds the typed line until age reads it.
+    SW_NEW='age pässword' win -m des --new-password-env SW_NEW convert --to-age 'Grüße.bin.locked'
+    (sleep 1; printf 'age pässword\n') | script -qec "age -d -o from-password.bin Grüße.bin.age" /dev/null >/dev/null
+    cmp from-password.bin 'Grüße.bin' || fail "age does not decrypt the Windows conversion to a password"
+    win -m des convert --to-age -r "$recipient" - <'Grüße.bin.locked' | age -d -i identity.txt | cmp - 'Grüße.bin' ||
+        fail "age does not decrypt the Windows conversion through a pipe"
+else
+    echo "note: age is not installed; the age conversion is not crossed"
+fi
+if command -v keepassxc-cli >/dev/null; then
+    SW_MASTER='master pässword' win -m des --new-password-env SW_MASTER safe export 'сейф €.sfe' --kdbx -o 'сейф.kdbx'
+    printf '%s\n' 'master pässword' | keepassxc-cli show -q -s -a Password 'сейф.kdbx' '/Grüße €' >shown ||
+        fail "keepassxc-cli does not open the Windows database"
+    [ "$(cat shown)" = 'from Linux' ] || fail "the Windows database holds another value: $(cat shown)"
+else
+    echo "note: keepassxc-cli is not installed; the KeePass database is not crossed"
+fi
+
 # The Windows program on wine's console, on a pseudo-terminal: it asks for
 # the password there without echo, its output shows the names as their
 # characters (wine turns what the program writes to its console into UTF-8
@@ -150,4 +182,4 @@ else
         fail "Ctrl+C left files behind: $(ls)"
 fi
 rm -f big big.locked
-echo "ok: locked files, texts and safes pass both ways; on the console the prompt does not echo and Ctrl+C leaves nothing"
+echo "ok: locked files, texts and safes pass both ways; the Windows program writes age files and KeePass databases the real tools open; on the console the prompt does not echo and Ctrl+C leaves nothing"
