@@ -72,7 +72,7 @@ public:
         DialogSeam::QueueFileName(SafeOf(items));
         QTest::mouseClick(open_, Qt::LeftButton);
         QApplication::processEvents();  // the list's layout and paint
-        if (keys_->count() != items || open_->text() != "Close")
+        if (keys_->count() != items || open_->text() != "&Close")
             throw std::runtime_error("the safe did not open");
         if (keys_->verticalScrollBar()->maximum() < items / 2)
             throw std::runtime_error("the list was not laid out");

@@ -1,5 +1,7 @@
 #include "window/MainWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -40,12 +42,23 @@ QFont WindowFont()
     return font;
 }
 
+// The window as a screen reader should know it: a frame, not a filler (a
+// plain top-level widget is a client area to Qt's accessibility).
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("sealwick::TMainWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    static const bool accessible = (QAccessible::installFactory(&WindowAccessible), true);
+    (void)accessible;
     setObjectName(QStringLiteral("form_main"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(ProgramIcon());
@@ -122,9 +135,12 @@ void TMainWindow::SetFocusOrder(QWidget* safePassword)
     addGroup(encrypt.method);
     order.insert(order.end(), {decrypt.password, decrypt.encrypted, decrypt.load_button, decrypt.message});
     addGroup(decrypt.method);
-    order.insert(order.end(), {file.password, file.encrypt_button, file.decrypt_button, file.age_button});
+    // As the page reads: the password, the file and "Select...", the
+    // buttons left to right, the method.
+    order.insert(order.end(), {file.password, file.file_name, file.select_button, file.decrypt_button,
+                               file.encrypt_button, file.age_button});
     addGroup(file.method);
-    order.insert(order.end(), {file.file_name, file.select_button, safePassword});
+    order.push_back(safePassword);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -201,9 +201,10 @@ TEST_F(LayoutTest, TabWalksEachPageInItsOrder)
          {QStringLiteral("basic2_password"), QStringLiteral("basic2_enc"), QStringLiteral("basic2_btn_load"),
           QStringLiteral("basic2_unenc"), QStringLiteral("basic2_method"), QStringLiteral("pages")}},
         {2,
-         {QStringLiteral("file_password"), QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_decrypt"),
-          QStringLiteral("btn_file_to_age"), QStringLiteral("file_encryption_method"), QStringLiteral("file_name"),
-          QStringLiteral("btn_select_file"), QStringLiteral("pages")}},
+         // As the page reads, top to bottom and left to right.
+         {QStringLiteral("file_password"), QStringLiteral("file_name"), QStringLiteral("btn_select_file"),
+          QStringLiteral("btn_file_decrypt"), QStringLiteral("btn_file_encrypt"), QStringLiteral("btn_file_to_age"),
+          QStringLiteral("file_encryption_method"), QStringLiteral("pages")}},
     };
     for (const auto& c : cases) {
         form->pages->SetCurrentIndex(c.page);

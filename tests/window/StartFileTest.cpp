@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "ShownText.h"
 #include "WindowFixture.h"
 #include "platform/Messages.h"
 #include "safe/SafeFile.h"
@@ -88,7 +89,7 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
     ASSERT_NE(FileName(), nullptr);
     EXPECT_EQ(FileName()->text(), path);
     EXPECT_EQ(FileName()->toolTip(), path);
-    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Open Safe"));
+    EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Open Safe"));
 
     // Nothing was read: the safe is written only now, and it is what opens.
     TSafeFile safe = TSafeFile::Create(FileNameBytes(path), TMethod::Blowfish, "pw");
@@ -103,7 +104,7 @@ TEST_F(StartFileWindowTest, ASafeWaitsOnMySafeUntilOpenSafeIsPressedWithItsPassw
 
     OpenSafeWith(QStringLiteral("pw"));
     EXPECT_EQ(TakeMessages(), QStringList());
-    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     ASSERT_EQ(SafeKeys()->count(), 1);
     EXPECT_EQ(SafeKeys()->item(0)->text(), QStringLiteral("mail"));
     EXPECT_EQ(FileName()->text(), "Safe file: " + path);
@@ -167,14 +168,14 @@ TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
 
     Type(form->safe_page->password, QStringLiteral("pw\n"));
     EXPECT_EQ(TakeMessages(), QStringList());
-    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     ASSERT_EQ(SafeKeys()->count(), 1);
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
 
     // With the safe open, Enter there does nothing, and no drop replaces it.
     drop({Path(QStringLiteral("other.sfe"))});
     QTest::keyClick(form->safe_page->password, Qt::Key_Return);
-    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     EXPECT_EQ(FileName()->text(), "Safe file: " + QDir::toNativeSeparators(path));
 }
 
@@ -188,7 +189,7 @@ TEST_F(StartFileWindowTest, TheLastSafeAndItsMethodAreOfferedAtTheNextStart)
     form->safe_page->SetPendingSafe(path);
     form->findChild<TRadioGroup*>(QStringLiteral("safe_method"))->SetItemIndex(index_of(TMethod::Rijndael));
     OpenSafeWith(QStringLiteral("secretpw"));
-    ASSERT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    ASSERT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     Click(SafeButton());
     const std::string settings = ReadFile(QString::fromLocal8Bit(qgetenv("SEALWICK_SETTINGS")));
     EXPECT_EQ(settings.find("secretpw"), std::string::npos);
@@ -198,7 +199,7 @@ TEST_F(StartFileWindowTest, TheLastSafeAndItsMethodAreOfferedAtTheNextStart)
     EXPECT_EQ(FileName()->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(MethodChosenIn(*form->findChild<TRadioGroup*>(QStringLiteral("safe_method"))), TMethod::Rijndael);
     OpenSafeWith(QStringLiteral("secretpw"));
-    EXPECT_EQ(SafeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
     Click(SafeButton());
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ShownText.h"
 #include "WindowFixture.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PasswordEdit.h"
@@ -18,9 +19,9 @@ protected:
     {
         QStringList texts;
         for (const QLabel* label : form->Area(page)->findChildren<QLabel*>())
-            texts << label->text();
+            texts << Shown(label->text());
         for (const QPushButton* button : form->Area(page)->findChildren<QPushButton*>())
-            texts << button->text();
+            texts << Shown(button->text());
         return texts;
     }
     static TMessagePanel* PanelOf(TSplitter* splitter)
@@ -69,8 +70,8 @@ TEST_F(TextsTest, CaptionStripsNameTheirColumns)
     for (const auto& c : cases) {
         TMessagePanel* panel = PanelOf(c.splitter);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->Left()->Caption()->text(), c.left);
-        EXPECT_EQ(panel->Right()->Caption()->text(), c.right);
+        EXPECT_EQ(Shown(panel->Left()->Caption()->text()), c.left);
+        EXPECT_EQ(Shown(panel->Right()->Caption()->text()), c.right);
     }
     // Each strip button stands in its own column's strip.
     EXPECT_TRUE(PanelOf(form->encrypt_page->splitter)->Right()->isAncestorOf(form->encrypt_page->save_button));
@@ -82,7 +83,7 @@ TEST_F(TextsTest, MethodGroupsHaveTheirCaptionAndFourItemsInOrder)
     const QStringList items{QStringLiteral("Blowfish"), QStringLiteral("DES"), QStringLiteral("Triple DES"),
                             QStringLiteral("Rijndael")};
     for (TRadioGroup* group : {form->encrypt_page->method, form->decrypt_page->method, form->file_page->method}) {
-        EXPECT_EQ(group->title(), QStringLiteral("  Method  "));
+        EXPECT_EQ(Shown(group->title()), QStringLiteral("  Method  "));
         QStringList shown;
         for (int i = 0; i < group->Count(); ++i)
             shown << group->Item(i)->text();

@@ -32,7 +32,7 @@ TDecryptPage::TDecryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
 {
     method = NewNamedMethodGroup(area, QStringLiteral("basic2_method"));
     auto* panel =
-        new TMessagePanel(area, method, QStringLiteral("Encrypted Message:"), QStringLiteral("Decrypted Message:"));
+        new TMessagePanel(area, method, QStringLiteral("&Encrypted Message:"), QStringLiteral("&Decrypted Message:"));
     splitter = panel->Splitter();
     splitter->setObjectName(QStringLiteral("Splitter2"));
     encrypted = NewMemo(QStringLiteral("basic2_enc"), false);
@@ -41,7 +41,7 @@ TDecryptPage::TDecryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
     panel->Right()->SetMemo(message);
     message_column = panel->Right();
     message_column->Note()->setObjectName(QStringLiteral("basic2_error"));
-    load_button = NewButton(nullptr, QStringLiteral("basic2_btn_load"), QStringLiteral("Load..."), {0, 0, 75, 25});
+    load_button = NewButton(nullptr, QStringLiteral("basic2_btn_load"), QStringLiteral("&Load..."), {0, 0, 75, 25});
     panel->Left()->SetStripButton(load_button, 328);
     panel->setGeometry(0, 130, kAreaWidth, kAreaHeight - 130);
 

@@ -31,7 +31,7 @@ TEncryptPage::TEncryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
 {
     method = NewNamedMethodGroup(area, QStringLiteral("basic_method"));
     auto* panel =
-        new TMessagePanel(area, method, QStringLiteral("Unencrypted Message:"), QStringLiteral("Encrypted Message:"));
+        new TMessagePanel(area, method, QStringLiteral("&Unencrypted Message:"), QStringLiteral("Encr&ypted Message:"));
     splitter = panel->Splitter();
     splitter->setObjectName(QStringLiteral("Splitter1"));
     message = NewMemo(QStringLiteral("basic_unenc"), false);
@@ -39,7 +39,7 @@ TEncryptPage::TEncryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
     encrypted = NewMemo(QStringLiteral("basic_enc"), true);
     panel->Right()->SetMemo(encrypted);
     save_button =
-        NewButton(nullptr, QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("Save..."), {0, 0, 75, 25});
+        NewButton(nullptr, QStringLiteral("btn_save_basic_enc_message"), QStringLiteral("&Save..."), {0, 0, 75, 25});
     panel->Right()->SetStripButton(save_button, 264);
     panel->setGeometry(0, 130, kAreaWidth, kAreaHeight - 130);
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -50,16 +51,19 @@ constexpr int kMaxAgePassword = 1024;
 TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
     : QObject(area), password(passwordEdit), work(std::make_unique<TFileWork>(area->window()))
 {
-    NewLabel(area, QStringLiteral("Select file:"), 0, 120);
+    QLabel* label = NewLabel(area, QStringLiteral("Select &file:"), 0, 120);
     file_name = new QLineEdit(area);
+    label->setBuddy(file_name);
+    label->adjustSize();
     file_name->setObjectName(QStringLiteral("file_name"));
     file_name->setGeometry(64, 112, 721, 19);
-    select_button = NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Select..."), {800, 106, 75, 25});
-    decrypt_button = NewButton(area, QStringLiteral("btn_file_decrypt"), QStringLiteral("Decrypt"), {0, 168, 78, 25});
-    encrypt_button = NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("Encrypt"), {90, 168, 78, 25});
+    select_button =
+        NewButton(area, QStringLiteral("btn_select_file"), QStringLiteral("Se&lect..."), {800, 106, 75, 25});
+    decrypt_button = NewButton(area, QStringLiteral("btn_file_decrypt"), QStringLiteral("&Decrypt"), {0, 168, 78, 25});
+    encrypt_button = NewButton(area, QStringLiteral("btn_file_encrypt"), QStringLiteral("&Encrypt"), {90, 168, 78, 25});
     // Beside the two, where the row had room: no control moves.
     age_button =
-        NewButton(area, QStringLiteral("btn_file_to_age"), QStringLiteral("Convert to age..."), {180, 168, 120, 25});
+        NewButton(area, QStringLiteral("btn_file_to_age"), QStringLiteral("Convert to &age..."), {180, 168, 120, 25});
     age_button->setToolTip(QStringLiteral("Decrypt the locked file in memory into a new age file (modern, strong "
                                           "encryption) under a new password; nothing decrypted is written"));
 

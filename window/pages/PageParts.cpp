@@ -25,8 +25,10 @@ QWidget* NewPageArea(QWidget* page, const TPageHeader& header, const QString& pa
     auto* panel = new THeaderPanel(area, header.title, header.text, header.picture, header.pictureSize);
     panel->setGeometry(0, 0, kAreaWidth, THeaderPanel::kHeight);
 
-    NewLabel(area, QStringLiteral("Password:"), 0, 88);
+    QLabel* label = NewLabel(area, QStringLiteral("&Password:"), 0, 88);
     password = new TPasswordEdit(area);
+    label->setBuddy(password);
+    label->adjustSize();  // the mnemonic's marker takes no room now
     password->setObjectName(passwordName);
     password->setGeometry(64, 80, 121, 18);
     return area;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -59,9 +60,9 @@ TSafePage::~TSafePage()
 
 void TSafePage::BuildControls(QWidget* area)
 {
-    change_password_button_ = NewButton(area, "btn_change_safe_password", "Change", {202, 72, 78, 25});
-    new_safe_button_ = NewButton(area, "btn_new_safe", "New Safe", {0, 120, 75, 25});
-    open_button_ = NewButton(area, "btn_safe", "Open Safe", {80, 120, 75, 25});
+    change_password_button_ = NewButton(area, "btn_change_safe_password", "C&hange", {202, 72, 78, 25});
+    new_safe_button_ = NewButton(area, "btn_new_safe", "&New Safe", {0, 120, 75, 25});
+    open_button_ = NewButton(area, "btn_safe", "&Open Safe", {80, 120, 75, 25});
     file_name_label_ = new QLabel(area);
     file_name_label_->setObjectName("safe_file_name");
     file_name_label_->setTextFormat(Qt::PlainText);
@@ -81,7 +82,7 @@ void TSafePage::BuildControls(QWidget* area)
     lower->setFrameShape(QFrame::NoFrame);
     lower->setGeometry(0, kAreaHeight - kLowerPanelHeight, kAreaWidth, kLowerPanelHeight);
 
-    auto* contentsLabel = new QLabel("Safe Contents", lower);
+    auto* contentsLabel = new QLabel("Safe Con&tents", lower);
     contentsLabel->setObjectName("Label12");
     contentsLabel->adjustSize();
     contentsLabel->move(8, 16);
@@ -90,6 +91,7 @@ void TSafePage::BuildControls(QWidget* area)
     filter_ = new QLineEdit(lower);
     filter_->setObjectName("safe_filter");
     filter_->setPlaceholderText("Find (Ctrl+F)");
+    filter_->setAccessibleName("Find");
     filter_->setClearButtonEnabled(true);
     filter_->setGeometry(kFilterPlace);
     filter_->setEnabled(false);
@@ -107,11 +109,15 @@ void TSafePage::BuildControls(QWidget* area)
     items_->setLineWidth(1);
     items_->setSelectionMode(QAbstractItemView::SingleSelection);
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
+    contentsLabel->setBuddy(items_);
+    items_->setAccessibleName("Safe Contents");
+    contentsLabel->adjustSize();
 
     splitter_ = new TSplitter(contents_, items_);
     splitter_->setObjectName("Splitter3");
 
     value_ = new TMemo(contents_, false);
+    value_->setAccessibleName("Value");
     value_->setObjectName("safe_value");
     SetValueEditable(false);
     ArrangeContents(kKeysWidth);
@@ -127,12 +133,12 @@ void TSafePage::BuildControls(QWidget* area)
         QAction* action = item_menu_->addAction(caption);
         action->setObjectName(name);
         if (!key.isEmpty()) {
-            action->setShortcut(key);
+            action->setShortcuts({key});
             action->setShortcutContext(Qt::WidgetShortcut);
             items_->addAction(action);
         }
     };
-    addItem("Newsafeitem1", "New...", {});
+    addItem("Newsafeitem1", "New...", QKeySequence::New);
     addItem("Removesafeitem1", "Delete", QKeySequence::Delete);
     addItem("Renamesafeitem1", "Rename...", Qt::Key_F2);
     addItem("Copysafevalue1", "Copy value", QKeySequence::Copy);
@@ -140,6 +146,15 @@ void TSafePage::BuildControls(QWidget* area)
     addItem("safe_undo_delete", "Undo Delete", QKeySequence::Undo);
     undo_delete_ = item_menu_->findChild<QAction*>("safe_undo_delete");
     undo_delete_->setEnabled(false);
+    item_menu_->findChild<QAction*>("Newsafeitem1")->setShortcuts({QKeySequence::New, Qt::Key_Insert});
+    // Shift+F10 opens the menu as the Menu key does, at the selected item.
+    auto* menuKey = new QShortcut(Qt::SHIFT | Qt::Key_F10, items_);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QListWidgetItem* current = items_->currentItem();
+        const QRect place = current ? items_->visualItemRect(current) : QRect();
+        item_menu_->popup(items_->viewport()->mapToGlobal(place.isValid() ? place.bottomLeft() : QPoint(0, 0)));
+    });
 
     auto* find = new QShortcut(QKeySequence::Find, area);
     find->setObjectName("safe_find");

@@ -430,7 +430,7 @@ void TSafePage::AppendName(const std::string& name)
 void TSafePage::EnterOpenState(const QString& fileName)
 {
     pending_safe_.clear();
-    open_button_->setText("Close");
+    open_button_->setText("&Close");
     method_->setEnabled(false);
     ShowFileName("Safe file: ", fileName);
     filter_->setEnabled(true);
@@ -463,7 +463,7 @@ void TSafePage::DiscardSafe()
     deleted_.clear();
     undo_delete_->setEnabled(false);
     ForgetPassword();
-    open_button_->setText("Open");
+    open_button_->setText("&Open");
     method_->setEnabled(true);
     ShowFileName(QString(), QString());
     Deselect();

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "window/widgets/Announce.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
@@ -32,12 +33,18 @@ void TTextColumn::SetNote(const QString& text)
     note_->setToolTip(text);
     note_->setVisible(!text.isEmpty());
     PlaceNote();
+    if (!text.isEmpty()) {
+        // Told to a screen reader as it comes, as a box would be.
+        note_->setAccessibleDescription(text);
+        Announce(note_);
+    }
 }
 
 void TTextColumn::PlaceNote()
 {
     constexpr int kGap = 8;
-    const int from = caption_->x() + caption_->fontMetrics().horizontalAdvance(caption_->text()) + kGap;
+    const QString shown = QString(caption_->text()).remove(QLatin1Char('&'));  // the mnemonic's marker
+    const int from = caption_->x() + caption_->fontMetrics().horizontalAdvance(shown) + kGap;
     int to = strip_->width();
     if (button_ && buttonX_ > from)
         to = std::min(to, buttonX_);
@@ -50,6 +57,9 @@ void TTextColumn::SetMemo(TMemo* memo)
 {
     memo_ = memo;
     memo_->setParent(this);
+    caption_->setBuddy(memo_);
+    // A screen reader names a memo only so: its buddy is not asked.
+    memo_->setAccessibleName(QString(caption_->text()).remove(QLatin1Char('&')));
 }
 
 void TTextColumn::SetStripButton(QPushButton* button, int x)

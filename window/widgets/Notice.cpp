@@ -1,8 +1,8 @@
 #include "window/widgets/Notice.h"
 
-#include <QAccessible>
 #include <QMouseEvent>
 
+#include "window/widgets/Announce.h"
 #include "window/widgets/Colours.h"
 
 namespace sealwick {
@@ -28,8 +28,7 @@ void TNotice::Show(const QString& text, const QString& caption, TMsgIcon icon, c
     Lay();
     setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
-        QAccessibleEvent alert(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
+        Announce(this);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "window/widgets/PasswordEdit.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +18,7 @@
 
 #include "platform/Messages.h"
 #include "window/TextBytes.h"
+#include "window/widgets/Announce.h"
 
 namespace sealwick {
 
@@ -155,9 +155,8 @@ void TPasswordEdit::SayTooLong()
     const QString why = QString::fromLatin1(kPasswordTooLong);
     QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
     QApplication::beep();
-    QAccessibleEvent alert(this, QAccessible::Alert);
     setAccessibleDescription(why);
-    QAccessible::updateAccessibility(&alert);
+    Announce(this);
 }
 
 }  // namespace sealwick

@@ -7,6 +7,7 @@
 
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
+#include "window/widgets/Announce.h"
 
 namespace sealwick {
 
@@ -23,8 +24,13 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
     // Qt makes an exclusive group one tab stop (its chosen item) by itself.
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
-            if (note_)
+            if (note_) {
                 note_->setVisible(id == noteFor_);
+                if (id == noteFor_) {
+                    // A warning that comes is told to a screen reader.
+                    Announce(note_);
+                }
+            }
             emit selectionChanged(id);
         }
     });
@@ -43,6 +49,7 @@ void TRadioGroup::SetNote(const QString& name, const QString& text, int shownFor
     }
     note_->setObjectName(name);
     note_->setText(text);
+    note_->setAccessibleDescription(text);
     noteFor_ = shownFor;
     note_->setVisible(ItemIndex() == shownFor);
     Arrange();
@@ -121,7 +128,7 @@ TRadioGroup* NewMethodGroup(QWidget* parent, int columns)
     QStringList names;
     for (const TMethodEntry& entry : kMethodTable)
         names << QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-    auto* group = new TRadioGroup(parent, QStringLiteral("  Method  "), names, columns);
+    auto* group = new TRadioGroup(parent, QStringLiteral("  &Method  "), names, columns);
     // What each method protects against, in one line where it is chosen.
     for (const TMethodEntry& entry : kMethodTable)
         group->Item(index_of(entry.method))->setToolTip(MethodStrength(entry.method));

@@ -1,4 +1,5 @@
 #include "SafePageFixture.h"
+#include "../ShownText.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -156,7 +157,7 @@ QStringList SafePageTest::ListedNames() const
 
 bool SafePageTest::LooksOpen() const
 {
-    return Button("btn_safe")->text() == "Close" && !Method()->isEnabled();
+    return Shown(Button("btn_safe")->text()) == "Close" && !Method()->isEnabled();
 }
 
 std::string ReadFile(const QString& path)

@@ -1,4 +1,5 @@
 // Every control at its place and size, with its captions and settings.
+#include "../ShownText.h"
 #include "SafePageFixture.h"
 
 #include <QContextMenuEvent>
@@ -53,11 +54,11 @@ TEST_F(SafePageTest, SplitterDragsTheBorderBetweenListAndMemo)
 
 TEST_F(SafePageTest, ControlsCarryTheirCaptionsAndStartClosed)
 {
-    EXPECT_EQ(Button("btn_change_safe_password")->text(), "Change");
-    EXPECT_EQ(Button("btn_new_safe")->text(), "New Safe");
-    EXPECT_EQ(Button("btn_safe")->text(), "Open Safe");
-    EXPECT_EQ(Control<QLabel>("Label12")->text(), "Safe Contents");
-    EXPECT_EQ(Method()->title(), "  Method  ");
+    EXPECT_EQ(Shown(Button("btn_change_safe_password")->text()), "Change");
+    EXPECT_EQ(Shown(Button("btn_new_safe")->text()), "New Safe");
+    EXPECT_EQ(Shown(Button("btn_safe")->text()), "Open Safe");
+    EXPECT_EQ(Shown(Control<QLabel>("Label12")->text()), "Safe Contents");
+    EXPECT_EQ(Shown(Method()->title()), "  Method  ");
     EXPECT_TRUE(Method()->isEnabled());
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_TRUE(Value()->toPlainText().isEmpty());

@@ -1,5 +1,6 @@
 // A safe's life on the page: new, items, values, close, reopen, delete and a
 // change of password, checked in the written file's bytes.
+#include "../ShownText.h"
 #include "SafePageFixture.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ TEST_F(SafePageTest, NewSafeIsWrittenOnCloseAndReadsBackOnReopen)
     TypeValue("line 1\nline 2");
 
     Click("btn_safe");
-    EXPECT_EQ(Button("btn_safe")->text(), "Open");
+    EXPECT_EQ(Shown(Button("btn_safe")->text()), "Open");
     EXPECT_TRUE(Method()->isEnabled());
     EXPECT_EQ(Keys()->count(), 0);
     EXPECT_TRUE(Value()->toPlainText().isEmpty());
@@ -246,7 +247,7 @@ TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
     AddItem("a");
     Click("btn_new_safe");
     EXPECT_EQ(DialogSeam::FileRequests().size(), 1u);
-    EXPECT_EQ(Button("btn_safe")->text(), "Open");
+    EXPECT_EQ(Shown(Button("btn_safe")->text()), "Open");
     EXPECT_TRUE(Method()->isEnabled());
     EXPECT_EQ(Keys()->count(), 0);
     const std::string written = ReadFile(SafePath("first.sfe"));
@@ -314,7 +315,7 @@ TEST_F(SafePageTest, CancelledDialogsChangeNothing)
     DialogSeam::QueueFileName(std::nullopt);
     Click("btn_new_safe");
     EXPECT_EQ(DialogSeam::FileRequests().size(), 2u);
-    EXPECT_EQ(Button("btn_safe")->text(), "Open Safe");
+    EXPECT_EQ(Shown(Button("btn_safe")->text()), "Open Safe");
     EXPECT_TRUE(Method()->isEnabled());
 
     NewSafe(SafePath(), "pw");

@@ -1,6 +1,7 @@
 // Nothing the user keeps is lost or corrupted: repeated names, values the
 // memo cannot reproduce, undecryptable content, failed saves, and a window
 // closed with a safe open.
+#include "../ShownText.h"
 #include "SafePageFixture.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ TEST_F(SafePageTest, UndecryptableSafeIsNotOpened)
         TypePassword("pw");
         DialogSeam::QueueFileName(SafePath("s.sfe"));
         EXPECT_THROW(page->OpenOrCloseSafe(), Exception);
-        EXPECT_EQ(Button("btn_safe")->text(), "Open");
+        EXPECT_EQ(Shown(Button("btn_safe")->text()), "Open");
         EXPECT_TRUE(Method()->isEnabled());
         EXPECT_EQ(Keys()->count(), 0) << "never a partly listed safe";
         EXPECT_TRUE(Messages().empty());
