@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include <cstdint>
 
@@ -29,9 +32,16 @@ void UnmapPages(void* pages, std::size_t bytes)
     ::munmap(pages, bytes);
 }
 
+// On Linux the system call itself: the sanitizers' runtimes replace mlock
+// by one that locks nothing and still reports success, so a sanitized build
+// would test pages that only claim to be locked.
 bool LockPages(void* pages, std::size_t bytes)
 {
+#if defined(__linux__)
+    return ::syscall(SYS_mlock, pages, bytes) == 0;
+#else
     return ::mlock(pages, bytes) == 0;
+#endif
 }
 
 void ExcludeFromDumps(void* pages, std::size_t bytes)
