@@ -11,6 +11,7 @@
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
+using namespace std::string_literals;
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(UserSettingsTest, EveryValueComesBackFromTheFile)
         "\"",
         "a \\ backslash \\x41 and \\\" escapes",
         "key=value ; [section]",
-        std::string("line\r\nbreaks\tand \x01\x7f\0 controls", 33),
+        "line\r\nbreaks\tand \x01\x7f\0 controls"s,
         "\xc3\xa9t\xc3\xa9 UTF-8",
     };
     {
