@@ -222,6 +222,11 @@ TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
 {
     TTempDir dir;
     const std::string recipient = "age1d0fuefmph9stu6x2j9adh0y45mcln2v2zkkspyh7cp908pnec9dshsg95l";
+    // The reference: what the program takes for nothing at all (a few MiB;
+    // some 72 MiB under AddressSanitizer, its shadow and heap, whatever the
+    // file's size).
+    ASSERT_EQ(Cli({"--version"}).status, 0);
+    const std::optional<long> idle = ChildrenPeakKiB();
     // Written piece by piece: a child started now begins with this
     // process's own peak.
     {
@@ -236,7 +241,7 @@ TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
     const TCliResult piped = Cli({"-q", "convert", "--to-age", "-r", recipient, "-o", "-", dir / "big.locked"});
     EXPECT_EQ(piped.status, 0);
     if (const std::optional<long> peak = ChildrenPeakKiB()) {
-        EXPECT_LT(*peak, 64 * 1024) << "KiB at most in any run: far less than the 160 MiB file";
+        EXPECT_LT(*peak - *idle, 64 * 1024) << "KiB more than --version in any run: far less than the 160 MiB file";
     }
     EXPECT_EQ(piped.out.size(), ReadFile(dir / "big.age").size());
 }
