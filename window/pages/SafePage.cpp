@@ -47,6 +47,7 @@ TSafePage::TSafePage(QWidget* area, QLineEdit* safePassword) : QObject(area), pa
     BuildControls(area);
     WireControls();
     WireBackgroundSave();
+    WireIdleClose();
 }
 
 TSafePage::~TSafePage()

@@ -72,6 +72,14 @@ public:
     // safe's file, which it then merges in and shows. For tests; the
     // default is 2 s.
     static void SetWatchInterval(std::chrono::milliseconds interval);
+    // The open safe closes by itself, saved first, after this long without
+    // input in the program (5 minutes; "close safe after minutes" in the
+    // user's settings, 0 for never), and the password box is emptied. A
+    // safe that cannot be saved stays open, and the notice says why. For
+    // tests: a limit instead of the settings' (none: the settings again).
+    static void SetIdleLimit(std::optional<std::chrono::milliseconds> limit);
+    // The screen was locked: the open safe closes as after the idle time.
+    void ScreenLocked();
 
     // "Open Safe" / "Close": opens a safe file, or saves and closes the open one.
     void OpenOrCloseSafe();
@@ -198,6 +206,11 @@ private:
     // Beside the file's name: whether what the page shows is on disk.
     void ShowSaveState(TSaveState state, const QString& error = QString());
     void StartWatching();
+    // Closing when the user is away (SafePageIdle.cpp).
+    void WireIdleClose();
+    void StartIdleWatch();
+    void CloseIfIdle();
+    void CloseUnattended(const QString& why);
     // Merges in and shows what another program changed in the file since
     // the page last read or wrote it.
     void TakeOutsideChanges();
@@ -233,6 +246,9 @@ private:
     // Set while the list is shown again after a merge: no change of the user's.
     bool showing_merge_ = false;
     QTimer* watch_timer_ = nullptr;
+    QTimer* idle_timer_ = nullptr;
+    std::optional<std::chrono::milliseconds> idle_limit_;
+    std::chrono::steady_clock::time_point last_input_;
     // The file's size and time when the page last looked.
     using TFileStamp = std::pair<qint64, QDateTime>;
     std::optional<TFileStamp> watched_stamp_;

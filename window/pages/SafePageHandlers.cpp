@@ -438,6 +438,7 @@ void TSafePage::EnterOpenState(const QString& fileName)
     notice_->Clear();
     ShowSaveState(TSaveState::Saved);
     StartWatching();
+    StartIdleWatch();
     RememberSafe(fileName);
 }
 
@@ -459,6 +460,7 @@ void TSafePage::DiscardSafe()
     background_error_shown_ = false;
     save_timer_->stop();
     watch_timer_->stop();
+    idle_timer_->stop();
     ShowSaveState(TSaveState::Closed);
     deleted_.clear();
     undo_delete_->setEnabled(false);

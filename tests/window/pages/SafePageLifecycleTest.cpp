@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include "engine/Operations.h"
+#include "platform/FileFaults.h"
 #include "platform/Messages.h"
 
 using namespace sealwick;
@@ -450,4 +451,65 @@ TEST_F(SafePageTest, TheOpenSafesFileNameIsShown)
     EXPECT_TRUE(label->text().isEmpty());
     OpenSafe(longName, "pw");
     EXPECT_EQ(label->toolTip(), QDir::toNativeSeparators(longName));
+}
+
+namespace {
+
+class UnattendedSafe : public SafePageTest {
+protected:
+    void TearDown() override
+    {
+        SafePageTest::TearDown();
+        TSafePage::SetIdleLimit(std::nullopt);
+    }
+    QString Notice() const { return Control<QLabel>("safe_notice")->toolTip(); }
+};
+
+}  // namespace
+
+// Away from the keyboard, the open safe closes by itself, saved, and the
+// password box is emptied; input keeps it open.
+TEST_F(UnattendedSafe, ClosesSavedAfterTheIdleTime)
+{
+    using namespace std::chrono_literals;
+    TSafePage::SetIdleLimit(300ms);
+    top.reset();
+    Build();  // the page takes its limit when it is made
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+    NewSafe(SafePath(), "pw");
+    AddItem("mail");
+    for (int i = 0; i < 10; ++i) {  // 500 ms of typing
+        TypeValue("x");
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(LooksOpen()) << "input keeps it open";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !LooksOpen(); }, 3000));
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Notice().startsWith("The safe was closed after")) << Notice().toStdString();
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"mail", "xxxxxxxxxx"}}));
+}
+
+// The screen lock closes it at once; a safe that cannot be saved stays
+// open with what was typed, and the notice says why.
+TEST_F(UnattendedSafe, ClosesWhenTheScreenLocksUnlessItCannotBeSaved)
+{
+    NewSafe(SafePath(), "pw");
+    AddItem("mail");
+    SetFileFaultHook([](TFileOp op, std::size_t, std::size_t*) { return op == TFileOp::Rename ? EIO : 0; });
+    page->ScreenLocked();
+    SetFileFaultHook({});
+    EXPECT_TRUE(LooksOpen());
+    EXPECT_EQ(password->text(), "pw");
+    EXPECT_TRUE(Notice().startsWith("The safe could not be saved, so it stays open")) << Notice().toStdString();
+    EXPECT_TRUE(Messages().empty());
+
+    page->ScreenLocked();
+    EXPECT_FALSE(LooksOpen());
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(Notice(), "The safe was closed when the screen was locked.");
+    const std::string written = ReadFile(SafePath());
+    EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"mail", ""}}));
 }
