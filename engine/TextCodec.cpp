@@ -38,10 +38,10 @@ std::optional<std::uint8_t> charToCp1252(char32_t c)
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s)
+// Hands each character to `onChar`; false at the first fault.
+template <class OnChar>
+bool forEachUtf8Char(std::string_view s, OnChar onChar)
 {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b0 = static_cast<std::uint8_t>(s[i]);
@@ -49,7 +49,7 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s)
         char32_t c;
         char32_t minimum;
         if (b0 < 0x80) {
-            out.push_back(b0);
+            onChar(b0);
             ++i;
             continue;
         } else if ((b0 & 0xE0) == 0xC0) {
@@ -59,20 +59,31 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s)
         } else if ((b0 & 0xF8) == 0xF0) {
             length = 4, c = b0 & 0x07, minimum = 0x10000;
         } else {
-            return std::nullopt;
+            return false;
         }
         if (s.size() - i < length)
-            return std::nullopt;
+            return false;
         for (std::size_t k = 1; k < length; ++k) {
             const auto b = static_cast<std::uint8_t>(s[i + k]);
             if ((b & 0xC0) != 0x80)
-                return std::nullopt;
+                return false;
             c = (c << 6) | (b & 0x3F);
         }
         if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out.push_back(c);
+            return false;
+        onChar(c);
         i += length;
+    }
+    return true;
+}
+
+std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s)
+{
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    if (!forEachUtf8Char(s, [&](char32_t c) { out.push_back(c); })) {
+        secure_wipe(out.data(), out.size() * sizeof(char32_t));
+        return std::nullopt;
     }
     return out;
 }
@@ -111,7 +122,8 @@ struct WipeChars {
 
 bool is_valid_utf8(std::string_view bytes)
 {
-    return decodeUtf8(bytes).has_value();
+    // Nothing decoded is kept: a whole document costs no memory to check.
+    return forEachUtf8Char(bytes, [](char32_t) {});
 }
 
 std::string text_to_bytes(std::string_view utf8Text)
