@@ -74,7 +74,7 @@ int RunOnFiles(const TCliOptions& options, const TConvertArguments& arguments)
                 status = kExitFailure;
         });
         if (RunReportingErrors([&] {
-                convert_files_to_age(password.Str(), arguments.files, method, target, hooks);
+                convert_files_to_age(password.View(), arguments.files, method, target, hooks);
                 return kExitSuccess;
             }) != kExitSuccess)
             status = kExitFailure;
@@ -113,7 +113,7 @@ int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
     const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, fromStandardInput);
     const TAgeTarget target = Target(options, arguments, fromStandardInput);
-    const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.Str());
+    const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.View());
 
     const int status = RunReportingErrors([&] {
         std::unique_ptr<TStream> in;

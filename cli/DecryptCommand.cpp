@@ -8,22 +8,22 @@ namespace sealwick {
 namespace {
 
 // The one line end that a text file or an echo adds to the encrypted text.
-void DropLineEnd(std::string& text)
+std::string_view WithoutLineEnd(std::string_view text)
 {
     if (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
+        text.remove_suffix(2);
     else if (text.ends_with('\n'))
-        text.pop_back();
+        text.remove_suffix(1);
+    return text;
 }
 
 int Decrypt(const TCliOptions& options)
 {
     const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, true);
-    TSecret text = ReadStandardInput();
-    DropLineEnd(text.Str());
+    const TSecret text = ReadStandardInput();
     // Decrypted whole before anything is written: a failure writes nothing.
-    const TSecret plain(decrypt_text(password.Str(), text.Str(), method));
+    const TSecret plain(decrypt_text(password.View(), WithoutLineEnd(text.View()), method));
     WriteStandardOutput(plain.View());
     return kExitSuccess;
 }

@@ -13,7 +13,7 @@ int Encrypt(const TCliOptions& options)
     const TSecret password = CommandPassword(options, true, true);
     WarnIfPasswordUnused(method);
     const TSecret text = ReadStandardInput();
-    const std::string encrypted = encrypt_text(password.Str(), text.Str(), method);
+    const std::string encrypted = encrypt_text(password.View(), text.View(), method);
     WriteStandardOutput(encrypted + "\n");
     return kExitSuccess;
 }

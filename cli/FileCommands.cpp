@@ -22,7 +22,7 @@ namespace sealwick {
 
 namespace {
 
-using TFilesOperation = void (*)(const std::string& password, const std::vector<std::string>& fileNames,
+using TFilesOperation = void (*)(std::string_view password, const std::vector<std::string>& fileNames,
                                  std::optional<TMethod> method, const TFileBatchHooks& hooks);
 
 struct TFileCommand {
@@ -60,7 +60,7 @@ int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const st
                 status = kExitFailure;
         });
         if (RunReportingErrors([&] {
-                command.operation(password.Str(), files, method, hooks);
+                command.operation(password.View(), files, method, hooks);
                 return kExitSuccess;
             }) != kExitSuccess)
             status = kExitFailure;
@@ -134,7 +134,7 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
     const TSecret password = CommandPassword(options, command.encrypts, fromStandardInput);
     if (command.encrypts)
         WarnIfPasswordUnused(method);
-    const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.Str());
+    const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.View());
 
     const int status = RunReportingErrors([&] {
         std::unique_ptr<TStream> in;

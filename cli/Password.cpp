@@ -55,7 +55,7 @@ TSecret FirstLineOf(const std::string& fileName, std::size_t limit = kMaxPasswor
     if (line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
     const std::size_t end = line.find_first_of("\r\n");
-    if (end == std::string_view::npos && head.Str().size() > limit)
+    if (end == std::string_view::npos && head.View().size() > limit)
         throw Exception(tooLong);
     TSecret password;
     password.Append(line.substr(0, end));
@@ -93,7 +93,7 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
     TSecret bytes = PasswordBytes(typed);
     if (confirm) {
         const TSecret again = AskTerminal(source, "Repeat the password: ");
-        if (again.Str() != typed.Str())
+        if (again.View() != typed.View())
             throw Exception("The passwords do not match");
     }
     return bytes;
@@ -116,7 +116,7 @@ TSecret ObtainNewPassphrase(const TPasswordSource& source, const char* prompt)
     } else {
         passphrase = AskTerminal(source, prompt);
         const TSecret again = AskTerminal(source, "Repeat the password: ");
-        if (again.Str() != passphrase.Str())
+        if (again.View() != passphrase.View())
             throw Exception("The passwords do not match");
     }
     if (!is_valid_utf8(passphrase.View()))

@@ -54,7 +54,7 @@ bool ConfirmedOnTerminal(const std::string& phrase)
                                  "\nIf that reads as plain words, the password is right. Open the safe and keep "
                                  "the phrase to check passwords by? [y/N] ";
     const std::optional<TSecret> answer = ReadTerminalLine(question.c_str());
-    return answer && (answer->Str() == "y" || answer->Str() == "Y" || answer->Str() == "yes");
+    return answer && (answer->View() == "y" || answer->View() == "Y" || answer->View() == "yes");
 }
 
 // Opens a safe through `open` (given the confirmed check texts of the
@@ -99,7 +99,7 @@ TSafeFile OpenSafe(const std::string& path, const TCliOptions& options, TSafeFil
     const TSecret password = CommandPassword(options, false);
     std::optional<TSafeFile> safe;
     OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
-        return TSafeFile::Open(path, method, password.Str(), safe, check, found, names);
+        return TSafeFile::Open(path, method, password.View(), safe, check, found, names);
     });
     return std::move(*safe);
 }
@@ -112,7 +112,7 @@ TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TM
         throw EFOpenError(path, ENOENT);
     const std::string bytes = lock_.Read();
     OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
-        return TSafeFile::OpenBytes(path, bytes, method, password.Str(), safe_, check, found, names);
+        return TSafeFile::OpenBytes(path, bytes, method, password.View(), safe_, check, found, names);
     });
 }
 

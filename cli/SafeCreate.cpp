@@ -17,7 +17,7 @@ int Create(const TCliOptions& options, const TSafeArguments& arguments)
         throw refuse();
     const TSecret password = CommandPassword(options, true);
     WarnIfPasswordUnused(method);
-    const TSafeFile safe = TSafeFile::Create(arguments.path, method, password.Str());
+    const TSafeFile safe = TSafeFile::Create(arguments.path, method, password.View());
     if (arguments.force) {
         // Replaced under the lock, so that a change in progress is not
         // saved over the new safe.

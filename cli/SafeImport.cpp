@@ -82,10 +82,10 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
     std::vector<TItem> items;
     std::set<std::string> seen;
     for (TKeePassEntry& entry : contents.entries) {
-        TItem item{entry.title.Str(), SafeTextBytes(entry.title.View(), "title"),
+        TItem item{std::string(entry.title.View()), SafeTextBytes(entry.title.View(), "title"),
                    TSecret(SafeTextBytes(entry.value.View(), "value"))};
         if (!seen.insert(item.name).second)
-            throw Exception(import.file + " holds two entries titled \"" + entry.title.Str() +
+            throw Exception(import.file + " holds two entries titled \"" + std::string(entry.title.View()) +
                             "\"; a safe's names are unique");
         items.push_back(std::move(item));
     }
@@ -99,7 +99,7 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
                         throw Exception("The safe already holds an item named \"" + item.title +
                                         "\" (--replace replaces it)");
             for (const TItem& item : items)
-                safe.Store(item.name, item.value.Str());
+                safe.Store(item.name, item.value.View());
         },
         TSafeFile::NameDecryption::WhenListed);
     for (const std::string& title : contents.notesLeftOut)

@@ -13,7 +13,7 @@ int Passwd(const TCliOptions& options, const TSafeArguments& arguments)
     const TSecret newPassword = CommandNewPassword(options);
     WarnIfPasswordUnused(method);
     ChangeLockedSafe(arguments.path, options, method, password,
-                     [&](TSafeFile& safe) { safe.ChangePassword(newPassword.Str()); });
+                     [&](TSafeFile& safe) { safe.ChangePassword(newPassword.View()); });
     return kExitSuccess;
 }
 

@@ -33,7 +33,7 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
     const TSecret input = ReadValue(arguments.name);
     const TSecret value(SafeTextBytes(input.View(), "value"));
     ChangeLockedSafe(
-        arguments.path, options, method, password, [&](TSafeFile& safe) { safe.Store(name, value.Str()); },
+        arguments.path, options, method, password, [&](TSafeFile& safe) { safe.Store(name, value.View()); },
         TSafeFile::NameDecryption::WhenListed);
     return kExitSuccess;
 }

@@ -48,9 +48,9 @@ std::string Stanza(std::string_view arguments, std::string_view body)
 std::string WrappedFileKey(const TSecret& fileKey, const TSecret& wrappingKey)
 {
     TSecret body = TSecret::OfSize(kFileKeyBytes + kPoly1305TagBytes);
-    std::copy(fileKey.Str().begin(), fileKey.Str().end(), body.Str().begin());
+    std::copy(fileKey.Data(), fileKey.Data() + fileKey.Size(), body.Data());
     ChaCha20Poly1305Seal(body.Data(), kFileKeyBytes, kZeroNonce, wrappingKey.View());
-    return body.Str();  // the sealed key hides the file key
+    return std::string(body.View());  // the sealed key hides the file key
 }
 
 std::string ScryptStanza(const TSecret& fileKey, const TSecret& passphrase, int workFactor)
@@ -65,7 +65,7 @@ std::string X25519Stanza(const TSecret& fileKey, const std::string& recipient)
     const TSecret ephemeral(RandomBytes(kX25519Bytes));
     const TSecret share = X25519Public(ephemeral.View());
     const TSecret shared = X25519Shared(ephemeral.View(), recipient);
-    const TSecret key = HkdfSha256(shared.View(), share.Str() + recipient, kX25519Label, 32);
+    const TSecret key = HkdfSha256(shared.View(), std::string(share.View()) + recipient, kX25519Label, 32);
     return Stanza("X25519 " + Base64Unpadded(share.View()), WrappedFileKey(fileKey, key));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ciphers/Ciphers.h"
 #include "ciphers/Methods.h"
@@ -13,6 +14,7 @@
 #include "engine/EncryptedText.h"
 #include "engine/TextCipher.h"
 #include "platform/AtomicFile.h"
+#include "platform/SecureMemory.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 
@@ -21,6 +23,10 @@ namespace sealwick {
 class TSWBase {
 public:
     virtual ~TSWBase() = default;
+    // A component holds a key: made with new, it lives in secret memory,
+    // locked and out of dumps.
+    static void* operator new(std::size_t bytes) { return secure_allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { secure_free(block, bytes); }
 };
 
 class TSWBaseComponent : public TSWBase {
@@ -33,10 +39,10 @@ class TSwCipher : public TSWBaseComponent {
 public:
     virtual void DecryptFile(const std::string& inName, const std::string& outName) = 0;
     virtual void DecryptStream(TStream& in, TStream& out) = 0;
-    virtual std::string DecryptString(const std::string& text) = 0;
+    virtual std::string DecryptString(std::string_view text) = 0;
     virtual void EncryptFile(const std::string& inName, const std::string& outName) = 0;
     virtual void EncryptStream(TStream& in, TStream& out) = 0;
-    virtual std::string EncryptString(const std::string& text) = 0;
+    virtual std::string EncryptString(std::string_view text) = 0;
     virtual std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const = 0;
     // The texts of EncryptString and DecryptString with the key schedules
     // made once, for many texts; it outlives the component.
@@ -76,13 +82,13 @@ public:
         CodeFile(inName, outName, TDirection::Decrypt)->Commit();
     }
     void DecryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Decrypt); }
-    std::string DecryptString(const std::string& text) override { return CodeString(text, TDirection::Decrypt); }
+    std::string DecryptString(std::string_view text) override { return CodeString(text, TDirection::Decrypt); }
     void EncryptFile(const std::string& inName, const std::string& outName) override
     {
         CodeFile(inName, outName, TDirection::Encrypt)->Commit();
     }
     void EncryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Encrypt); }
-    std::string EncryptString(const std::string& text) override { return CodeString(text, TDirection::Encrypt); }
+    std::string EncryptString(std::string_view text) override { return CodeString(text, TDirection::Encrypt); }
     // The output of `inSize` bytes takes one more whole block than fit in them.
     std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override
     {
@@ -116,7 +122,7 @@ private:
         RequireECB();
         method_stream<M>(in, out, procedureKey(), direction);
     }
-    std::string CodeString(const std::string& text, TDirection direction) const
+    std::string CodeString(std::string_view text, TDirection direction) const
     {
         RequireECB();
         return method_text<M>(text, procedureKey(), direction);

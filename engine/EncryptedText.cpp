@@ -3,7 +3,7 @@
 
 namespace sealwick {
 
-std::string run_text(const std::string& text, TDirection direction,
+std::string run_text(std::string_view text, TDirection direction,
                      const std::function<void(TStream&, TStream&)>& streamProc)
 {
     TMemoryStream input(text);
@@ -26,22 +26,22 @@ std::string run_text(const std::string& text, TDirection direction,
     return output.ToString();
 }
 
-std::string BFEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt)
+std::string BFEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt)
 {
     return method_text<TMethod::Blowfish>(text, key, direction_of(encrypt));
 }
 
-std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool encrypt)
+std::string DESEncryptStringEx(std::string_view text, const TKey64& key, bool encrypt)
 {
     return method_text<TMethod::DES>(text, key, direction_of(encrypt));
 }
 
-std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt)
+std::string TripleDESEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt)
 {
     return method_text<TMethod::TripleDES>(text, key, direction_of(encrypt));
 }
 
-std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt)
+std::string RDLEncryptStringEx(std::string_view text, const void* key, std::int32_t keyLength, bool encrypt)
 {
     return method_text<TMethod::Rijndael>(text, TRDLKey{key, keyLength}, direction_of(encrypt));
 }

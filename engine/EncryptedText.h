@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ciphers/Ciphers.h"
 #include "ciphers/Methods.h"
@@ -26,21 +27,21 @@ void SwDecodeBase64(TStream& in, TStream& out);
 // encrypted text, or decrypts encrypted text back. Decrypting raises
 // "Invalid Base64 Character" or ECipherException "Invalid file format".
 template <TMethod M>
-std::string method_text(const std::string& text, const typename TMethodTraits<M>::Key& key, TDirection direction);
+std::string method_text(std::string_view text, const typename TMethodTraits<M>::Key& key, TDirection direction);
 
 // The system's names of it for each method; `encrypt` true encrypts.
-std::string BFEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt);
-std::string DESEncryptStringEx(const std::string& text, const TKey64& key, bool encrypt);
-std::string TripleDESEncryptStringEx(const std::string& text, const TKey128& key, bool encrypt);
-std::string RDLEncryptStringEx(const std::string& text, const void* key, std::int32_t keyLength, bool encrypt);
+std::string BFEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt);
+std::string DESEncryptStringEx(std::string_view text, const TKey64& key, bool encrypt);
+std::string TripleDESEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt);
+std::string RDLEncryptStringEx(std::string_view text, const void* key, std::int32_t keyLength, bool encrypt);
 
 // The text through `streamProc(in, out)`, a method's block stream in that
 // direction: the one body of every method's text procedure.
-std::string run_text(const std::string& text, TDirection direction,
+std::string run_text(std::string_view text, TDirection direction,
                      const std::function<void(TStream&, TStream&)>& streamProc);
 
 template <TMethod M>
-std::string method_text(const std::string& text, const typename TMethodTraits<M>::Key& key, TDirection direction)
+std::string method_text(std::string_view text, const typename TMethodTraits<M>::Key& key, TDirection direction)
 {
     return run_text(text, direction, [&](TStream& in, TStream& out) { method_stream<M>(in, out, key, direction); });
 }

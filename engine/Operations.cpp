@@ -13,14 +13,14 @@ namespace {
 // The password's bytes, then its terminating zero and zero fill; a password
 // as long as the key or longer gives only its first bytes.
 template <class Key>
-void fillKey(Key& key, const std::string& password)
+void fillKey(Key& key, std::string_view password)
 {
     key.fill(0);
     std::copy_n(password.begin(), std::min(password.size(), key.size()), key.begin());
 }
 
 template <class Component>
-std::unique_ptr<TSwCipher> keyed(const std::string& password)
+std::unique_ptr<TSwCipher> keyed(std::string_view password)
 {
     auto component = std::make_unique<Component>();
     typename Component::Key key;
@@ -33,7 +33,7 @@ std::unique_ptr<TSwCipher> keyed(const std::string& password)
 // Method 3 never takes its key from the password: the setting gives it, or
 // else the component keeps key length 0 (16 zero bytes), as every existing
 // Rijndael file expects.
-std::unique_ptr<TSwCipher> keyedRijndael(const std::string& password)
+std::unique_ptr<TSwCipher> keyedRijndael(std::string_view password)
 {
     auto component = std::make_unique<TSwRijndael>();
     TKey256 key;
@@ -52,7 +52,7 @@ std::unique_ptr<TSwCipher> keyedRijndael(const std::string& password)
 
 }  // namespace
 
-std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, const std::string& password)
+std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, std::string_view password)
 {
     if (password.empty() || !method)
         return nullptr;
@@ -69,19 +69,19 @@ std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, const st
     return nullptr;
 }
 
-std::string encrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method)
+std::string encrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method)
 {
     const auto cipher = create_cipher(method, password);
-    return cipher ? cipher->EncryptString(text) : text;
+    return cipher ? cipher->EncryptString(text) : std::string(text);
 }
 
-std::string decrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method)
+std::string decrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method)
 {
     const auto cipher = create_cipher(method, password);
-    return cipher ? cipher->DecryptString(text) : text;
+    return cipher ? cipher->DecryptString(text) : std::string(text);
 }
 
-std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, const std::string& password)
+std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, std::string_view password)
 {
     const auto cipher = create_cipher(method, password);
     return cipher ? cipher->TextCipher() : nullptr;
@@ -92,7 +92,7 @@ namespace {
 constexpr const char* kLockedSuffix = ".locked";
 constexpr const char* kUnlockedSuffix = ".unlocked";
 
-void runFiles(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+void runFiles(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
               const TFileBatchHooks& hooks, TDirection direction)
 {
     const auto cipher = create_cipher(method, password);
@@ -107,31 +107,31 @@ void runFiles(const std::string& password, const std::vector<std::string>& fileN
 
 }  // namespace
 
-void lock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method)
+void lock_file(std::string_view password, const std::string& fileName, std::optional<TMethod> method)
 {
     if (const auto cipher = create_cipher(method, password))
         cipher->EncryptFile(fileName, fileName + kLockedSuffix);
 }
 
-void unlock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method)
+void unlock_file(std::string_view password, const std::string& fileName, std::optional<TMethod> method)
 {
     if (const auto cipher = create_cipher(method, password))
         cipher->DecryptFile(fileName, fileName + kUnlockedSuffix);
 }
 
-void lock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+void lock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                 const TFileBatchHooks& hooks)
 {
     runFiles(password, fileNames, method, hooks, TDirection::Encrypt);
 }
 
-void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+void unlock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                   const TFileBatchHooks& hooks)
 {
     runFiles(password, fileNames, method, hooks, TDirection::Decrypt);
 }
 
-void convert_files_to_age(const std::string& password, const std::vector<std::string>& fileNames,
+void convert_files_to_age(std::string_view password, const std::vector<std::string>& fileNames,
                           std::optional<TMethod> method, const TAgeTarget& target, const TFileBatchHooks& hooks)
 {
     const auto cipher = create_cipher(method, password);
@@ -149,7 +149,7 @@ void convert_files_to_age(const std::string& password, const std::vector<std::st
         fileNames, outNames, hooks);
 }
 
-void convert_stream_to_age(const std::string& password, std::optional<TMethod> method, const TAgeTarget& target,
+void convert_stream_to_age(std::string_view password, std::optional<TMethod> method, const TAgeTarget& target,
                            TStream& in, TStream& out)
 {
     if (const auto cipher = create_cipher(method, password))

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Age.h"
@@ -20,39 +21,39 @@ namespace sealwick {
 // A keyed component for the method, or none for an empty password or no
 // method. The key bytes are the password's bytes, its terminating zero,
 // then zeros.
-std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, const std::string& password);
+std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, std::string_view password);
 
 // The text encrypted (decrypted); the text unchanged when no component is made.
-std::string encrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method);
-std::string decrypt_text(const std::string& password, const std::string& text, std::optional<TMethod> method);
+std::string encrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method);
+std::string decrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method);
 
 // encrypt_text and decrypt_text for many texts under one password: the key
 // schedules are made once. None for an empty password or no method.
-std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, const std::string& password);
+std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, std::string_view password);
 
 // Writes fileName + ".locked" (".unlocked"); nothing happens when no
 // component is made. The input is only read.
-void lock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method);
-void unlock_file(const std::string& password, const std::string& fileName, std::optional<TMethod> method);
+void lock_file(std::string_view password, const std::string& fileName, std::optional<TMethod> method);
+void unlock_file(std::string_view password, const std::string& fileName, std::optional<TMethod> method);
 
 // lock_file (unlock_file) of every name, with one component for all and
 // their outputs put in place together (run_file_batch): each file is
 // reported to `hooks` as it would have ended alone. Nothing happens when no
 // component is made.
-void lock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+void lock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                 const TFileBatchHooks& hooks);
-void unlock_files(const std::string& password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+void unlock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                   const TFileBatchHooks& hooks);
 
 // Every locked file into a new age file to `target` (age_name_of its name),
 // decrypted with the method and password in memory only, several at once
 // and put in place together as unlock_files does, reported to `hooks` the
 // same way. Nothing happens when no component is made.
-void convert_files_to_age(const std::string& password, const std::vector<std::string>& fileNames,
+void convert_files_to_age(std::string_view password, const std::vector<std::string>& fileNames,
                           std::optional<TMethod> method, const TAgeTarget& target, const TFileBatchHooks& hooks);
 
 // The locked bytes of `in` (to its end) into an age file on `out`.
-void convert_stream_to_age(const std::string& password, std::optional<TMethod> method, const TAgeTarget& target,
+void convert_stream_to_age(std::string_view password, std::optional<TMethod> method, const TAgeTarget& target,
                            TStream& in, TStream& out);
 
 }  // namespace sealwick

@@ -29,17 +29,17 @@ public:
     TKeyedTexts(const TKeyedTexts&) = delete;
     TKeyedTexts& operator=(const TKeyedTexts&) = delete;
 
-    std::string Encrypt(const std::string& text) const override
+    std::string Encrypt(std::string_view text) const override
     {
         return Run(text, TDirection::Encrypt, schedules_->encrypt);
     }
-    std::string Decrypt(const std::string& text) const override
+    std::string Decrypt(std::string_view text) const override
     {
         return Run(text, TDirection::Decrypt, schedules_->decrypt);
     }
 
 private:
-    static std::string Run(const std::string& text, TDirection direction, const typename Traits::Context& context)
+    static std::string Run(std::string_view text, TDirection direction, const typename Traits::Context& context)
     {
         return run_text(text, direction, [&](TStream& in, TStream& out) {
             run_block_stream(in, out, Traits::kBlockSize, direction, Traits::NearMemorySpeed(),

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ciphers/Methods.h"
 
@@ -17,8 +18,8 @@ public:
     // The same texts as the method's text procedure (method_text) with the
     // key it was made with, and the same errors. Safe to call from several
     // threads at once.
-    virtual std::string Encrypt(const std::string& text) const = 0;
-    virtual std::string Decrypt(const std::string& text) const = 0;
+    virtual std::string Encrypt(std::string_view text) const = 0;
+    virtual std::string Decrypt(std::string_view text) const = 0;
 };
 
 // Both schedules of method M under `key`, held in secure memory

@@ -34,7 +34,7 @@ TSecret ReadFileHead(const std::string& fileName, std::size_t limit, std::string
     if (fd < 0)
         throw EFOpenError(fileName, errno);
     TSecret head;
-    head.Str().reserve(limit + 1);
+    head.Reserve(limit + 1);
     std::array<char, 256> chunk;
     WipeOnExit wipeChunk(chunk);
     while (head.Size() <= limit && head.View().find_first_of(stopAt) == std::string_view::npos) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/System.h"
@@ -20,6 +21,7 @@ constexpr std::size_t kLargestPooledBlock = 128 << 10;
 constexpr std::size_t kLargestSmallBlock = 16 << 10;
 // A pool of small blocks takes pages in runs of this size at least.
 constexpr std::size_t kRunBytes = 16 << 10;
+constexpr std::size_t kLargestSpare = 8 << 20;
 constexpr std::size_t kClasses = 13;  // 32 B ... 128 KiB
 static_assert((kSmallestBlock << (kClasses - 1)) == kLargestPooledBlock);
 
@@ -80,6 +82,8 @@ public:
         TSecureMemoryUse use;
         for (const TRun& run : runs_)
             (run.locked ? use.lockedBytes : use.unlockedBytes) += run.bytes;
+        if (spare_.base != nullptr)
+            (spare_.locked ? use.lockedBytes : use.unlockedBytes) += spare_.bytes;
         use.lockLimit = sys::LockLimit();
         return use;
     }
@@ -137,36 +141,54 @@ private:
 
     void* allocateLarge(std::size_t bytes)
     {
+        const std::size_t pages = roundToPages(bytes);
         const std::lock_guard<std::mutex> hold(mutex_);
         runs_.reserve(runs_.size() + 1);
-        const TRun run = takeRun(roundToPages(bytes), false);
+        if (spare_.base != nullptr && spare_.bytes >= pages && spare_.bytes / 2 <= pages) {
+            runs_.push_back(std::exchange(spare_, TRun{}));
+            return runs_.back().base;
+        }
+        const TRun run = takeRun(pages, false);
         runs_.push_back(run);
         return run.base;
     }
 
+    // Gives the run's pages back to the system, which also unlocks them.
+    // Called with the mutex held.
+    void giveBack(const TRun& run) noexcept
+    {
+        if (run.locked) {
+            lockedBytes_ -= run.bytes;
+            lockedLarge_ -= run.bytes;
+        }
+        sys::UnmapPages(run.base, run.bytes);
+    }
+
+    // The last large run freed (of up to kLargestSpare) is kept for the
+    // next one of about its size: a stream's chunk, made again for every
+    // text or file, then costs no mapping, no page faults and no lock.
     void freeLarge(void* block) noexcept
     {
-        TRun run{};
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            const auto found = std::find_if(runs_.begin(), runs_.end(),
-                                            [&](const TRun& r) { return r.base == static_cast<char*>(block); });
-            if (found == runs_.end())
-                return;
-            run = *found;
-            runs_.erase(found);
-            if (run.locked) {
-                lockedBytes_ -= run.bytes;
-                lockedLarge_ -= run.bytes;
-            }
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto found = std::find_if(runs_.begin(), runs_.end(),
+                                        [&](const TRun& r) { return r.base == static_cast<char*>(block); });
+        if (found == runs_.end())
+            return;
+        const TRun run = *found;
+        runs_.erase(found);
+        if (run.bytes > kLargestSpare) {
+            giveBack(run);
+            return;
         }
-        // Giving the pages back also unlocks them.
-        sys::UnmapPages(run.base, run.bytes);
+        if (spare_.base != nullptr)
+            giveBack(spare_);
+        spare_ = run;
     }
 
     std::mutex mutex_;
     std::array<TFreeBlock*, kClasses> free_{};
     std::vector<TRun> runs_;
+    TRun spare_{};
     std::size_t lockedBytes_ = 0;
     std::size_t lockedLarge_ = 0;
 };

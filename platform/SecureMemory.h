@@ -7,7 +7,8 @@
 //
 // Blocks of up to 128 KiB come from pools of one size each, reused once
 // freed, so a hot loop costs no call into the system; larger ones have
-// pages of their own, given back when freed. Freeing wipes the block.
+// pages of their own, given back when freed. Every block is aligned to 32
+// bytes at least. Freeing wipes the block.
 #pragma once
 
 #include <cstddef>
@@ -31,5 +32,23 @@ TSecureMemoryUse secure_memory_use();
 
 // Whether the block's pages are locked; false for memory not from here.
 bool secure_block_locked(const void* block);
+
+// An allocator of the standard library's kind over secret memory, for a
+// container whose every element is secret (a memory stream's bytes).
+template <class T>
+struct TSecureAllocator {
+    using value_type = T;
+    TSecureAllocator() = default;
+    template <class U>
+    TSecureAllocator(const TSecureAllocator<U>&) noexcept
+    {}
+    T* allocate(std::size_t count) { return static_cast<T*>(secure_allocate(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { secure_free(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const TSecureAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 
 }  // namespace sealwick

@@ -8,7 +8,6 @@
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
 #include "platform/System.h"
-#include "platform/Wipe.h"
 
 namespace sealwick {
 
@@ -31,10 +30,7 @@ std::size_t ReadFully(TStream& in, void* buffer, std::size_t count)
 
 TMemoryStream::TMemoryStream(std::string_view bytes) : data_(bytes.begin(), bytes.end()) {}
 
-TMemoryStream::~TMemoryStream()
-{
-    secure_wipe(data_.data(), data_.capacity());
-}
+TMemoryStream::~TMemoryStream() = default;
 
 void TMemoryStream::SetPosition(std::int64_t position)
 {
@@ -58,14 +54,8 @@ void TMemoryStream::Write(const void* buffer, std::size_t count)
         return;
     const std::size_t end = static_cast<std::size_t>(position_) + count;
     if (end > data_.size()) {
-        if (end > data_.capacity()) {
-            // Grow by hand so that the old block is wiped before it is freed.
-            std::vector<std::uint8_t> bigger;
-            bigger.reserve(std::max(end, data_.capacity() * 2));
-            bigger.assign(data_.begin(), data_.end());
-            secure_wipe(data_.data(), data_.capacity());
-            data_.swap(bigger);
-        }
+        if (end > data_.capacity())
+            data_.reserve(std::max(end, data_.capacity() * 2));
         data_.resize(end);
     }
     std::memcpy(data_.data() + position_, buffer, count);
@@ -74,13 +64,7 @@ void TMemoryStream::Write(const void* buffer, std::size_t count)
 
 void TMemoryStream::Reserve(std::size_t bytes)
 {
-    if (bytes <= data_.capacity())
-        return;
-    std::vector<std::uint8_t> bigger;
-    bigger.reserve(bytes);
-    bigger.assign(data_.begin(), data_.end());
-    secure_wipe(data_.data(), data_.capacity());
-    data_.swap(bigger);
+    data_.reserve(bytes);
 }
 
 std::string TMemoryStream::ToString() const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "platform/SecureMemory.h"
 
 namespace sealwick {
 
@@ -54,7 +55,8 @@ public:
     std::string ToString() const;
 
 private:
-    std::vector<std::uint8_t> data_;
+    // Secret memory, which wipes what it gives back, also when it grows.
+    std::vector<std::uint8_t, TSecureAllocator<std::uint8_t>> data_;
     std::int64_t position_ = 0;
 };
 

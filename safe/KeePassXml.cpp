@@ -108,9 +108,14 @@ std::string CarriedGroupName(std::string_view name)
     return carried;
 }
 
+bool IsTrue(std::string_view flag)
+{
+    return flag == "True" || flag == "true" || flag == "TRUE" || flag == "1";
+}
+
 bool IsTrue(const std::optional<std::string>& flag)
 {
-    return flag && (*flag == "True" || *flag == "true" || *flag == "TRUE" || *flag == "1");
+    return flag && IsTrue(std::string_view(*flag));
 }
 
 // Calls `child(name)` for each element inside the one just started, which
@@ -167,14 +172,14 @@ private:
     {
         TSecret text;
         reader_.ReadElementText(text);
-        return text.Str();
+        return std::string(text.View());
     }
 
     void ReadMeta()
     {
         ForEachChild(reader_, [&](const std::string& name) {
             if (name == "RecycleBinEnabled")
-                binEnabled_ = IsTrue(Text());
+                binEnabled_ = IsTrue(std::string_view(Text()));
             else if (name == "RecycleBinUUID")
                 binUuid_ = Text();
             else
@@ -235,7 +240,7 @@ private:
         if (inBin)
             return;
         if (!password.Empty() && !notes.Empty())
-            contents_.notesLeftOut.push_back(entry.title.Str());
+            contents_.notesLeftOut.emplace_back(entry.title.View());
         entry.value = std::move(password.Empty() ? notes : password);
         contents_.entries.push_back(std::move(entry));
     }

@@ -22,7 +22,7 @@ std::vector<TKeePassEntry> SafeEntries(const TSafeFile& safe)
             const TSecret value(safe.Show(name));
             entry.value = TSecret(bytes_to_text(value.View()));
         } catch (const Exception& e) {
-            throw Exception("The item \"" + entry.title.Str() + "\" cannot be read: " + e.Message());
+            throw Exception("The item \"" + std::string(entry.title.View()) + "\" cannot be read: " + e.Message());
         }
         entries.push_back(std::move(entry));
     }

@@ -28,17 +28,6 @@ void wipeString(std::string& s) noexcept
     s.clear();
 }
 
-// A moved-from short string still holds its old bytes in its own buffer;
-// overwrite them (a long one gave its buffer away and holds nothing).
-void wipeMovedFrom(std::string& s, std::size_t oldSize) noexcept
-{
-    if (oldSize <= s.capacity()) {
-        s.resize(oldSize);
-        secure_wipe(s.data(), oldSize);
-    }
-    s.clear();
-}
-
 // Section names match without regard to ASCII letter case, as in the INI file.
 bool sameSectionName(std::string_view a, std::string_view b)
 {
@@ -63,7 +52,7 @@ void roomForOneMore(std::optional<std::vector<std::string>>& names)
 }
 
 // Without a real key every "encrypted" text would be the plain text.
-TMethod requireKey(std::optional<TMethod> method, const std::string& password)
+TMethod requireKey(std::optional<TMethod> method, std::string_view password)
 {
     if (password.empty())
         throw Exception(kPleaseProvideAPassword);
@@ -74,26 +63,18 @@ TMethod requireKey(std::optional<TMethod> method, const std::string& password)
 
 }  // namespace
 
-TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string password)
-    : ini_(std::move(ini)), method_(method), password_(password), texts_(create_text_cipher(method, password_))
-{
-    wipeString(password);
-}
+TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string_view password)
+    : ini_(std::move(ini)), method_(method), password_(TSecret::Copy(password)),
+      texts_(create_text_cipher(method, password_.View()))
+{}
 
-TSafeFile::~TSafeFile()
-{
-    wipeString(password_);
-}
+TSafeFile::~TSafeFile() = default;
 
 TSafeFile::TSafeFile(TSafeFile&& other) noexcept
-    : ini_(std::move(other.ini_)), method_(other.method_), texts_(std::move(other.texts_)),
-      label_(std::move(other.label_)), phrase_(std::move(other.phrase_)),
+    : ini_(std::move(other.ini_)), method_(other.method_), password_(std::move(other.password_)),
+      texts_(std::move(other.texts_)), label_(std::move(other.label_)), phrase_(std::move(other.phrase_)),
       validationStored_(std::move(other.validationStored_)), names_(std::move(other.names_))
-{
-    const std::size_t size = other.password_.size();
-    password_ = std::move(other.password_);
-    wipeMovedFrom(other.password_, size);
-}
+{}
 
 TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
 {
@@ -105,18 +86,14 @@ TSafeFile& TSafeFile::operator=(TSafeFile&& other) noexcept
         phrase_ = std::move(other.phrase_);
         validationStored_ = std::move(other.validationStored_);
         names_ = std::move(other.names_);
-        wipeString(password_);
-        const std::size_t size = other.password_.size();
         password_ = std::move(other.password_);
-        wipeMovedFrom(other.password_, size);
     }
     return *this;
 }
 
-TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMethod> method,
-                                      const std::string& password, std::optional<TSafeFile>& safe,
-                                      const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
-                                      NameDecryption names)
+TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMethod> method, std::string_view password,
+                                      std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
+                                      TCheckTexts* found, NameDecryption names)
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
@@ -124,7 +101,7 @@ TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMe
 }
 
 TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes,
-                                           std::optional<TMethod> method, const std::string& password,
+                                           std::optional<TMethod> method, std::string_view password,
                                            std::optional<TSafeFile>& safe,
                                            const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
                                            NameDecryption names)
@@ -136,7 +113,7 @@ TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_
     return OpenIni(std::move(ini), known, password, safe, legacyCheck, found, names);
 }
 
-TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, const std::string& password,
+TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, std::string_view password,
                                          std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
                                          TCheckTexts* found, NameDecryption names)
 {
@@ -212,7 +189,7 @@ const std::vector<std::string>& TSafeFile::Names() const
     return *names_;
 }
 
-TSafeFile TSafeFile::Create(const std::string& path, std::optional<TMethod> method, const std::string& password)
+TSafeFile TSafeFile::Create(const std::string& path, std::optional<TMethod> method, std::string_view password)
 {
     const TMethod known = requireKey(method, password);
     TSafeFile safe(TMemIniFile::Empty(path), known, password);
@@ -282,7 +259,7 @@ std::string TSafeFile::StoredValue(const std::string& name) const
     return FindStoredValue(name).value_or(std::string());
 }
 
-void TSafeFile::Store(const std::string& name, const std::string& value)
+void TSafeFile::Store(const std::string& name, std::string_view value)
 {
     StoreEncrypted(name, Encrypt(value));
 }
@@ -314,7 +291,7 @@ bool TSafeFile::Remove(const std::string& name)
     return true;
 }
 
-void TSafeFile::ChangePassword(const std::string& newPassword)
+void TSafeFile::ChangePassword(std::string_view newPassword)
 {
     requireKey(method_, newPassword);
 
@@ -344,12 +321,11 @@ void TSafeFile::ChangePassword(const std::string& newPassword)
     for (std::size_t i = 0; i < names.size(); ++i)
         next.WriteString(encrypt(names[i]), kValueKey, encrypt(values[i]));
 
-    std::string password = newPassword;
+    TSecret password = TSecret::Copy(newPassword);
     ini_ = std::move(next);
     texts_ = std::move(texts);
     validationStored_ = validation;
-    wipeString(password_);
-    password_.swap(password);
+    password_ = std::move(password);
 }
 
 void TSafeFile::Save(TTargetRule rule, const TFileLock* lock) const
@@ -365,12 +341,12 @@ std::string TSafeFile::Text() const
     return ini_.GetText();
 }
 
-std::string TSafeFile::Encrypt(const std::string& text) const
+std::string TSafeFile::Encrypt(std::string_view text) const
 {
     return texts_->Encrypt(text);
 }
 
-std::string TSafeFile::Decrypt(const std::string& text) const
+std::string TSafeFile::Decrypt(std::string_view text) const
 {
     return texts_->Decrypt(text);
 }

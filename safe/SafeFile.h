@@ -18,6 +18,7 @@
 #include "engine/TextCipher.h"
 #include "platform/Exception.h"
 #include "platform/FileLock.h"
+#include "platform/Secret.h"
 #include "safe/IniFile.h"
 #include "safe/ValidationTexts.h"
 
@@ -61,25 +62,25 @@ public:
     // that is read) raises ESafeFileDamaged: saving it would drop what
     // follows. An empty password or no method raises Exception, as they
     // would leave every text in the clear.
-    static OpenResult Open(const std::string& path, std::optional<TMethod> method, const std::string& password,
+    static OpenResult Open(const std::string& path, std::optional<TMethod> method, std::string_view password,
                            std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck = {},
                            TCheckTexts* found = nullptr, NameDecryption names = NameDecryption::AtOpen);
     // Opens the safe from `bytes`, the content of the file at `path` as read
     // already (under a TFileLock, say), with the rules of Open; Save writes
     // to `path`.
     static OpenResult OpenBytes(const std::string& path, std::string_view bytes, std::optional<TMethod> method,
-                                const std::string& password, std::optional<TSafeFile>& safe,
+                                std::string_view password, std::optional<TSafeFile>& safe,
                                 const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
                                 NameDecryption names = NameDecryption::AtOpen);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.
     // Raises Exception as Open does for an empty password or no method.
-    static TSafeFile Create(const std::string& path, std::optional<TMethod> method, const std::string& password);
+    static TSafeFile Create(const std::string& path, std::optional<TMethod> method, std::string_view password);
 
     const std::string& Path() const;
     TMethod Method() const { return method_; }
-    const std::string& Password() const { return password_; }
+    std::string_view Password() const { return password_.View(); }
 
     // Item names in file order. Opened WhenListed, the first call decrypts
     // them (raising the error of a name that cannot be decrypted) and is not
@@ -99,7 +100,7 @@ public:
     // Stores a new value for the item (adds the item when missing). A name
     // whose encrypted form is the validation section's raises Exception and
     // changes nothing: storing it would lock the safe for good.
-    void Store(const std::string& name, const std::string& value);
+    void Store(const std::string& name, std::string_view value);
     // The item's value as the file holds it, still encrypted, and so also
     // when it is no valid encrypted text; the empty text for a name not in
     // the safe. Raises as Show for a listed item without a value.
@@ -115,7 +116,7 @@ public:
     // Re-encrypts every section under `newPassword`. All values are decrypted
     // first: on any failure (Show's among them) nothing has changed. The validation section comes
     // first, then the items in the order of Names().
-    void ChangePassword(const std::string& newPassword);
+    void ChangePassword(std::string_view newPassword);
 
     // Writes the safe to Path() through an atomic save; raises
     // EFCreateError(Path()) and changes nothing on failure. With
@@ -136,16 +137,16 @@ public:
     TCheckTexts CheckTexts() const { return {label_, phrase_}; }
 
     // The encrypted form of a text under this safe's method and password.
-    std::string Encrypt(const std::string& text) const;
-    std::string Decrypt(const std::string& text) const;
+    std::string Encrypt(std::string_view text) const;
+    std::string Decrypt(std::string_view text) const;
 
     ~TSafeFile();
     TSafeFile(TSafeFile&& other) noexcept;
     TSafeFile& operator=(TSafeFile&& other) noexcept;
 
 private:
-    TSafeFile(TMemIniFile ini, TMethod method, std::string password);
-    static OpenResult OpenIni(TMemIniFile file, TMethod method, const std::string& password,
+    TSafeFile(TMemIniFile ini, TMethod method, std::string_view password);
+    static OpenResult OpenIni(TMemIniFile file, TMethod method, std::string_view password,
                               std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
                               TCheckTexts* found, NameDecryption names);
 
@@ -158,7 +159,7 @@ private:
 
     TMemIniFile ini_;
     TMethod method_;
-    std::string password_;
+    TSecret password_;
     std::unique_ptr<TTextCipher> texts_;  // keyed with password_, schedules made once
     std::string label_;  // the validation label this safe was opened with
     std::string phrase_;  // and its phrase

@@ -59,7 +59,7 @@ void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
 
 }  // namespace
 
-TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
+TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, std::string_view password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
                                  const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
                                  std::chrono::milliseconds lockWait)

@@ -26,7 +26,7 @@ using TSafeFileSeen = std::optional<std::string>;
 // `found`), reading it under its lock (waiting at most `lockWait`), and sets
 // `seen` to the bytes read (none for a path that names no file, which gives
 // CouldNotOpen). Raises as TFileLock does.
-TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, const std::string& password,
+TSafeFile::OpenResult OpenShared(const std::string& path, std::optional<TMethod> method, std::string_view password,
                                  std::optional<TSafeFile>& safe, TSafeFileSeen& seen,
                                  const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
                                  std::chrono::milliseconds lockWait = TFileLock::kDefaultTimeout);

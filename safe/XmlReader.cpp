@@ -186,7 +186,7 @@ void TXmlReader::ReadStartTag()
             }
         }
         Expect(std::string_view(&quote, 1), "the end of an attribute value");
-        attributes_.emplace_back(std::move(key), value.Str());
+        attributes_.emplace_back(std::move(key), std::string(value.View()));
     }
     if (open_.empty() && rootSeen_)
         Fail("A second root element <" + name_ + ">");
@@ -214,7 +214,7 @@ void TXmlReader::ReadText()
     // held them, and wiping the whole buffer, which a long value made large,
     // before every token made reading quadratic.
     secure_wipe(text_.Data(), text_.Size());
-    text_.Str().clear();
+    text_.Resize(0);
     while (!AtEnd()) {
         const char c = doc_[at_];
         if (c == '&') {
@@ -268,7 +268,7 @@ TXmlReader::TToken TXmlReader::Next()
         } else if (LookingAt("<![CDATA[") || doc_[at_] != '<') {
             ReadText();
             if (open_.empty()) {
-                if (std::any_of(text_.Str().begin(), text_.Str().end(), [](char c) { return !IsBlank(c); }))
+                if (std::any_of(text_.View().begin(), text_.View().end(), [](char c) { return !IsBlank(c); }))
                     Fail("Text outside the root element");
                 continue;
             }

@@ -7,7 +7,9 @@
 
 #include "engine/Components.h"
 #include "engine/EncryptedText.h"
+#include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/SecureMemory.h"
 #include "tests/engine/EngineSupport.h"
 
 using namespace sealwick;
@@ -28,7 +30,7 @@ void expectKeyWipedOnDestruction()
     for (std::size_t i = 0; i < key.size(); ++i)
         key[i] = static_cast<std::uint8_t>(0xC0 + i);
     alignas(Component) unsigned char storage[sizeof(Component)];
-    auto* component = new (storage) Component();
+    auto* component = ::new (storage) Component();
     if constexpr (std::is_same_v<Component, TSwRijndael>)
         component->SetKeySize(ks256);
     component->SetKey(key);
@@ -45,6 +47,17 @@ TEST(Components, DestructionWipesTheKey)
     expectKeyWipedOnDestruction<TSwDES, TKey64>();
     expectKeyWipedOnDestruction<TSw3DES, TKey128>();
     expectKeyWipedOnDestruction<TSwRijndael, TKey256>();
+}
+
+TEST(Components, AKeyedComponentLivesOnLockedPages)
+{
+    if (secure_memory_use().lockLimit < (64 << 10))
+        GTEST_SKIP() << "the lock limit is below 64 KiB here";
+    for (const TMethod method : {TMethod::Blowfish, TMethod::DES, TMethod::TripleDES, TMethod::Rijndael}) {
+        const auto component = create_cipher(method, "pw");
+        ASSERT_NE(component, nullptr);
+        EXPECT_TRUE(secure_block_locked(component.get())) << static_cast<int>(method);
+    }
 }
 
 TEST(Components, RijndaelKeyLengthComesOnlyFromSetKeySize)

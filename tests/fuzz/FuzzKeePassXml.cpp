@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TKeePassContents second = ReadKeePassXml(written.View());
     FUZZ_REQUIRE(second.entries.size() == first.entries.size());
     for (std::size_t i = 0; i < first.entries.size(); ++i) {
-        FUZZ_REQUIRE(second.entries[i].title.Str() == first.entries[i].title.Str());
-        FUZZ_REQUIRE(second.entries[i].value.Str() == first.entries[i].value.Str());
+        FUZZ_REQUIRE(second.entries[i].title.View() == first.entries[i].title.View());
+        FUZZ_REQUIRE(second.entries[i].value.View() == first.entries[i].value.View());
     }
     return 0;
 }

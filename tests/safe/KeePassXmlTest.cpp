@@ -30,7 +30,7 @@ std::vector<TKeePassEntry> Entries(const std::vector<TText>& texts)
 {
     std::vector<TKeePassEntry> entries;
     for (const TText& t : texts)
-        entries.push_back({TSecret(t.title), TSecret(t.value)});
+        entries.push_back({TSecret::Copy(t.title), TSecret::Copy(t.value)});
     return entries;
 }
 
@@ -38,7 +38,7 @@ std::vector<TText> Texts(const std::vector<TKeePassEntry>& entries)
 {
     std::vector<TText> texts;
     for (const TKeePassEntry& e : entries)
-        texts.push_back({e.title.Str(), e.value.Str()});
+        texts.push_back({std::string(e.title.View()), std::string(e.value.View())});
     return texts;
 }
 
@@ -79,11 +79,11 @@ TEST(KeePassXml, AwkwardTextsComeBackByteForByteInFileOrder)
     const TKeePassContents read = ReadKeePassXml(document.View());
     EXPECT_EQ(Texts(read.entries), texts);
     EXPECT_TRUE(read.notesLeftOut.empty());
-    EXPECT_NE(document.Str().find("<Name>my safe &lt;1&gt;</Name>"), std::string::npos);
+    EXPECT_NE(document.View().find("<Name>my safe &lt;1&gt;</Name>"), std::string::npos);
     // A one-line value is the password; a value with a line break the notes.
-    EXPECT_NE(document.Str().find("<Key>Password</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">pässwörd</Value>"),
+    EXPECT_NE(document.View().find("<Key>Password</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">pässwörd</Value>"),
               std::string::npos);
-    EXPECT_NE(document.Str().find("<Key>Notes</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">one&#13;\ntwo&#13;\n"),
+    EXPECT_NE(document.View().find("<Key>Notes</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">one&#13;\ntwo&#13;\n"),
               std::string::npos);
 }
 
@@ -102,9 +102,9 @@ TEST(KeePassXml, EveryUuidIsANewRandomVersion4Uuid)
     // All of a document's UUIDs come from one request to the system: each
     // must still be its own, within a document and across documents.
     const std::vector<TKeePassEntry> entries = Entries(std::vector<TText>(300, TText{"same", "same"}));
-    std::vector<std::string> uuids = UuidsOf(WriteKeePassXml("g", entries).Str());
+    std::vector<std::string> uuids = UuidsOf(std::string(WriteKeePassXml("g", entries).View()));
     ASSERT_EQ(uuids.size(), 301u);
-    const std::vector<std::string> again = UuidsOf(WriteKeePassXml("g", entries).Str());
+    const std::vector<std::string> again = UuidsOf(std::string(WriteKeePassXml("g", entries).View()));
     uuids.insert(uuids.end(), again.begin(), again.end());
     EXPECT_EQ(std::set<std::string>(uuids.begin(), uuids.end()).size(), uuids.size());
     for (const std::string& uuid : uuids) {

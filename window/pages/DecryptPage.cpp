@@ -65,8 +65,8 @@ void TDecryptPage::Decrypt()
         return;
     }
     const TSecret key(ToBytes(password->text()));
-    const TSecret result(decrypt_text(key.Str(), text, chosen));
-    message->SetText(FromBytes(result.Str()));
+    const TSecret result(decrypt_text(key.View(), text, chosen));
+    message->SetText(FromBytes(result.View()));
     message_column->SetNote(QString());
 }
 

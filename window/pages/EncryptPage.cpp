@@ -74,8 +74,8 @@ void TEncryptPage::Encrypt()
         return;
     }
     ShowHint(QString());
-    const TSecret result(encrypt_text(key.Str(), plain.Str(), chosen));
-    encrypted->SetText(FromBytes(result.Str()));
+    const TSecret result(encrypt_text(key.View(), plain.View(), chosen));
+    encrypted->SetText(FromBytes(result.View()));
 }
 
 void TEncryptPage::SaveEncrypted()

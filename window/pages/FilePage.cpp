@@ -112,7 +112,7 @@ void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTex
         ShowInformation(PasswordHint());
         return;
     }
-    if (confirm && !PasswordTypedAgain("Encrypt", key.Str(), "nothing has been encrypted"))
+    if (confirm && !PasswordTypedAgain("Encrypt", key.View(), "nothing has been encrypted"))
         return;
     std::vector<std::string> names;
     std::vector<QString> captions;
@@ -125,7 +125,7 @@ void TFilePage::RunFileOperation(TFileWork::TOperation operation, const TFileTex
     }
     notice->Clear();
     SetButtonsEnabled(false);
-    work->Start(operation, std::move(key.Str()), std::move(names), chosen, std::move(captions),
+    work->Start(operation, std::move(key), std::move(names), chosen, std::move(captions),
                 [this, texts, shownNames](const TFileWork::TOutcome& outcome) {
                     SetButtonsEnabled(true);
                     if (!outcome.stopped)
@@ -221,13 +221,13 @@ void TFilePage::ConvertFilesToAge()
     WipeText(again);
     if (!confirmed)
         return;
-    if (repeated.Str() != target->passphrase.Str()) {
+    if (repeated.View() != target->passphrase.View()) {
         MessageBox(QStringLiteral("The passwords differ; nothing has been converted"), QStringLiteral("Error"),
                    TMsgIcon::Stop);
         return;
     }
     RunFileOperation(
-        [target](const std::string& key, const std::vector<std::string>& names, std::optional<TMethod> method,
+        [target](std::string_view key, const std::vector<std::string>& names, std::optional<TMethod> method,
                  const TFileBatchHooks& hooks) { convert_files_to_age(key, names, method, *target, hooks); },
         kAgeTexts, false);
 }

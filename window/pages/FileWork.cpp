@@ -51,7 +51,7 @@ TFileWork::~TFileWork()
     Abandon();
 }
 
-void TFileWork::Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames,
+void TFileWork::Start(TOperation operation, TSecret&& password, std::vector<std::string> fileNames,
                       std::optional<TMethod> method, std::vector<QString> captions, TDone done)
 {
     const unsigned generation = state_ ? state_->generation + 1 : 0;
@@ -92,7 +92,7 @@ void TFileWork::Start(TOperation operation, std::string&& password, std::vector<
         };
         hooks.done = [&state](std::size_t, std::exception_ptr error) { state->errors.push_back(error); };
         try {
-            operation(secret->Str(), fileNames, method, hooks);
+            operation(secret->View(), fileNames, method, hooks);
         } catch (const EAbort&) {
             // A stop: the files begun have been reported.
         } catch (...) {

@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/FileBatch.h"
+#include "platform/Secret.h"
 
 class QTimer;
 class QWidget;
@@ -36,7 +38,7 @@ class TFileWork : public QObject {
 public:
     // lock_files, unlock_files, or a conversion bound to its target; run on
     // the work's own thread.
-    using TOperation = std::function<void(const std::string& password, const std::vector<std::string>& fileNames,
+    using TOperation = std::function<void(std::string_view password, const std::vector<std::string>& fileNames,
                                           std::optional<TMethod> method, const TFileBatchHooks& hooks)>;
     // How the work ended.
     struct TOutcome {
@@ -64,7 +66,7 @@ public:
     // Starts `operation` on `fileNames` and returns at once; nothing may be
     // running. The password is wiped once the operation has returned.
     // `captions[i]` is the progress box's text while file i is worked on.
-    void Start(TOperation operation, std::string&& password, std::vector<std::string> fileNames,
+    void Start(TOperation operation, TSecret&& password, std::vector<std::string> fileNames,
                std::optional<TMethod> method, std::vector<QString> captions, TDone done);
     // Asks the work to stop at its next progress report; the files in work
     // then end with EAbort, leaving no output under their final names, and

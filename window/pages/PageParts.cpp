@@ -66,7 +66,7 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name)
     return group;
 }
 
-bool PasswordTypedAgain(const QString& caption, const std::string& password, const QString& notDone)
+bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone)
 {
     QString again;
     const bool confirmed =
@@ -75,7 +75,7 @@ bool PasswordTypedAgain(const QString& caption, const std::string& password, con
     WipeText(again);
     if (!confirmed)
         return false;
-    if (repeated.Str() != password) {
+    if (repeated.View() != password) {
         MessageBox(QStringLiteral("The passwords differ; ") + notDone, QStringLiteral("Error"), TMsgIcon::Stop);
         return false;
     }

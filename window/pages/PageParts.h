@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QPushButton;
@@ -49,6 +50,6 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name);
 // `caption`; true when it is typed the same. Cancel gives false; a
 // different password gives false after an error box saying "The passwords
 // differ; " and `notDone`.
-bool PasswordTypedAgain(const QString& caption, const std::string& password, const QString& notDone);
+bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone);
 
 }  // namespace sealwick

@@ -124,7 +124,7 @@ public:
     // The encrypted form of a text (and back) under the method chosen in
     // `method_` and `current_safe_password`: the forms the open safe
     // stores. The text unchanged when no safe is open.
-    std::string safe_encrypt(const std::string& text) const;
+    std::string safe_encrypt(std::string_view text) const;
     std::string safe_decrypt(const std::string& text) const;
 
     static constexpr int kClipboardSeconds = 30;
@@ -182,7 +182,7 @@ private:
     // Puts `text` into the memo without running StoreValue. `stored`
     // is the selected item's value as the safe holds it, which an edit back
     // to `text` stores again; none while no item's value is shown.
-    void ShowValue(const std::string& text, const std::optional<std::string>& stored);
+    void ShowValue(std::string_view text, const std::optional<std::string>& stored);
     void ForgetShownValue();
     // The memo takes input only while an item is selected.
     void SetValueEditable(bool editable);

@@ -41,7 +41,7 @@ void TSafePage::CopyValue()
     if (selected.isEmpty())
         return;
     const TSecret value(safe_decrypt(safe_file->StoredValue(NameOf(selected.first()))));
-    QString text = FromBytes(value.Str());
+    QString text = FromBytes(value.View());
     QMimeData* data = SecretMimeData(text);
     WipeText(text);
     QGuiApplication::clipboard()->setMimeData(data);

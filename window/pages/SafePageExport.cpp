@@ -46,7 +46,7 @@ std::optional<TSecret> NewMasterPassword()
     WipeText(again);
     if (!confirmed)
         return std::nullopt;
-    if (repeated.Str() != password.Str()) {
+    if (repeated.View() != password.View()) {
         MessageBox("The passwords differ; nothing has been exported", "Error", TMsgIcon::Stop);
         return std::nullopt;
     }

@@ -92,7 +92,7 @@ void TSafePage::OpenOrCloseSafe()
         MessageBox(kPleaseProvideThePassword, "Information", TMsgIcon::Information);
         return;
     }
-    current_safe_password = TSecret(typed.Str());
+    current_safe_password = TSecret::Copy(typed.View());
     // The password is kept only while its safe is open.
     const TOnExit forget([this] {
         if (!safe_file)
@@ -109,7 +109,7 @@ void TSafePage::OpenOrCloseSafe()
     const std::string path = FileNameBytes(fileName);
     TUserSettings settings;
     TCheckTexts found;
-    TSafeFile::OpenResult result = OpenShared(path, ChosenMethod(), current_safe_password.Str(), opened, seen,
+    TSafeFile::OpenResult result = OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen,
                                               ConfirmedLegacyCheck(settings), &found);
     if (result == TSafeFile::OpenResult::UnconfirmedCheck) {
         // The first safe of the earlier program: only the user can tell its
@@ -117,7 +117,7 @@ void TSafePage::OpenOrCloseSafe()
         if (!ConfirmCheckPhrase(found.phrase))
             return;
         ConfirmLegacyCheck(settings, found);
-        result = OpenShared(path, ChosenMethod(), current_safe_password.Str(), opened, seen, found);
+        result = OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen, found);
     }
     switch (result) {
     case TSafeFile::OpenResult::CouldNotOpen:
@@ -171,7 +171,7 @@ void TSafePage::NewOrCloseSafe()
         CloseSafe();
         return;
     }
-    current_safe_password = TSecret(typed.Str());
+    current_safe_password = TSecret::Copy(typed.View());
     const TOnExit forget([this] {
         if (!safe_file)
             ForgetPassword();
@@ -180,7 +180,7 @@ void TSafePage::NewOrCloseSafe()
     QString fileName;
     if (!PromptForFileName(fileName, kFilter, kDefaultExt, kDialogTitle, QString(), true))
         return;
-    if (!PasswordTypedAgain("New Safe", typed.Str(), "no safe has been made"))
+    if (!PasswordTypedAgain("New Safe", typed.View(), "no safe has been made"))
         return;
     const std::string path = FileNameBytes(fileName);
     // The file the new safe is to replace, when it is there: the dialog's
@@ -196,7 +196,7 @@ void TSafePage::NewOrCloseSafe()
         if (AskQuestion(text, "New Safe", {"Replace", "Cancel"}, 1) != 0)
             return;
     }
-    safe_file = TSafeFile::Create(path, ChosenMethod(), current_safe_password.Str());
+    safe_file = TSafeFile::Create(path, ChosenMethod(), current_safe_password.View());
     safe_seen_ = std::move(seen);
     EnterOpenState(fileName);
 }
@@ -223,7 +223,7 @@ void TSafePage::ShowSelectedValue()
             throw;
         }
     }());
-    ShowValue(value.Str(), stored);
+    ShowValue(value.View(), stored);
 }
 
 void TSafePage::StoreValue()
@@ -239,7 +239,7 @@ void TSafePage::StoreValue()
         return;
     }
     const TSecret value(ToBytes(text));
-    safe_file->StoreEncrypted(name, safe_encrypt(value.Str()));
+    safe_file->StoreEncrypted(name, safe_encrypt(value.View()));
 }
 
 void TSafePage::NewItem()
@@ -357,10 +357,10 @@ void TSafePage::ChangePassword()
         MessageBox(kPleaseProvideAPassword, "Information", TMsgIcon::Information);
         return;
     }
-    if (!PasswordTypedAgain("Change", typed.Str(), "the safe password has not been changed"))
+    if (!PasswordTypedAgain("Change", typed.View(), "the safe password has not been changed"))
         return;
-    safe_file->ChangePassword(typed.Str());
-    current_safe_password = TSecret(typed.Str());
+    safe_file->ChangePassword(typed.View());
+    current_safe_password = TSecret::Copy(typed.View());
     MessageBox(kSafePasswordChanged, "Information", TMsgIcon::Information);
 }
 
@@ -390,14 +390,14 @@ void TSafePage::QueryClose()
     }
 }
 
-std::string TSafePage::safe_encrypt(const std::string& text) const
+std::string TSafePage::safe_encrypt(std::string_view text) const
 {
-    return encrypt_text(current_safe_password.Str(), text, ChosenMethod());
+    return encrypt_text(current_safe_password.View(), text, ChosenMethod());
 }
 
 std::string TSafePage::safe_decrypt(const std::string& text) const
 {
-    return decrypt_text(current_safe_password.Str(), text, ChosenMethod());
+    return decrypt_text(current_safe_password.View(), text, ChosenMethod());
 }
 
 bool TSafePage::SafeIsOpen() const
@@ -518,7 +518,7 @@ void TSafePage::ForgetPassword()
     current_safe_password.Wipe();
 }
 
-void TSafePage::ShowValue(const std::string& text, const std::optional<std::string>& stored)
+void TSafePage::ShowValue(std::string_view text, const std::optional<std::string>& stored)
 {
     ForgetShownValue();
     {

@@ -237,7 +237,7 @@ void TMemo::SaveToFile(const QString& fileName) const
     const TSecret bytes(ToBytes(Text()));
     const std::string name = FileNameBytes(fileName);
     TAtomicFile file(name, name);
-    file.Stream().Write(bytes.Str().data(), bytes.Str().size());
+    file.Stream().Write(bytes.Data(), bytes.Size());
     file.Commit();
 }
 
@@ -246,18 +246,17 @@ void TMemo::LoadFromFile(const QString& fileName)
     TSecret content;
     {
         TFileStream file(FileNameBytes(fileName), TFileMode::OpenRead);
-        std::string& bytes = content.Str();
-        bytes.resize(static_cast<std::size_t>(file.Size()));
+        content.Resize(static_cast<std::size_t>(file.Size()));
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const std::size_t n = file.Read(bytes.data() + done, bytes.size() - done);
+        while (done < content.Size()) {
+            const std::size_t n = file.Read(content.Data() + done, content.Size() - done);
             if (n == 0)
                 break;
             done += n;
         }
-        bytes.resize(done);
+        content.Resize(done);
     }
-    SetText(FromBytes(content.Str()));
+    SetText(FromBytes(content.View()));
 }
 
 QString TMemo::WithCrLf(const QString& text)

@@ -48,9 +48,9 @@ TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
 
     const TKeePassContents read = ReadKeePassXml(ReadFile(xml));
     ASSERT_EQ(read.entries.size(), 2u);
-    EXPECT_EQ(read.entries[0].title.Str(), "mail <&>");
-    EXPECT_EQ(read.entries[0].value.Str(), "Grüße €");
-    EXPECT_EQ(read.entries[1].value.Str(), "one\r\ntwo") << "the memo's line ends";
+    EXPECT_EQ(read.entries[0].title.View(), "mail <&>");
+    EXPECT_EQ(read.entries[0].value.View(), "Grüße €");
+    EXPECT_EQ(read.entries[1].value.View(), "one\r\ntwo") << "the memo's line ends";
 #ifndef _WIN32
     // (Windows has no permission bits: the file gets its folder's rights.)
     struct stat info {};
