@@ -17,6 +17,7 @@
 #include "window/Application.h"
 #include "window/Dispatch.h"
 #include "window/Pictures.h"
+#include "window/ScreenLock.h"
 #include "window/pages/DecryptPage.h"
 #include "window/pages/EncryptPage.h"
 #include "window/pages/FilePage.h"
@@ -110,6 +111,8 @@ TMainWindow::TMainWindow(QWidget* parent)
     // Last, so that the safe page's controls follow its password edit in
     // the focus order.
     safe_page = new TSafePage(areas_[3], password);
+
+    WatchScreenLock(this, Guarded([this] { safe_page->ScreenLocked(); }));
 
     pages->SetCurrentIndex(0);
     encrypt_page->password->setFocus();
