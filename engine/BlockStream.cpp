@@ -78,8 +78,8 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
     // Large writes to a file are throttled by the system's dirty-page limits
     // far more than small ones, so huge chunks are only for memory.
     const std::size_t chunk = size >= kHugeInput && !outFile && !nearMemorySpeed ? kHugeChunkBytes
-                              : size >= kLargeInput                              ? kLargeChunkBytes
-                                                                                 : kChunkBytes;
+                              : size >= kLargeInput ? std::max(kLargeChunkBytes, file_piece_bytes())
+                                                    : kChunkBytes;
     TSecret buffer = TSecret::OfSize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, needed)));
     const std::size_t chunkBlocks = buffer.Size() / block;
 

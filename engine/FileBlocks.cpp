@@ -69,7 +69,7 @@ public:
         : in_(in), out_(out), block_(block), bytes_(wholeBlocks * block), transform_(transform), inBase_(in.Position()),
           outBase_(out.Position()), working_(threads)
     {
-        pieceBytes_ = kFilePieceBytes / block * block;
+        pieceBytes_ = file_piece_bytes() / block * block;
         pieces_ = (bytes_ + pieceBytes_ - 1) / pieceBytes_;
         for (auto& w : working_)
             w.store(0);

@@ -13,9 +13,8 @@
 
 namespace sealwick {
 
-// Bytes of the piece a thread reads, transforms and writes at a time: small
-// enough to stay in the core's cache between the three steps.
-constexpr std::size_t kFilePieceBytes = 128 << 10;
+// A thread reads, transforms and writes a piece of file_piece_bytes()
+// (platform/Stream.h) at a time.
 
 // Whether a run of this many whole-block bytes between two files is worth
 // the threads: only large inputs, and only with a second core.

@@ -76,6 +76,13 @@ struct TFileInfo {
     bool SameContentStamp(const TFileInfo& other) const { return size == other.size && modified == other.modified; }
 };
 
+// The bytes a large file is best read and written in at a time, by one
+// thread: where a call costs little (POSIX), a piece that stays in the core's
+// cache between reading, transforming and writing; on Windows, where each
+// call is a trip through the system (under wine through its server), a
+// larger one.
+std::size_t file_piece_bytes();
+
 // A stream on a file. The file name in error messages is the name as given.
 class TFileStream : public TStream {
 public:

@@ -10,6 +10,11 @@
 
 namespace sealwick {
 
+std::size_t file_piece_bytes()
+{
+    return 128 << 10;
+}
+
 namespace sys {
 
 namespace {

@@ -11,6 +11,12 @@
 
 namespace sealwick {
 
+// Under wine each read or write costs about as much as moving 100 KiB.
+std::size_t file_piece_bytes()
+{
+    return 1 << 20;
+}
+
 namespace sys {
 
 namespace {
@@ -32,17 +38,31 @@ DWORD chunk(std::size_t count)
     return static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
 }
 
-// An OVERLAPPED block for `offset`, with an event of its own for the wait.
+// The event a thread waits on for its own reads and writes, made once for
+// the thread rather than at every call: making and closing one are two trips
+// through the system (under wine, two calls to its server). ReadFile and
+// WriteFile reset it as they start.
+HANDLE threadEvent()
+{
+    thread_local const struct TThreadEvent {
+        HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~TThreadEvent()
+        {
+            if (handle != nullptr)
+                CloseHandle(handle);
+        }
+    } event;
+    return event.handle;
+}
+
+// An OVERLAPPED block for `offset`, with the thread's event for the wait.
 struct TPositioned {
     explicit TPositioned(std::int64_t offset)
     {
         block.Offset = static_cast<DWORD>(offset);
         block.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        block.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        block.hEvent = threadEvent();
     }
-    ~TPositioned() { CloseHandle(block.hEvent); }
-    TPositioned(const TPositioned&) = delete;
-    TPositioned& operator=(const TPositioned&) = delete;
     OVERLAPPED block{};
 };
 
@@ -202,9 +222,16 @@ bool Flush(THandle file)
 // Windows writes back by itself and has no call to start it early.
 void StartWriteBack(THandle, std::int64_t, std::int64_t) {}
 
-// Only a hint, and one Windows takes in its own way (an allocation size
-// that does not grow the file): not given.
-void Preallocate(THandle, std::int64_t, std::int64_t) {}
+// Sets aside the room as an allocation size, which does not grow the file
+// (growing it, as fallocate does, would make Windows fill with zeros every
+// gap that a write of a later piece leaves). Only a hint: a refusal is
+// ignored.
+void Preallocate(THandle file, std::int64_t offset, std::int64_t bytes)
+{
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = offset + bytes;
+    (void)SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &info, sizeof info);
+}
 
 }  // namespace sys
 

@@ -65,7 +65,7 @@ TEST(LargeStreams, LockAndUnlockEqualThePortableLayout)
 TEST(ParallelFileBlocks, StartsAtTheStreamsPositionsAndLeavesThemAfterTheBlocks)
 {
     TestFolder dir;
-    const std::size_t blocks = 3 * kFilePieceBytes / 8 + 7;
+    const std::size_t blocks = 3 * file_piece_bytes() / 8 + 7;
     const std::string plain = random_string(24 + blocks * 8 + 5, 31);
     write_file(dir / "in", plain);
     TFileStream in(dir / "in", TFileMode::OpenRead);
@@ -98,12 +98,12 @@ TEST(ParallelFileBlocks, InputShorterThanPromisedIsAnInvalidFormat)
 {
     TestFolder dir;
     // Short in a middle piece, and short by less than a block at the end.
-    for (const std::size_t held : {2 * kFilePieceBytes + 100, 5 * kFilePieceBytes - 3}) {
+    for (const std::size_t held : {2 * file_piece_bytes() + 100, 5 * file_piece_bytes() - 3}) {
         write_file(dir / "in", random_string(held, 41));
         TFileStream in(dir / "in", TFileMode::OpenRead);
         TFileStream out(dir / "out", TFileMode::Create);
         try {
-            parallel_file_blocks(in, out, 8, 5 * kFilePieceBytes / 8, 4, des_transform, [](std::int64_t) {});
+            parallel_file_blocks(in, out, 8, 5 * file_piece_bytes() / 8, 4, des_transform, [](std::int64_t) {});
             FAIL() << "nothing raised";
         } catch (const ECipherException& e) {
             EXPECT_EQ(e.Message(), kInvalidFileFormat);
