@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 
+#include <algorithm>
 #include <vector>
 
 #include "window/Application.h"
@@ -151,7 +153,47 @@ void TMainWindow::SetFocusOrder(QWidget* safePassword)
 void TMainWindow::PlaceOnDesktop()
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        FitInto(screen->availableGeometry());
+}
+
+void TMainWindow::FitInto(const QRect& available)
+{
+    // Room for the title bar and the borders, which the window system adds.
+    const QSize room = available.size() - QSize(kFrameWidth, kFrameHeight);
+    if (room.width() >= kClientWidth && room.height() >= kClientHeight) {
+        if (scroll_) {  // the window moved to a screen that holds it
+            pages->setParent(this);
+            pages->move(0, 0);
+            pages->show();
+            delete scroll_;
+            scroll_ = nullptr;
+            setFixedSize(kClientWidth, kClientHeight);
+        }
+        move(available.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        return;
+    }
+    if (!scroll_) {
+        // The pages as they are, in a scrolled view that follows the focus.
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("form_scroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
+        auto* content = new QWidget;
+        content->setFixedSize(kClientWidth, kClientHeight);
+        pages->setParent(content);
+        pages->move(0, 0);
+        scroll_->setWidget(content);
+        scroll_->show();
+        connect(qApp, &QApplication::focusChanged, scroll_, [this](QWidget*, QWidget* now) {
+            if (now && scroll_->widget()->isAncestorOf(now))
+                scroll_->ensureWidgetVisible(now);
+        });
+    }
+    const QSize size(std::max(1, std::min(kClientWidth, room.width())),
+                     std::max(1, std::min(kClientHeight, room.height())));
+    setFixedSize(size);
+    scroll_->setGeometry(0, 0, size.width(), size.height());
+    move(available.topLeft() + QPoint((available.width() - size.width()) / 2, 0));
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 namespace sealwick {
 
 class TDecryptPage;
@@ -39,6 +41,13 @@ public:
     // The page's usable area inside its margin (page 1 to 4: 0 to 3).
     QWidget* Area(int page) const;
 
+    // Places the window in the middle of `available` (a screen's free area,
+    // as at start). A screen too small for it (a high scale on a small
+    // screen) gets a window as large as it allows, whose pages scroll and
+    // follow the focus: every control can still be reached. Where the window
+    // fits, nothing but its place changes.
+    void FitInto(const QRect& available);
+
 protected:
     // The safe page is asked first; the window stays open (and the file
     // work goes on) when the open safe cannot be saved and the user chooses
@@ -54,7 +63,12 @@ private:
     void SetFocusOrder(QWidget* safePassword);
     void PlaceOnDesktop();
 
+    // Room the window system takes around the client area.
+    static constexpr int kFrameWidth = 10;
+    static constexpr int kFrameHeight = 40;
+
     QWidget* areas_[4] = {};
+    QScrollArea* scroll_ = nullptr;
 };
 
 }  // namespace sealwick

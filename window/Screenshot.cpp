@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     TMainWindow form_main;
+    form_main.FitInto(QRect(0, 0, 1920, 1080));  // as on a screen that holds it
     form_main.pages->SetCurrentIndex(page - 1);
     // A message being encrypted, so that the picture shows the page at work.
     form_main.encrypt_page->message->setPlainText(QStringLiteral("Meet me by the old mill at noon.\nBring the map."));

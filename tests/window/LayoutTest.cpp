@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 
 #include "WindowFixture.h"
 #include "engine/Operations.h"
 #include "platform/Messages.h"
+#include "window/widgets/Colours.h"
+#include "window/widgets/HeaderPanel.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MessagePanel.h"
 #include "window/widgets/PageControl.h"
@@ -134,10 +137,12 @@ TEST_F(LayoutTest, PasswordEditsTakeEightCharactersShownAsOneSymbol)
 // to no clipboard.
 TEST_F(LayoutTest, ThePasswordShowsOnlyWhileTheEyeIsOn)
 {
+    QApplication::setActiveWindow(form.get());
     TPasswordEdit* edit = form->file_page->password;
     Type(edit, QStringLiteral("s3cret"));
     const QString dots(6, QChar(TPasswordEdit::kSymbol));
     EXPECT_EQ(edit->displayText(), dots);
+    edit->setFocus();
     QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(edit->displayText(), QStringLiteral("s3cret"));
     EXPECT_TRUE(edit->ShowAction()->isChecked());
@@ -443,4 +448,62 @@ TEST_F(LayoutTest, WindowStaysOpenWhenSavingTheOpenSafeFails)
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/new.sfe")));
+}
+
+// A screen smaller than the window (a high scale on a small screen) gets a
+// window it can hold, whose pages scroll to whatever has the focus; a
+// screen that holds it changes nothing but its place.
+TEST_F(LayoutTest, ASmallScreenScrollsThePagesAndALargeOneChangesNothing)
+{
+    form->FitInto(QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(form->size(), QSize(930, 491));
+    EXPECT_EQ(form->findChild<QScrollArea*>(), nullptr);
+    EXPECT_EQ(form->pages->parentWidget(), form.get());
+
+    form->FitInto(QRect(0, 0, 640, 512));
+    EXPECT_LE(form->width(), 640);
+    EXPECT_LE(form->height(), 512 - 30);
+    EXPECT_GE(form->x(), 0);
+    EXPECT_GE(form->y(), 0);
+    auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("form_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(form->pages->size(), QSize(930, 491)) << "the pages keep their size and places";
+    QApplication::setActiveWindow(form.get());
+    form->pages->SetCurrentIndex(2);
+    QPushButton* far = form->file_page->select_button;  // at the right edge
+    far->setFocus();
+    QApplication::processEvents();
+    const QRect shown(far->mapTo(scroll->viewport(), QPoint(0, 0)), far->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "scrolled to the focus";
+}
+
+// Under a dark palette the header and the red notes keep a contrast of at
+// least 4.5:1; under the light one the red is the one it always was.
+TEST_F(LayoutTest, HeaderAndNotesReadUnderADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x30, 0x30, 0x30)},
+                                       {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                                       {QPalette::Base, QColor(0x20, 0x20, 0x20)},
+                                       {QPalette::Text, QColor(0xee, 0xee, 0xee)}})
+        dark.setColor(role, colour);
+    const auto noteColours = [](const TMainWindow& window) {
+        const QLabel* note = window.findChild<QLabel*>(QStringLiteral("basic2_error"));
+        return std::pair{note->palette().color(QPalette::WindowText), note->palette().color(QPalette::Window)};
+    };
+    EXPECT_EQ(noteColours(*form).first, QColor(0xb0, 0x00, 0x00));
+
+    QApplication::setPalette(dark);
+    {
+        TMainWindow window;
+        const auto [red, behind] = noteColours(window);
+        EXPECT_GE(ContrastRatio(red, behind), 4.5) << red.name().toStdString();
+        for (const THeaderPanel* header : window.findChildren<THeaderPanel*>()) {
+            const QPalette colours = header->palette();
+            EXPECT_GE(ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)), 4.5);
+            EXPECT_EQ(colours.color(QPalette::Window), QColor(0x20, 0x20, 0x20)) << "dark, as a text field is";
+        }
+    }
+    QApplication::setPalette(before);
 }

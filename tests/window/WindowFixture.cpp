@@ -14,6 +14,8 @@ void WindowTest::SetUp()
     ASSERT_TRUE(dir.isValid());
     DialogSeam::Begin();
     form = std::make_unique<TMainWindow>();
+    // As on a screen that holds the window: the offscreen one is 800 x 600.
+    form->FitInto(QRect(0, 0, 1920, 1080));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

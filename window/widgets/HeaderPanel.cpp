@@ -14,10 +14,12 @@ THeaderPanel::THeaderPanel(QWidget* parent, const QString& title, const QString&
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
+    // The colours of a text field (white and black in a light palette),
+    // so that a dark palette gets a dark header with light text.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
+    setPalette(colours);
 
     QFont bold = font();
     bold.setBold(true);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "window/widgets/Announce.h"
+#include "window/widgets/Colours.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/RadioGroup.h"
 #include "window/widgets/Splitter.h"
@@ -20,7 +21,7 @@ TTextColumn::TTextColumn(QWidget* parent, int margin, int stripHeight, const QSt
     note_->setTextFormat(Qt::PlainText);
     note_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = note_->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    palette.setColor(QPalette::WindowText, ErrorColour(palette));
     note_->setPalette(palette);
     note_->hide();
 }

@@ -8,6 +8,7 @@
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
 #include "window/widgets/Announce.h"
+#include "window/widgets/Colours.h"
 
 namespace sealwick {
 
@@ -44,7 +45,7 @@ void TRadioGroup::SetNote(const QString& name, const QString& text, int shownFor
         note_->setWordWrap(true);
         note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette palette = note_->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+        palette.setColor(QPalette::WindowText, ErrorColour(palette));
         note_->setPalette(palette);
     }
     note_->setObjectName(name);
