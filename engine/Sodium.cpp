@@ -30,19 +30,6 @@ void SodiumReady()
         throw Exception("The cryptography library (libsodium) could not start");
 }
 
-void RandomFill(std::uint8_t* data, std::size_t size)
-{
-    SodiumReady();
-    randombytes_buf(data, size);
-}
-
-std::string RandomBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    RandomFill(reinterpret_cast<std::uint8_t*>(bytes.data()), size);
-    return bytes;
-}
-
 TSecret Sha256Of(std::initializer_list<std::string_view> parts)
 {
     SodiumReady();

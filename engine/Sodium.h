@@ -1,6 +1,6 @@
 // The modern primitives that KeePass databases and age files are made of,
 // all from libsodium: SHA-2, HMAC-SHA-256 and HKDF over it, Argon2id,
-// ChaCha20, and random bytes. Nothing here is cryptography of our own, only
+// scrypt, X25519, ChaCha20 and ChaCha20-Poly1305. Nothing here is cryptography of our own, only
 // the forms the two formats take the library's routines in; no other file
 // calls libsodium. Keys and what is derived from them come back as TSecret.
 #pragma once
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/RandomBytes.h"
 #include "platform/Secret.h"
 
 namespace sealwick {
@@ -22,9 +23,14 @@ namespace sealwick {
 void SodiumReady();
 bool SodiumBuiltIn();
 
-// `size` bytes from the system's random source.
-void RandomFill(std::uint8_t* data, std::size_t size);
-std::string RandomBytes(std::size_t size);
+// `size` bytes from the system's random source (FillRandom,
+// platform/RandomBytes.h), as the formats' byte strings.
+inline std::string RandomBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    FillRandom(bytes.data(), size);
+    return bytes;
+}
 
 // The digest of the parts one after the other.
 TSecret Sha256Of(std::initializer_list<std::string_view> parts);

@@ -16,17 +16,6 @@ void SodiumReady()
     throw Exception("This build of Sealwick has no libsodium: it cannot write KeePass databases or age files");
 }
 
-void RandomFill(std::uint8_t*, std::size_t)
-{
-    SodiumReady();
-}
-
-std::string RandomBytes(std::size_t)
-{
-    SodiumReady();
-    return {};
-}
-
 TSecret Sha256Of(std::initializer_list<std::string_view>)
 {
     SodiumReady();
