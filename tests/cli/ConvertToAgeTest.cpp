@@ -10,6 +10,7 @@
 
 #include "CliRunner.h"
 #include "engine/Age.h"
+#include "engine/Operations.h"
 
 namespace {
 
@@ -218,30 +219,34 @@ TEST(ConvertToAge, OutputsAreThoseOfTheFileCommands)
     }
 }
 
+// The memory of a conversion does not grow with the file: a 160 MiB file
+// takes what a 1 MiB one takes, give or take a few MiB (whatever the
+// build's own overhead, as under AddressSanitizer).
 TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
 {
     TTempDir dir;
     const std::string recipient = "age1d0fuefmph9stu6x2j9adh0y45mcln2v2zkkspyh7cp908pnec9dshsg95l";
-    // The reference: what the program takes for nothing at all (a few MiB;
-    // some 72 MiB under AddressSanitizer, its shadow and heap, whatever the
-    // file's size).
-    ASSERT_EQ(Cli({"--version"}).status, 0);
-    const std::optional<long> idle = ChildrenPeakKiB();
-    // Written piece by piece: a child started now begins with this
-    // process's own peak.
-    {
-        std::ofstream big(dir / "big", std::ios::binary);
+    // Written and locked here piece by piece: a child started now begins
+    // with this process's own peak, and only the conversions are children.
+    const auto writeFile = [](const std::string& name, int mib) {
+        std::ofstream file(name, std::ios::binary);
         const std::string piece = SampleBytes(1 << 20);
-        for (int i = 0; i < 160; ++i)
-            big.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    }
-    ASSERT_EQ(Cli({"-q", "lock", dir / "big"}).status, 0);
+        for (int i = 0; i < mib; ++i)
+            file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    };
+    writeFile(dir / "small", 1);
+    writeFile(dir / "big", 160);
+    sealwick::lock_file("secret", dir / "small", sealwick::TMethod::TripleDES);
+    sealwick::lock_file("secret", dir / "big", sealwick::TMethod::TripleDES);
+
+    ASSERT_EQ(Cli({"-q", "convert", "--to-age", "-r", recipient, dir / "small.locked"}).status, 0);
+    const std::optional<long> small = ChildrenPeakKiB();
     ASSERT_EQ(Cli({"-q", "convert", "--to-age", "-r", recipient, dir / "big.locked"}).status, 0);
     // Started before this process holds what it reads from the pipe.
     const TCliResult piped = Cli({"-q", "convert", "--to-age", "-r", recipient, "-o", "-", dir / "big.locked"});
     EXPECT_EQ(piped.status, 0);
     if (const std::optional<long> peak = ChildrenPeakKiB()) {
-        EXPECT_LT(*peak - *idle, 64 * 1024) << "KiB more than --version in any run: far less than the 160 MiB file";
+        EXPECT_LT(*peak - *small, 8 * 1024) << "KiB more for 160 MiB than for 1 MiB; " << *small << " KiB for 1 MiB";
     }
     EXPECT_EQ(piped.out.size(), ReadFile(dir / "big.age").size());
 }
