@@ -53,7 +53,8 @@ TScryptLimit& ScryptLimit()
 
 void Convert(TSwCipher& cipher, const TAgeFile& file, TStream& in, TStream& out)
 {
-    TAgeSealingStream sealed(out, file);
+    // A locked file's plain text is at most its own size.
+    TAgeSealingStream sealed(out, file, in.Size());
     cipher.DecryptStream(in, sealed);
     sealed.Finish();
 }

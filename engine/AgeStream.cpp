@@ -11,14 +11,25 @@ namespace sealwick {
 namespace {
 
 constexpr std::size_t kSlotBytes = kAgeChunkBytes + kAgeTagBytes;
-// 4 MiB of plain bytes a batch: enough chunks for every core.
-constexpr std::size_t kBatchChunks = 64;
+// 16 MiB of plain bytes a batch at most: enough chunks for every core, and
+// few enough hand-overs between the two threads that neither waits long
+// (with 4 MiB, on 2 cores, a third of the time went to waiting).
+constexpr std::size_t kMaxBatchChunks = 256;
+
+// The chunks of a batch for an input of `size` bytes (negative: unknown),
+// so a small file takes little memory, also when many run at once.
+std::size_t BatchChunks(std::int64_t size)
+{
+    if (size < 0)
+        return kMaxBatchChunks;
+    return std::min<std::size_t>(kMaxBatchChunks, static_cast<std::size_t>(size) / kAgeChunkBytes + 1);
+}
 
 }  // namespace
 
-TAgeSealingStream::TAgeSealingStream(TStream& out, const TAgeFile& file)
-    : out_(out), file_(file), filling_(TSecret::OfSize(kBatchChunks * kSlotBytes)),
-      sealing_(TSecret::OfSize(kBatchChunks * kSlotBytes))
+TAgeSealingStream::TAgeSealingStream(TStream& out, const TAgeFile& file, std::int64_t plainSize)
+    : out_(out), file_(file), batchChunks_(BatchChunks(plainSize)),
+      filling_(TSecret::OfSize(batchChunks_ * kSlotBytes)), sealing_(TSecret::OfSize(batchChunks_ * kSlotBytes))
 {
     out_.Write(file_.Preamble().data(), file_.Preamble().size());
 }
@@ -45,7 +56,7 @@ void TAgeSealingStream::Write(const void* buffer, std::size_t count)
     while (count > 0) {
         // A full batch goes only once more bytes follow: the last chunk of
         // the file must be marked.
-        if (held_ == kBatchChunks * kAgeChunkBytes)
+        if (held_ == batchChunks_ * kAgeChunkBytes)
             Dispatch(false);
         const std::size_t slot = held_ / kAgeChunkBytes;
         const std::size_t within = held_ % kAgeChunkBytes;

@@ -6,7 +6,8 @@
 // a full batch is sealed (its chunks on several cores) and written on a
 // thread of its own while the next one fills, so a conversion runs about as
 // fast as the slower of decrypting and sealing. Two batches are all the
-// memory it takes, whatever the length.
+// memory it takes (16 MiB each at most, less for a small file), whatever
+// the length.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ namespace sealwick {
 class TAgeSealingStream : public TStream {
 public:
     // Writes the file's preamble to `out` at once. `out` and `file` must
-    // outlive the stream.
-    TAgeSealingStream(TStream& out, const TAgeFile& file);
+    // outlive the stream. `plainSize`, the bytes to come if known (else
+    // negative), only sizes the batches.
+    TAgeSealingStream(TStream& out, const TAgeFile& file, std::int64_t plainSize);
     // Waits for the batch in flight; what was not finished is not written.
     ~TAgeSealingStream() override;
     TAgeSealingStream(const TAgeSealingStream&) = delete;
@@ -47,6 +49,7 @@ private:
 
     TStream& out_;
     const TAgeFile& file_;
+    const std::size_t batchChunks_;
     // Each chunk has a slot of its plain bytes and room for its tag.
     TSecret filling_;
     TSecret sealing_;

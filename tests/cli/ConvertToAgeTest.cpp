@@ -220,8 +220,8 @@ TEST(ConvertToAge, OutputsAreThoseOfTheFileCommands)
 }
 
 // The memory of a conversion does not grow with the file: a 160 MiB file
-// takes what a 1 MiB one takes, give or take a few MiB (whatever the
-// build's own overhead, as under AddressSanitizer).
+// takes what a 32 MiB one takes (past the largest batch), give or take a
+// few MiB (whatever the build's own overhead, as under AddressSanitizer).
 TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
 {
     TTempDir dir;
@@ -234,7 +234,7 @@ TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
         for (int i = 0; i < mib; ++i)
             file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     };
-    writeFile(dir / "small", 1);
+    writeFile(dir / "small", 32);
     writeFile(dir / "big", 160);
     sealwick::lock_file("secret", dir / "small", sealwick::TMethod::TripleDES);
     sealwick::lock_file("secret", dir / "big", sealwick::TMethod::TripleDES);
@@ -246,7 +246,7 @@ TEST(ConvertToAge, MemoryStaysFlatInTheFilesSize)
     const TCliResult piped = Cli({"-q", "convert", "--to-age", "-r", recipient, "-o", "-", dir / "big.locked"});
     EXPECT_EQ(piped.status, 0);
     if (const std::optional<long> peak = ChildrenPeakKiB()) {
-        EXPECT_LT(*peak - *small, 8 * 1024) << "KiB more for 160 MiB than for 1 MiB; " << *small << " KiB for 1 MiB";
+        EXPECT_LT(*peak - *small, 8 * 1024) << "KiB more for 160 MiB than for 32 MiB; " << *small << " KiB for 32";
     }
     EXPECT_EQ(piped.out.size(), ReadFile(dir / "big.age").size());
 }
