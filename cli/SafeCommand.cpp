@@ -66,10 +66,18 @@ bool ConfirmedOnTerminal(const std::string& phrase)
 void OpenChecked(const TCliOptions& options,
                  const std::function<TSafeFile::OpenResult(const std::optional<TCheckTexts>&, TCheckTexts*)>& open)
 {
-    TUserSettings settings;
+    // The settings are read only for a safe of the earlier program, so that
+    // settings that cannot be read stand in the way of no other safe.
     TCheckTexts found;
-    TSafeFile::OpenResult result = open(ConfirmedLegacyCheck(settings), &found);
-    if (result == TSafeFile::OpenResult::UnconfirmedCheck) {
+    TSafeFile::OpenResult result = open(std::nullopt, &found);
+    if (result != TSafeFile::OpenResult::UnconfirmedCheck) {
+        RequireOpened(result);
+        return;
+    }
+    TUserSettings settings;
+    if (const std::optional<TCheckTexts> confirmed = ConfirmedLegacyCheck(settings)) {
+        result = open(confirmed, nullptr);
+    } else {
         if (!options.confirmCheck && !ConfirmedOnTerminal(found.phrase))
             throw Exception("This safe was made by the earlier program, whose check phrase Sealwick does not know "
                             "yet. Under this password and method the phrase reads: \"" +

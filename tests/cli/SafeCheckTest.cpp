@@ -131,4 +131,22 @@ TEST_F(SafeCheck, TheQuestionOnTheTerminalConfirmsOrRefuses)
     EXPECT_EQ(ConfirmedLegacyCheck(TUserSettings(settings)), (TCheckTexts{kOldLabel, kOldPhrase}));
 }
 
+// The settings are read only for a safe of the earlier program: settings
+// that cannot be read (here a folder in the file's place) keep no other
+// safe closed, and for that safe they are the error.
+TEST_F(SafeCheck, UnreadableSettingsStandInTheWayOfTheEarlierProgramsSafesOnly)
+{
+    std::filesystem::create_directories(settings);
+    const std::string ours = dir / "ours.sfe";
+    ASSERT_EQ(Run(right, {"safe", "create", ours}).status, 0);
+    ASSERT_EQ(Run(right, {"safe", "set", ours, "mail"}, "hunter2").status, 0);
+    EXPECT_EQ(Run(right, {"safe", "show", ours, "mail"}).out, "hunter2");
+
+    write_file(safe, oldSafe);
+    const TCliResult old = Run(right, {"--confirm-check", "safe", "list", safe});
+    EXPECT_EQ(old.status, 1);
+    EXPECT_NE(old.err.find(settings), std::string::npos) << old.err;
+    EXPECT_EQ(read_file(safe), oldSafe);
+}
+
 }  // namespace

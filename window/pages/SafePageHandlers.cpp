@@ -107,17 +107,23 @@ void TSafePage::OpenOrCloseSafe()
     std::optional<TSafeFile> opened;
     TSafeFileSeen seen;
     const std::string path = FileNameBytes(fileName);
-    TUserSettings settings;
     TCheckTexts found;
-    TSafeFile::OpenResult result = OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen,
-                                              ConfirmedLegacyCheck(settings), &found);
+    TSafeFile::OpenResult result =
+        OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen, std::nullopt, &found);
     if (result == TSafeFile::OpenResult::UnconfirmedCheck) {
-        // The first safe of the earlier program: only the user can tell its
-        // phrase from a near key's view of it. Nothing opens until then.
-        if (!ConfirmCheckPhrase(found.phrase))
-            return;
-        ConfirmLegacyCheck(settings, found);
-        result = OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen, found);
+        // A safe of the earlier program (the settings are read only for one):
+        // it opens under the check texts confirmed once. The first one asks,
+        // since only the user can tell its phrase from a near key's view of
+        // it; nothing opens until then.
+        TUserSettings settings;
+        std::optional<TCheckTexts> confirmed = ConfirmedLegacyCheck(settings);
+        if (!confirmed) {
+            if (!ConfirmCheckPhrase(found.phrase))
+                return;
+            ConfirmLegacyCheck(settings, found);
+            confirmed = found;
+        }
+        result = OpenShared(path, ChosenMethod(), current_safe_password.View(), opened, seen, confirmed);
     }
     switch (result) {
     case TSafeFile::OpenResult::CouldNotOpen:
