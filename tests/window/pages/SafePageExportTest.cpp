@@ -101,9 +101,11 @@ TEST_F(SafePageTest, ExportToADatabaseAsksTheMasterPasswordTwiceAndKeePassXcOpen
     const std::string database = ReadFile(kdbx);
     EXPECT_TRUE(database.starts_with("\x03\xd9\xa2\x9a\x67\xfb\x4b\xb5"));
     EXPECT_EQ(database.find("mail"), std::string::npos);
+#ifndef _WIN32
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(kdbx).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 
     if (QStandardPaths::findExecutable("keepassxc-cli").isEmpty())
         GTEST_SKIP() << "keepassxc-cli is not installed (Debian's keepassxc; scripts/test installs it)";
