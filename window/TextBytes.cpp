@@ -64,6 +64,13 @@ void WipeText(QString& text) noexcept
     text.clear();
 }
 
+void WipeSharedText(QString& text) noexcept
+{
+    if (!text.isEmpty())
+        secure_wipe(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
 std::string FileNameBytes(const QString& fileName)
 {
     return QFile::encodeName(fileName).toStdString();

@@ -18,6 +18,10 @@ QString FromBytes(std::string_view bytes);
 
 // Wipes the characters of a text that held a secret, and empties it.
 void WipeText(QString& text) noexcept;
+// Wipes the characters of `text` in place even when its buffer is shared,
+// as the text a control or the clipboard data gave out shares theirs, then
+// empties it: what holds that buffer holds zeros.
+void WipeSharedText(QString& text) noexcept;
 
 // A file name as the operating system spells it.
 std::string FileNameBytes(const QString& fileName);

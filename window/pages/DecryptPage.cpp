@@ -38,6 +38,7 @@ TDecryptPage::TDecryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
     encrypted = NewMemo(QStringLiteral("basic2_enc"), false);
     panel->Left()->SetMemo(encrypted);
     message = NewMemo(QStringLiteral("basic2_unenc"), true);
+    message->HoldSecrets();
     panel->Right()->SetMemo(message);
     message_column = panel->Right();
     message_column->Note()->setObjectName(QStringLiteral("basic2_error"));

@@ -35,6 +35,7 @@ TEncryptPage::TEncryptPage(QWidget* area, TPasswordEdit* passwordEdit) : QObject
     splitter = panel->Splitter();
     splitter->setObjectName(QStringLiteral("Splitter1"));
     message = NewMemo(QStringLiteral("basic_unenc"), false);
+    message->HoldSecrets();
     panel->Left()->SetMemo(message);
     encrypted = NewMemo(QStringLiteral("basic_enc"), true);
     panel->Right()->SetMemo(encrypted);

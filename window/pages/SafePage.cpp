@@ -120,6 +120,7 @@ void TSafePage::BuildControls(QWidget* area)
     value_ = new TMemo(contents_, false);
     value_->setAccessibleName("Value");
     value_->setObjectName("safe_value");
+    value_->HoldSecrets();
     SetValueEditable(false);
     ArrangeContents(kKeysWidth);
 

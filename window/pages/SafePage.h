@@ -179,6 +179,8 @@ private:
     // Closes the open safe without saving it.
     void DiscardSafe();
     void ForgetPassword();
+    // Empties the password box, wiping the text it held.
+    void EmptyPasswordBox();
     // Puts `text` into the memo without running StoreValue. `stored`
     // is the selected item's value as the safe holds it, which an edit back
     // to `text` stores again; none while no item's value is shown.

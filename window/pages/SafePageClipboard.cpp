@@ -54,8 +54,12 @@ void TSafePage::ClearCopiedValue()
     clipboard_timer_->stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Anything copied since (here or in another program) stays.
-    if (copied_ && clipboard->mimeData() == copied_)
+    if (copied_ && clipboard->mimeData() == copied_) {
+        // The text shares its buffer with the data the clipboard frees.
+        QString text = copied_->text();
+        WipeSharedText(text);
         clipboard->clear();
+    }
     copied_.clear();
 }
 

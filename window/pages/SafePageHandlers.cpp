@@ -471,6 +471,8 @@ void TSafePage::DiscardSafe()
     deleted_.clear();
     undo_delete_->setEnabled(false);
     ForgetPassword();
+    EmptyPasswordBox();
+    ClearCopiedValue();
     open_button_->setText("&Open");
     method_->setEnabled(true);
     ShowFileName(QString(), QString());
@@ -522,6 +524,13 @@ void TSafePage::SetValueEditable(bool editable)
 void TSafePage::ForgetPassword()
 {
     current_safe_password.Wipe();
+}
+
+void TSafePage::EmptyPasswordBox()
+{
+    QString typed = password->text();
+    WipeSharedText(typed);
+    password->clear();
 }
 
 void TSafePage::ShowValue(std::string_view text, const std::optional<std::string>& stored)

@@ -142,7 +142,6 @@ void TSafePage::CloseUnattended(const QString& why)
                       QCoreApplication::applicationName(), TMsgIcon::Stop);
         return;
     }
-    password->clear();
     notice_->Show(why, "Information", TMsgIcon::Information);
 }
 

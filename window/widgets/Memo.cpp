@@ -127,7 +127,7 @@ void TMemo::Show(const QString& crlfText)
             doc->setUndoRedoEnabled(false);
             QTextCursor cursor(doc);
             MemoLines::Insert(cursor, crlfText);
-            doc->setUndoRedoEnabled(true);
+            doc->setUndoRedoEnabled(UndoAllowed());
             setTextCursor(QTextCursor(doc));
             changedFrom_ = changedTo_ = -1;
         }

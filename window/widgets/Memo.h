@@ -54,6 +54,12 @@ public:
     // Every lone CR and lone LF of `text` as CR LF.
     static QString WithCrLf(const QString& text);
 
+    // A memo that shows or takes secrets (a value, a message): it keeps no
+    // undo history, and a selection made in it never stays the primary
+    // selection of X11 or Wayland, which any program may read (a middle
+    // click pastes it). Copying with Ctrl+C still works.
+    void HoldSecrets();
+
     // Lines longer than this are shown cut into rows by a read-only memo.
     static constexpr int kLongLine = 4096;
 
@@ -68,6 +74,7 @@ protected:
     // A third click selects a line in pieces whole.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -93,6 +100,12 @@ private:
         replaying_ = false;
     }
 
+    // Gives up the primary selection if this program holds it, wiping its text.
+    void DropPrimarySelection();
+    // Undo as the memo allows it: never for one that holds secrets.
+    bool UndoAllowed() const { return !secrets_; }
+
+    bool secrets_ = false;
     bool cut_ = false;  // some line is shown in rows
     QString cutText_;  // Text() while cut_
     bool showingCut_ = false;

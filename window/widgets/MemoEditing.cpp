@@ -1,6 +1,7 @@
 // The editing of an editable memo whose long lines are held cut (see
 // MemoLines.h): what the keyboard, the clipboard, a drop and undo do there.
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -11,10 +12,12 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <initializer_list>
 
+#include "window/TextBytes.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/MemoLines.h"
 
@@ -138,7 +141,7 @@ void TMemo::AfterChange()
         // A text set by the program: there is no edit to undo.
         doc->setUndoRedoEnabled(false);
         mend();
-        doc->setUndoRedoEnabled(true);
+        doc->setUndoRedoEnabled(UndoAllowed());
     }
     ownEdit_ = false;
 }
@@ -203,6 +206,35 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     doubleClicked_.start();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (secrets_)
+        DropPrimarySelection();
+}
+
+void TMemo::HoldSecrets()
+{
+    secrets_ = true;
+    document()->setUndoRedoEnabled(false);
+    // Qt publishes a selection on a mouse release (above) and as the keys
+    // or the menu change it: given up once each such change is done.
+    connect(this, &QPlainTextEdit::selectionChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { DropPrimarySelection(); }); });
+}
+
+void TMemo::DropPrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !clipboard->ownsSelection())
+        return;
+    if (const QMimeData* data = clipboard->mimeData(QClipboard::Selection)) {
+        QString text = data->text();
+        WipeSharedText(text);
+    }
+    clipboard->clear(QClipboard::Selection);
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event)

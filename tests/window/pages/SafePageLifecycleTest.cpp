@@ -253,7 +253,9 @@ TEST_F(SafePageTest, NewSafeWhileOneIsOpenClosesItWithoutADialog)
     EXPECT_EQ(Keys()->count(), 0);
     const std::string written = ReadFile(SafePath("first.sfe"));
     EXPECT_EQ(written, SafeBytes(written, TMethod::Blowfish, "pw", {{"a", ""}}));
+    EXPECT_EQ(password->text(), "") << "closing empties the password box";
 
+    TypePassword("pw");
     DialogSeam::QueueFileName(SafePath("second.sfe"));
     DialogSeam::QueueInput("pw");
     Click("btn_new_safe");

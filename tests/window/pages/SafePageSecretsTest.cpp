@@ -1,0 +1,209 @@
+// After "Close" no copy of the safe's password or of an item's value is left anywhere in the program's memory, in UTF-8, UTF-16LE or
+// Windows-1252: the whole window is driven through open, show, edit, copy
+// and Close, then this process's own memory is read through /proc/self/mem.
+// And the value memo never leaves a secret as the primary selection.
+#include "tests/window/pages/SafePageFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#endif
+
+namespace {
+
+#if defined(__linux__)
+// The markers, never written in this file as they are (the program's own
+// bytes would hold them): each character one above the one meant.
+QString Unshifted(const char16_t* shifted)
+{
+    QString text;
+    for (const char16_t* c = shifted; *c; ++c)
+        text += QChar(static_cast<char16_t>(*c - 1));
+    return text;
+}
+// ASCII, as the keyboard of the tests types it: its UTF-8 and Windows-1252
+// forms are the same bytes.
+const char16_t kPassword[] = u"Qx8R{\"y:";  // "Pw7Qz!x9"
+const char16_t kValue[] = u"WBMVF.NBSLFS.2345";  // "VALUE-MARKER-1234"
+const char16_t kName[] = u"OBNF.NBSLFS.88";  // "NAME-MARKER-77"
+
+// Pages of their own for what the scan keeps (the markers in every form,
+// the bytes it reads), which the scan leaves out.
+class TScanPages {
+public:
+    explicit TScanPages(std::size_t bytes) : bytes_(bytes)
+    {
+        base_ = static_cast<char*>(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    }
+    ~TScanPages()
+    {
+        std::memset(base_, 0, bytes_);
+        ::munmap(base_, bytes_);
+    }
+    char* Take(std::size_t bytes)
+    {
+        char* at = base_ + used_;
+        used_ += bytes;
+        return used_ <= bytes_ ? at : nullptr;
+    }
+    bool Holds(std::uintptr_t from) const
+    {
+        return from >= reinterpret_cast<std::uintptr_t>(base_) &&
+               from < reinterpret_cast<std::uintptr_t>(base_) + bytes_;
+    }
+
+private:
+    char* base_;
+    std::size_t bytes_;
+    std::size_t used_ = 0;
+};
+
+struct TNeedle {
+    std::string what;
+    const char* bytes;
+    std::size_t size;
+};
+
+// Each marker in the three encodings, on the scan's own pages.
+std::vector<TNeedle> Needles(TScanPages& pages, const std::vector<std::pair<std::string, QString>>& markers)
+{
+    std::vector<TNeedle> needles;
+    const auto add = [&](const std::string& what, const QByteArray& bytes) {
+        char* at = pages.Take(static_cast<std::size_t>(bytes.size()));
+        std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        needles.push_back({what, at, static_cast<std::size_t>(bytes.size())});
+    };
+    for (const auto& [what, text] : markers) {
+        add(what + " in UTF-8 and Windows-1252", text.toUtf8());
+        add(what + " in UTF-16LE",
+            QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))));
+    }
+    return needles;
+}
+
+// Where in the process's writable memory (heap, stacks, anonymous pages,
+// data) a needle still stands.
+std::vector<std::string> CopiesLeft(TScanPages& pages, const std::vector<TNeedle>& needles)
+{
+    std::vector<std::string> found;
+    const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (mem < 0)
+        return {"/proc/self/mem cannot be read"};
+    constexpr std::size_t kChunk = 1 << 20;
+    char* chunk = pages.Take(kChunk + 64);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::string perms;
+        std::istringstream fields(line);
+        fields >> std::hex >> from >> dash >> to >> perms;
+        if (perms.size() < 2 || perms[0] != 'r' || perms[1] != 'w' || pages.Holds(from) ||
+            line.find("[vvar]") != std::string::npos || line.find("[vsyscall]") != std::string::npos)
+            continue;
+        for (std::uintptr_t at = from; at < to; at += kChunk) {
+            const std::size_t want = std::min<std::uintptr_t>(kChunk + 64, to - at);
+            const ssize_t got = ::pread(mem, chunk, want, static_cast<off_t>(at));
+            if (got <= 0)
+                break;
+            for (const TNeedle& needle : needles)
+                for (const char* hit = chunk;
+                     (hit = static_cast<const char*>(
+                          ::memmem(hit, static_cast<std::size_t>(got) - (hit - chunk), needle.bytes, needle.size)));
+                     ++hit) {
+                    if (hit - chunk >= static_cast<std::ptrdiff_t>(kChunk))
+                        break;  // the next chunk's
+                    char where[160];
+                    std::snprintf(where, sizeof where, "%s at %#lx (%s)", needle.what.c_str(),
+                                  static_cast<unsigned long>(at + static_cast<std::uintptr_t>(hit - chunk)),
+                                  line.substr(line.find_last_of(' ') + 1).c_str());
+                    found.push_back(where);
+                }
+        }
+    }
+    ::close(mem);
+    return found;
+}
+#endif
+
+TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordOrTheValue)
+{
+#if !defined(__linux__)
+    GTEST_SKIP() << "the test reads its own memory through /proc/self/mem";
+#elif !defined(SEALWICK_WIPES_FREED_HEAP)
+    GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
+#else
+    TScanPages pages(4 << 20);
+    // The item's name is not looked for yet: the item list's view keeps one
+    // copy of the last name it showed, out of this program's reach so far.
+    const std::vector<TNeedle> needles =
+        Needles(pages, {{"the password", Unshifted(kPassword)}, {"the value", Unshifted(kValue)}});
+    {
+        // A safe with the item, made, closed and opened again, so that the
+        // value is shown from the file too.
+        NewSafe(SafePath(), Unshifted(kPassword));
+        AddItem(Unshifted(kName));
+        SelectItem(0);
+        TypeValue(Unshifted(kValue));
+        Click("btn_safe");
+        ASSERT_FALSE(LooksOpen());
+        OpenSafe(SafePath(), Unshifted(kPassword));
+        ASSERT_TRUE(LooksOpen());
+        SelectItem(0);
+        ASSERT_EQ(Value()->toPlainText(), Unshifted(kValue));
+        // An edit: the value typed over (the old one deleted), then back.
+        Value()->selectAll();
+        QTest::keyClick(Value(), Qt::Key_Backspace);
+        TypeValue(Unshifted(kValue));
+        MenuItem("Copysafevalue1")->trigger();
+        Click("btn_safe");
+        ASSERT_FALSE(LooksOpen());
+        Messages().clear();
+        DialogSeam::FileRequests().clear();
+        DialogSeam::InputRequests().clear();
+        QCoreApplication::processEvents();
+    }
+    const std::vector<std::string> left = CopiesLeft(pages, needles);
+    EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
+    for (std::size_t i = 0; i < left.size() && i < 20; ++i)
+        std::printf("  %s\n", left[i].c_str());
+#endif
+}
+
+// Where the system has a primary selection (X11, Wayland): selecting in the
+// value memo, by the keyboard or the mouse, never leaves it there.
+TEST_F(SafePageInWindow, SelectingTheValueNeverPublishesItAsThePrimarySelection)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        GTEST_SKIP() << "this platform (" << QGuiApplication::platformName().toStdString()
+                     << ") has no primary selection: run under Xvfb with QT_QPA_PLATFORM=xcb";
+    NewSafe(SafePath(), "pw");
+    AddItem("mail");
+    SelectItem(0);
+    TypeValue("the value");
+    clipboard->setText("before", QClipboard::Selection);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(Value(), Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(clipboard->text(QClipboard::Selection), "the value") << "Ctrl+A";
+    const QRect line = Value()->cursorRect(Value()->textCursor());
+    QTest::mouseClick(Value()->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(Value()->viewport(), Qt::LeftButton, {}, QPoint(5, line.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clipboard->text(QClipboard::Selection).contains("value")) << "a double click";
+}
+
+}  // namespace
