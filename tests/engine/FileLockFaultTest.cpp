@@ -138,9 +138,9 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
                 write_file(output_, kOldOutput);
             else
                 std::filesystem::remove(output_);
-            TDiskFaults faults(fault);
+            TDiskFaults disk(fault);
             EXPECT_EQ(Outcome([&] { Run(); }), CreateErrorOf(output_, fault));
-            EXPECT_TRUE(faults.Struck());
+            EXPECT_TRUE(disk.Struck());
             ExpectNothingChanged(hadOutput);
         }
     }
@@ -186,7 +186,7 @@ TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults, ::testing::ValuesIn(EachMethodBothWays()),
-                         [](const auto& info) { return CaseName(info.param); });
+                         [](const auto& test) { return CaseName(test.param); });
 
 // A real file system with less room than the output needs.
 TEST(FileOperationOnFullDisk, NoOutputAndTheOldOneUntouched)

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"empty and bare sections", "[]\r\n[b]\r\n[\r\n]\r\n", "[]\r\n\r\n[b]\r\n[\r\n]\r\n\r\n"},
                     LoadCase{"bytes 128 to 255 pass", "[\xe9\xff]\r\n\x80=\xa0\r\n", "[\xe9\xff]\r\n\x80=\xa0\r\n\r\n"},
                     LoadCase{"nothing at all", "", ""}),
-    [](const testing::TestParamInfo<LoadCase>& info) {
-        std::string name = info.param.what;
+    [](const testing::TestParamInfo<LoadCase>& test) {
+        std::string name = test.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -151,7 +151,7 @@ TEST_P(SafeMergeTest, EachSideKeepsItsChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SafeMergeTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 // Values are compared in their encrypted form, so a value that does not
 // decrypt still merges, byte for byte.

@@ -92,9 +92,9 @@ TEST(SafeSaveOnFailingDisk, EveryFaultLeavesTheOldFileAndAnOpenSafe)
     for (const TFault& fault : faults) {
         SCOPED_TRACE(Describe(fault));
         {
-            TDiskFaults faults(fault);
+            TDiskFaults disk(fault);
             EXPECT_EQ(SaveOutcome(safe), CreateErrorOf(path, fault));
-            EXPECT_TRUE(faults.Struck());
+            EXPECT_TRUE(disk.Struck());
         }
         EXPECT_EQ(read_file(path), old);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"safe.sfe"});

@@ -51,12 +51,12 @@ protected:
 // and makes its change there (here: B's item stays, A's goes with A).
 TEST_F(SharedSafeTest, AFileRenamedOverTheSafeMidSaveGetsTheChangeNotTheOldItems)
 {
-    const SafeKey key{TMethod::Blowfish, "pw"};
-    write_file(path, SafeText(key, {{"a", "1"}}));
-    TSafeFile safe = Open(key);
+    const SafeKey blowfish{TMethod::Blowfish, "pw"};
+    write_file(path, SafeText(blowfish, {{"a", "1"}}));
+    TSafeFile safe = Open(blowfish);
     safe.Store("mine", "2");
     const std::string other = folder / "other.sfe";
-    write_file(other, SafeText(key, {{"b", "3"}}));
+    write_file(other, SafeText(blowfish, {{"b", "3"}}));
     int renames = 0;
     {
         const DiskFaults renamedOver([&](TFileOp op, std::size_t, std::size_t*) {
@@ -68,7 +68,7 @@ TEST_F(SharedSafeTest, AFileRenamedOverTheSafeMidSaveGetsTheChangeNotTheOldItems
         EXPECT_EQ(result.outcome, Outcome::Merged);
     }
     EXPECT_EQ(renames, 2) << "saved in the second round";
-    EXPECT_EQ(read_file(path), SafeText(key, {{"mine", "2"}, {"b", "3"}}));
+    EXPECT_EQ(read_file(path), SafeText(blowfish, {{"mine", "2"}, {"b", "3"}}));
     EXPECT_EQ(seen, read_file(path));
 }
 

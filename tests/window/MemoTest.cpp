@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"TypingOverFromACutIntoTheNextLine", {SelectFromCut(3, 12005), Type("j")}},
         Sequence{"CuttingFromALineStartIntoAPiece", {Select(12012, 17000), CutToClipboard(), At(12012), Paste()}},
         Sequence{"SelectAllAndType", {SelectAll(), Type("new"), Enter(), Paste(kPasted)}}),
-    [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Sequence>& test) { return std::string(test.param.name); });
 
 TEST_F(MemoTest, LongLineIsHeldInShortParagraphsAndReadWhole)
 {

@@ -227,8 +227,8 @@ void TFilePage::ConvertFilesToAge()
         return;
     }
     RunFileOperation(
-        [target](std::string_view key, const std::vector<std::string>& names, std::optional<TMethod> method,
-                 const TFileBatchHooks& hooks) { convert_files_to_age(key, names, method, *target, hooks); },
+        [target](std::string_view key, const std::vector<std::string>& names, std::optional<TMethod> chosen,
+                 const TFileBatchHooks& hooks) { convert_files_to_age(key, names, chosen, *target, hooks); },
         kAgeTexts, false);
 }
 

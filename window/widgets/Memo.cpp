@@ -205,9 +205,9 @@ QMimeData* TMemo::createMimeDataFromSelection() const
         // no-break space as a blank.
         QString text = MemoLines::Text(*document(), cursor.selectionStart(), cursor.selectionEnd(), u"\n");
         text.replace(QChar(QChar::Nbsp), u' ');
-        auto* data = new QMimeData;
-        data->setText(text);
-        return data;
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        return mime;
     }
     if (!cut_ || !cursor.hasSelection())
         return QPlainTextEdit::createMimeDataFromSelection();
@@ -227,9 +227,9 @@ QMimeData* TMemo::createMimeDataFromSelection() const
     }
     text.remove(QChar(QChar::LineSeparator));
     text.replace(QChar(QChar::Nbsp), u' ');
-    auto* data = new QMimeData;
-    data->setText(text);
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    return mime;
 }
 
 void TMemo::SaveToFile(const QString& fileName) const

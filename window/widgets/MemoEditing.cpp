@@ -301,8 +301,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
 
 void TMemo::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction || !data->hasText()) {
+    const QMimeData* mime = event->mimeData();
+    if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction || !mime->hasText()) {
         QPlainTextEdit::dropEvent(event);
         return;
     }
@@ -316,7 +316,7 @@ void TMemo::dropEvent(QDropEvent* event)
     if (!selection.hasSelection() ||
         (target.position() >= selection.selectionStart() && target.position() <= selection.selectionEnd()))
         return;
-    const QString text = data->text();
+    const QString text = mime->text();
     QTextCursor edit(document());
     edit.beginEditBlock();
     MemoLines::Remove(selection);

@@ -70,7 +70,7 @@ TEST_P(SafePageMessages, ShowsItsBoxAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafePageMessages, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SafePageTest, FileWithoutValidationSectionIsNotASafe)
 {

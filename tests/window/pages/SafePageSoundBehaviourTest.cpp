@@ -225,7 +225,7 @@ TEST_P(SafePageFailedClose, LeavesTheFileAsItWasAndTheSafeOpen)
 INSTANTIATE_TEST_SUITE_P(Table, SafePageFailedClose,
                          ::testing::Values(FailedClose{"WriteOnClose", TFileOp::Write, Closer::CloseButton},
                                            FailedClose{"RenameOnNewSafe", TFileOp::Rename, Closer::NewSafeButton}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(SafePageTest, FolderGoneBeforeTheCloseKeepsTheSafeOpen)
 {
