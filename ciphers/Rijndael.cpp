@@ -38,15 +38,34 @@ constexpr std::uint8_t rotl8(std::uint8_t x, int n)
 using ByteTable = std::array<std::uint8_t, 256>;
 using WordTables = std::array<std::array<std::uint32_t, 256>, 4>;
 
+// Powers of the generator 3 and their logarithms: the inverse of x is
+// 3^(255 - log x), one look-up where a search through every y would take
+// more steps than a compiler's constant evaluation allows.
+struct TLogTables {
+    ByteTable power;
+    ByteTable log;
+};
+
+constexpr TLogTables make_logs()
+{
+    TLogTables t{};
+    std::uint8_t p = 1;
+    for (int i = 0; i < 255; ++i) {
+        t.power[i] = p;
+        t.log[p] = std::uint8_t(i);
+        p = std::uint8_t(p ^ xtime(p));  // times 3
+    }
+    return t;
+}
+
+constexpr TLogTables Logs = make_logs();
+
 // The multiplicative inverse followed by the affine map.
 constexpr ByteTable make_sbox()
 {
     ByteTable s{};
     for (int x = 0; x < 256; ++x) {
-        std::uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x; ++y)
-            if (gmul(std::uint8_t(x), std::uint8_t(y)) == 1)
-                inverse = std::uint8_t(y);
+        const std::uint8_t inverse = x ? Logs.power[(255 - Logs.log[x]) % 255] : 0;
         s[x] = std::uint8_t(inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^
                             0x63);
     }
