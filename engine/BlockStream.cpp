@@ -47,12 +47,13 @@ void reportProgress(const TStream& in, std::int64_t size)
 void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction, bool nearMemorySpeed,
                       const TBlockTransform& transform)
 {
-    if (in.Size() < 0) {
+    const std::int64_t told = in.Size();  // a file's costs a call into the system
+    if (told < 0) {
         unsized_block_stream(in, out, block, direction, transform);
         return;
     }
     const bool encrypt = encrypting(direction);
-    const auto size = static_cast<std::uint64_t>(in.Size());
+    const auto size = static_cast<std::uint64_t>(told);
     // Encrypting writes every whole block and a final one; decrypting reads
     // the whole blocks, the last of them being the final one.
     const std::uint64_t blocks = size / block + (encrypt ? 1 : 0);
@@ -133,24 +134,23 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
 {
     TFileStream in(inName, TFileMode::OpenRead);
     const TFileInfo before = in.Info();
-    // The output would take the input's place (the same file under another
-    // name, through a link, in another letter case): refused, as cp does,
-    // before anything is read.
-    if (TFileId outId; IdOfPath(outName, outId) && outId == before.id)
-        throw EFCreateError(outName, kOutputIsInput);
-    if (bytesPast(in, before.size))
-        throw EFOpenError(inName, "its size does not tell its length");
-    // Every locked file is whole blocks; anything else was cut short or is
-    // no locked file, and its last block would give a wrong tail.
-    if (direction == TDirection::Decrypt && before.size % static_cast<std::int64_t>(block) != 0)
-        invalidFormat();
     // The output is never readable by more users than the input, whatever
     // had its name before; a symbolic link there is not written through.
     TSaveRules rules;
     rules.followLinks = false;
     rules.mode = before.permissions & 0777;
     rules.keepExisting = false;
+    // The output would take the input's place (the same file under another
+    // name, through a link, in another letter case): refused, as cp does,
+    // before anything is read.
+    rules.notTheFile = before.id;
     auto out = std::make_unique<TAtomicFile>(outName, outName, rules);
+    if (bytesPast(in, before.size))
+        throw EFOpenError(inName, "its size does not tell its length");
+    // Every locked file is whole blocks; anything else was cut short or is
+    // no locked file, and its last block would give a wrong tail.
+    if (direction == TDirection::Decrypt && before.size % static_cast<std::int64_t>(block) != 0)
+        invalidFormat();
     // Nothing keeps another program from writing the input meanwhile (on
     // POSIX); an output of a changing input would be neither version. An
     // input cut short shows first as a short read: the change is the cause.
@@ -165,6 +165,7 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
         throw;
     }
     requireUnchanged();
+    out->Stream().WritingDone();
     return out;
 }
 

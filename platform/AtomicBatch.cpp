@@ -56,29 +56,24 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
         }
     };
 
-    // The data: each file's own flush, so that the batch waits for its own
-    // files only, never for other programs' data as a flush of the whole
-    // file system would. Issued on several threads at once, they share the
-    // disk's queue and the journal's commits.
-    std::vector<std::size_t> ready;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        attempt(i, [&] { files[i]->setPermissions(); });
-        if (!errors[i])
-            ready.push_back(i);
-    }
-    onThreads(ready.size(),
-              [&](std::size_t k) { attempt(ready[k], [&] { files[ready[k]]->stream_->FlushToDisk(); }); });
+    // Each file's own flush, so that the batch waits for its own files
+    // only, never for other programs' data as a flush of the whole file
+    // system would; then at once its name, while the other files' flushes
+    // go on. Issued on several threads at once, the flushes share the
+    // disk's queue and the journal's commits. The umask is read once for all.
+    const unsigned umask = sys::ProcessUmask();
+    onThreads(files.size(), [&](std::size_t i) {
+        attempt(i, [&] {
+            files[i]->setPermissions(umask);
+            files[i]->stream_->FlushToDisk();
+            files[i]->place(true);
+        });
+    });
 
-    // The names, one after the other: they all change the same folders.
     std::set<std::string> folders;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (errors[i])
-            continue;
-        attempt(i, [&] { files[i]->place(true); });
+    for (std::size_t i = 0; i < files.size(); ++i)
         if (!errors[i])
             folders.insert(files[i]->folder());
-    }
-
     const std::vector<std::string> list(folders.begin(), folders.end());
     onThreads(list.size(), [&](std::size_t k) { TAtomicFile::flushFolder(list[k]); });
     return errors;

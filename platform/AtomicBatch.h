@@ -13,8 +13,9 @@ namespace sealwick {
 // does, each with the same promise (its name only once its data is on the
 // disk; every failure its own EFCreateError), but sooner: each file's own
 // flush (never one of the whole file system, which would wait for other
-// programs' data too), issued at once on several threads; then the names;
-// then each folder once. Returns, per file in order, the error of its commit or none.
+// programs' data too), many issued at once on several threads, each file
+// named as soon as its own flush is done; then each folder once. Returns,
+// per file in order, the error of its commit or none.
 // A file whose commit failed is removed when its object dies, as after a
 // failed Commit.
 std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& files);

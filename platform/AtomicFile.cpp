@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileQueries.h"
 #include "platform/System.h"
 
@@ -67,21 +68,33 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
 {
     if (const char* refused = sys::NameRefused(target))
         throw EFCreateError(errorName_, refused);
-    if (rules.target == TTargetRule::MustNotExist && sys::Exists(target))
+    // One look at the name, which for a new file is all it costs.
+    TPathInfo there;
+    bool exists = LookAtPath(target, false, there);
+    if (rules.target == TTargetRule::MustNotExist && exists)
         throw EFExistsError(errorName_);
-    if (sys::IsSymbolicLink(target)) {
-        if (!rules.followLinks)
-            throw EFCreateError(errorName_, "it is a symbolic link");
+    const auto isTheFile = [&](const TFileId& id) { return rules.notTheFile && id == *rules.notTheFile; };
+    if (exists && there.link) {
+        if (!rules.followLinks) {
+            TFileId led;
+            const bool input = IdOfPath(target, led) && isTheFile(led);
+            throw EFCreateError(errorName_, input ? kOutputIsInput : "it is a symbolic link");
+        }
         if (!sys::LinkTarget(target, target_))
             throw EFCreateError(errorName_, errno);
+        exists = LookAtPath(target_, true, there);
     }
-    // A folder, a file made read-only, or a device or FIFO, which a new file
-    // would take the place of: refused before anything is written.
-    bool notRegular = false;
-    if (const int refused = sys::RefusesReplacement(target_, notRegular); refused != 0)
-        throw EFCreateError(errorName_, refused);
-    if (notRegular)
-        throw EFCreateError(errorName_, kNotReplacedNotRegular);
+    if (exists) {
+        if (isTheFile(there.id))
+            throw EFCreateError(errorName_, kOutputIsInput);
+        // A folder, a file made read-only, or a device or FIFO, which a new
+        // file would take the place of: refused before anything is written.
+        bool notRegular = false;
+        if (const int refused = sys::RefusesReplacement(target_, notRegular); refused != 0)
+            throw EFCreateError(errorName_, refused);
+        if (notRegular)
+            throw EFCreateError(errorName_, kNotReplacedNotRegular);
+    }
     sys::THandle fd = sys::CreateUnnamed(folderOf(target_), kWritingMode);
     unnamed_ = fd != sys::kNoHandle;
     for (int attempt = 0; attempt < 100 && fd == sys::kNoHandle; ++attempt) {
@@ -98,10 +111,10 @@ TAtomicFile::TAtomicFile(const std::string& target, const std::string& errorName
     stream_->SetEarlyWriteBack(true);
 }
 
-void TAtomicFile::setPermissions()
+void TAtomicFile::setPermissions(unsigned umask)
 {
     const bool keepOld = rules_.keepExisting && rules_.target == TTargetRule::Replace;
-    if (!sys::SetPermissions(handle(), target_, rules_.mode, keepOld))
+    if (!sys::SetPermissions(handle(), target_, rules_.mode, umask, keepOld))
         throw EFCreateError(errorName_, errno);
 }
 
@@ -116,7 +129,7 @@ TAtomicFile::~TAtomicFile()
 
 void TAtomicFile::Commit()
 {
-    setPermissions();
+    setPermissions(sys::ProcessUmask());
     stream_->FlushToDisk();
     place(false);
     flushFolder(folder());

@@ -5,9 +5,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FileIdentity.h"
 #include "platform/Stream.h"
 
 namespace sealwick {
@@ -48,6 +50,10 @@ struct TSaveRules {
     // its owner, and `mode` is for a new file only. When false, `mode` holds
     // whatever had the name before.
     bool keepExisting = true;
+    // The file the target must not be (the input the new file is made
+    // from): refused at construction with kOutputIsInput, whatever name
+    // leads there.
+    std::optional<TFileId> notTheFile = std::nullopt;
 };
 
 class TAtomicFile {
@@ -87,8 +93,9 @@ public:
     friend std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& files);
 
 private:
-    // Gives the new file its permission bits (and owner) before the rename.
-    void setPermissions();
+    // Gives the new file its permission bits (and owner) before the rename;
+    // `umask`: the process's (sys::ProcessUmask).
+    void setPermissions(unsigned umask);
     // Commit's middle step: names the file, whose data is on the disk, and
     // closes it; the folder is the caller's to flush. With `nameDirectly`,
     // where the system allows, a file whose target is free takes that name

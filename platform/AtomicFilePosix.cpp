@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +28,11 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The process's umask, without changing it where the system tells it
-// (changing it, even for a moment, would reach other threads' new files).
-unsigned processUmask()
+}  // namespace
+
+// Without changing it where the system tells it (changing it, even for a
+// moment, would reach other threads' new files).
+unsigned ProcessUmask()
 {
 #if defined(__linux__)
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
@@ -49,8 +52,6 @@ unsigned processUmask()
     ::umask(mask);
     return mask;
 }
-
-}  // namespace
 
 bool Exists(const std::string& name)
 {
@@ -119,7 +120,8 @@ THandle CreateNew(const std::string& name, unsigned mode)
 THandle CreateUnnamed([[maybe_unused]] const std::string& folder, [[maybe_unused]] unsigned mode)
 {
 #if defined(__linux__) && defined(O_TMPFILE)
-    if (::access("/proc/self/fd", X_OK) != 0)
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;  // looked at once
+    if (!procMounted)
         return kNoHandle;
     int fd;
     do
@@ -131,16 +133,37 @@ THandle CreateUnnamed([[maybe_unused]] const std::string& folder, [[maybe_unused
 #endif
 }
 
+// Straight from the descriptor where the process may (it needs the right
+// to look up any file, which root has), else through /proc/self/fd, whose
+// walk costs more than the link itself. A refusal of the first way shows
+// as ENOENT, like a missing folder: the first way is given up once the
+// second has worked where it failed.
 bool NameUnnamed(THandle file, const std::string& name)
 {
+#if defined(__linux__) && defined(AT_EMPTY_PATH)
+    static std::atomic<bool> byDescriptorRefused{false};
+    const bool tryDescriptor = !byDescriptorRefused.load(std::memory_order_relaxed);
+    if (tryDescriptor) {
+        if (::linkat(static_cast<int>(file), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+    }
+#endif
     const std::string self = "/proc/self/fd/" + std::to_string(file);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+#if defined(__linux__) && defined(AT_EMPTY_PATH)
+    if (tryDescriptor)
+        byDescriptorRefused.store(true, std::memory_order_relaxed);
+#endif
+    return true;
 }
 
-bool SetPermissions(THandle file, const std::string& target, unsigned mode, bool keepOld)
+bool SetPermissions(THandle file, const std::string& target, unsigned mode, unsigned umask, bool keepOld)
 {
     const int fd = static_cast<int>(file);
-    mode = mode & ~processUmask() & 0777;
+    mode = mode & ~umask & 0777;
     struct stat old {};
     if (keepOld && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 0777;

@@ -110,8 +110,14 @@ bool NameUnnamed(THandle, const std::string&)
     return false;
 }
 
+// Windows files have no permission bits.
+unsigned ProcessUmask()
+{
+    return 0;
+}
+
 // A new file is writable, which is all its name needs.
-bool SetPermissions(THandle, const std::string&, unsigned, bool)
+bool SetPermissions(THandle, const std::string&, unsigned, unsigned, bool)
 {
     return true;
 }

@@ -215,6 +215,14 @@ void TFileStream::startWriteBack(std::int64_t end)
     writeBackFrom_ = end;
 }
 
+void TFileStream::WritingDone()
+{
+    if (!earlyWriteBack_ || position_ <= writeBackFrom_)
+        return;
+    sys::StartWriteBack(handle_, writeBackFrom_, position_ - writeBackFrom_);
+    writeBackFrom_ = position_;
+}
+
 void TFileStream::Preallocate(std::int64_t offset, std::int64_t bytes)
 {
     if (bytes > 0)

@@ -117,6 +117,10 @@ public:
     // for the tail. For files that will be flushed; a no-op where the
     // system has no such call.
     void SetEarlyWriteBack(bool on) { earlyWriteBack_ = on; }
+    // Tells the stream that its content is complete: with early write-back,
+    // the bytes not yet handed to the system for writing are handed now, so
+    // that a small file's flush, too, waits for the disk only.
+    void WritingDone();
 
     // Asks the system to set aside the disk room of `bytes` bytes from
     // `offset` on, so that writing them later allocates nothing; the file

@@ -46,7 +46,8 @@ THandle OpenRead(const std::string& name, bool& notRegular)
         errno = EISDIR;
         return kNoHandle;
     }
-    (void)::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    // Of the flags F_SETFL sets, the open gave only O_NONBLOCK.
+    (void)::fcntl(file, F_SETFL, 0);
     return file;
 }
 

@@ -94,10 +94,14 @@ THandle CreateNew(const std::string& name, unsigned mode);
 THandle CreateUnnamed(const std::string& folder, unsigned mode);
 // Names the file CreateUnnamed made; fails with EEXIST when the name is taken.
 bool NameUnnamed(THandle file, const std::string& name);
+// The process's umask, where the system has one (else 0). It is read, not
+// changed, where the system tells it; reading costs a few calls, so many
+// files made at once share one reading.
+unsigned ProcessUmask();
 // Gives the new `file` its permission bits before it replaces `target`:
-// `mode` narrowed by the umask, or with `keepOld` the bits, group and
+// `mode` narrowed by `umask`, or with `keepOld` the bits, group and
 // (where allowed) owner of the file at `target`, if there is one.
-bool SetPermissions(THandle file, const std::string& target, unsigned mode, bool keepOld);
+bool SetPermissions(THandle file, const std::string& target, unsigned mode, unsigned umask, bool keepOld);
 // Renames `from` over `to` in one step.
 bool Replace(const std::string& from, const std::string& to);
 // Replace, but only while `to` is the file `isTheFile` approves of (asked of
