@@ -8,6 +8,7 @@
 #include "engine/Operations.h"
 #include "engine/RijndaelKey.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -27,7 +28,7 @@ TMethod MethodNamed(const std::string& name)
     for (const TMethodEntry& entry : kMethodTable)
         if (entry.word == name)
             return entry.method;
-    throw Exception("Unknown method " + name);
+    throw Exception(fill_message(kUnknownMethodNamed, {name}));
 }
 
 TSecret CommandPassword(const TCliOptions& options, bool confirm, bool readsStandardInput)

@@ -14,6 +14,7 @@
 #include "engine/Operations.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/StandardStreams.h"
 
 namespace sealwick {
@@ -39,7 +40,7 @@ std::string ReadRecipientsFile(const std::string& name)
     std::string text(kMaxRecipientsFileBytes + 1, '\0');
     text.resize(ReadFully(file, text.data(), text.size()));
     if (text.size() > kMaxRecipientsFileBytes)
-        throw Exception(name + " is too large for a recipients file");
+        throw Exception(fill_message(kTooLargeForRecipients, {name}));
     return text;
 }
 
@@ -54,7 +55,7 @@ TAgeTarget Target(const TCliOptions& options, const TConvertArguments& arguments
             target.recipientKeys.push_back(std::move(key));
     if (!target.recipientKeys.empty()) {
         if (NewPasswordGiven(options))
-            throw Exception("An age file goes to recipients (-r, -R) or to a new password, not both");
+            throw Exception(kAgeRecipientsOrPassword);
         return target;
     }
     target.passphrase = CommandNewPassphrase(options, fromStandardInput);
@@ -95,8 +96,7 @@ void ToStandardOutput(TSwCipher& cipher, const TAgeTarget& target, TStream& in)
         if (out.Position() > 0) {
             if (dynamic_cast<const EAbort*>(&e) == nullptr)
                 ReportError(e.Message());
-            throw Exception("The " + std::to_string(out.Position()) +
-                            " bytes written to standard output are incomplete: discard them");
+            throw Exception(fill_message(kBytesWrittenIncomplete, {std::to_string(out.Position()), kStandardOutput}));
         }
         throw;
     }
@@ -109,7 +109,7 @@ int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
     const bool fromStandardInput = input == kStandardStream;
     const bool toStandardOutput = output == kStandardStream;
     if (toStandardOutput && IsTerminal(TStandard::Output))
-        throw Exception("Encrypted data is not written to a terminal: use -o FILE, or a pipe");
+        throw Exception(kNotToTerminal);
     const TMethod method = MethodNamed(options.method);
     const TSecret password = CommandPassword(options, false, fromStandardInput);
     const TAgeTarget target = Target(options, arguments, fromStandardInput);

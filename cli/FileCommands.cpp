@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/FileQueries.h"
+#include "platform/Messages.h"
 #include "platform/StandardStreams.h"
 
 namespace sealwick {
@@ -88,8 +89,7 @@ void ToStream(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out, const
         if (out.Position() > 0) {
             if (dynamic_cast<const EAbort*>(&e) == nullptr)
                 ReportError(e.Message());
-            throw Exception("The " + std::to_string(out.Position()) + " bytes written to " + outName +
-                            " are incomplete: discard them");
+            throw Exception(fill_message(kBytesWrittenIncomplete, {std::to_string(out.Position()), outName}));
         }
         throw;
     }

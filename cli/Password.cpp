@@ -66,8 +66,7 @@ TSecret AskTerminal(const TPasswordSource& source, const char* prompt)
 {
     std::optional<TSecret> typed = ReadHiddenLine(prompt);
     if (!typed)
-        throw Exception(std::string("No terminal to ask for the password: give it with ") + source.variableOption +
-                        " VAR or " + source.fileOption + " FILE");
+        throw Exception(fill_message(kNoTerminalForPassword, {source.variableOption, source.fileOption}));
     return std::move(*typed);
 }
 
@@ -78,14 +77,12 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
     if (!source.variable.empty()) {
         const std::optional<TSecret> value = TakeEnvironmentSecret(source.variable);
         if (!value)
-            throw Exception("The environment variable " + source.variable + " is not set");
+            throw Exception(fill_message(kEnvironmentVariableNotSet, {source.variable}));
         return PasswordBytes(*value);
     }
     if (!source.file.empty()) {
         if (source.standardInputTaken && IsStandardInput(source.file))
-            throw Exception(std::string("The password file of ") + source.fileOption +
-                            " is the standard input, which this command reads for its data: give the password "
-                            "another way");
+            throw Exception(fill_message(kPasswordFileIsStandardInput, {source.fileOption}));
         return PasswordBytes(FirstLineOf(source.file));
     }
 
@@ -94,7 +91,7 @@ TSecret ObtainPassword(const TPasswordSource& source, const char* prompt, bool c
     if (confirm) {
         const TSecret again = AskTerminal(source, "Repeat the password: ");
         if (again.View() != typed.View())
-            throw Exception("The passwords do not match");
+            throw Exception(kPasswordsDoNotMatch);
     }
     return bytes;
 }
@@ -105,22 +102,20 @@ TSecret ObtainNewPassphrase(const TPasswordSource& source, const char* prompt)
     if (!source.variable.empty()) {
         std::optional<std::string> value = EnvironmentValue(source.variable);
         if (!value)
-            throw Exception("The environment variable " + source.variable + " is not set");
+            throw Exception(fill_message(kEnvironmentVariableNotSet, {source.variable}));
         passphrase = TSecret(std::move(*value));
     } else if (!source.file.empty()) {
         if (source.standardInputTaken && IsStandardInput(source.file))
-            throw Exception(std::string("The password file of ") + source.fileOption +
-                            " is the standard input, which this command reads for its data: give the password "
-                            "another way");
+            throw Exception(fill_message(kPasswordFileIsStandardInput, {source.fileOption}));
         passphrase = FirstLineOf(source.file, kMaxPassphraseBytes, PassphraseTooLong());
     } else {
         passphrase = AskTerminal(source, prompt);
         const TSecret again = AskTerminal(source, "Repeat the password: ");
         if (again.View() != passphrase.View())
-            throw Exception("The passwords do not match");
+            throw Exception(kPasswordsDoNotMatch);
     }
     if (!is_valid_utf8(passphrase.View()))
-        throw Exception("The password is not valid UTF-8 text");
+        throw Exception(kPasswordNotUtf8);
     if (passphrase.Empty())
         throw Exception(kPleaseProvideAPassword);
     if (passphrase.Size() > kMaxPassphraseBytes)
@@ -131,7 +126,7 @@ TSecret ObtainNewPassphrase(const TPasswordSource& source, const char* prompt)
 TSecret PasswordBytes(const TSecret& utf8)
 {
     if (!is_valid_utf8(utf8.View()))
-        throw Exception("The password is not valid UTF-8 text");
+        throw Exception(kPasswordNotUtf8);
     if (utf8.Empty())
         throw Exception(kPleaseProvideAPassword);
     if (EditLength(utf8.View()) > kMaxPasswordCharacters)

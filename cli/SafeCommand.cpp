@@ -79,13 +79,7 @@ void OpenChecked(const TCliOptions& options,
         result = open(confirmed, nullptr);
     } else {
         if (!options.confirmCheck && !ConfirmedOnTerminal(found.phrase))
-            throw Exception("This safe was made by the earlier program, whose check phrase Sealwick does not know "
-                            "yet. Under this password and method the phrase reads: \"" +
-                            found.phrase +
-                            "\". If that reads as plain words, the password is right: run the command again with "
-                            "--confirm-check (or on a terminal, answer its question), and Sealwick keeps the phrase "
-                            "in " +
-                            settings.Path() + " to tell right passwords from wrong ones from then on.");
+            throw Exception(fill_message(kConfirmLegacyCheck, {found.phrase, settings.Path()}));
         ConfirmLegacyCheck(settings, found);
         result = open(found, nullptr);
     }
@@ -143,13 +137,13 @@ void ChangeLockedSafe(const std::string& path, const TCliOptions& options, TMeth
 std::string SafeTextBytes(std::string_view utf8, const char* what)
 {
     if (!is_valid_utf8(utf8))
-        throw Exception(std::string("The ") + what + " is not valid UTF-8 text");
+        throw Exception(fill_message(kTextNotUtf8, {what}));
     return text_to_bytes(utf8);
 }
 
 void ThrowMissingItem(const std::string& name)
 {
-    throw Exception("The safe holds no item named \"" + name + "\"");
+    throw Exception(fill_message(kNoItemNamed, {name}));
 }
 
 }  // namespace sealwick

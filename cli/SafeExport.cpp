@@ -6,6 +6,7 @@
 #include "cli/StdIo.h"
 #include "platform/Exception.h"
 #include "platform/FileQueries.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -19,7 +20,7 @@ struct TExportOptions {
 int ExportDatabase(const TCliOptions& options, const TSafeArguments& arguments, const std::string& output)
 {
     if (output.empty() || output == "-")
-        throw Exception("A KeePass database goes to a new file: give it with -o FILE");
+        throw Exception(kKdbxNeedsOutput);
     TPathInfo info;
     if (LookAtPath(output, false, info))
         throw EFExistsError(output);
@@ -34,7 +35,7 @@ int Export(const TCliOptions& options, const TSafeArguments& arguments, const TE
     if (how.database)
         return ExportDatabase(options, arguments, how.output);
     if (NewPasswordGiven(options))
-        throw Exception("The XML export is not encrypted and takes no new password: add --kdbx for a database");
+        throw Exception(kXmlExportTakesNoPassword);
     const std::string& output = how.output;
     const bool toStandardOutput = output.empty() || output == "-";
     // Said before the password is asked for: the file would be refused anyway.

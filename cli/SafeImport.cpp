@@ -8,6 +8,7 @@
 #include "cli/SafeCommand.h"
 #include "cli/StdIo.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 #include "safe/KeePassXml.h"
@@ -96,8 +97,7 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
             if (!import.replace)
                 for (const TItem& item : items)
                     if (safe.Contains(item.name))
-                        throw Exception("The safe already holds an item named \"" + item.title +
-                                        "\" (--replace replaces it)");
+                        throw Exception(fill_message(kItemAlreadyThere, {item.title}));
             for (const TItem& item : items)
                 safe.Store(item.name, item.value.View());
         },

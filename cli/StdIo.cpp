@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/StandardStreams.h"
 #include "platform/Wipe.h"
 
@@ -35,14 +36,14 @@ TStandardStream::TStandardStream(TDirection direction) : direction_(direction)
 
 void TStandardStream::SetPosition(std::int64_t)
 {
-    throw Exception(direction_ == TDirection::Input ? "Standard input cannot be positioned"
-                                                    : "Standard output cannot be positioned");
+    throw Exception(direction_ == TDirection::Input ? kStandardInputCannotBePositioned
+                                                    : kStandardOutputCannotBePositioned);
 }
 
 std::size_t TStandardStream::Read(void* buffer, std::size_t count)
 {
     if (direction_ != TDirection::Input)
-        throw Exception("Cannot read standard input");
+        throw Exception(kCannotReadStandardInput);
     const std::size_t got = ReadStandardInput(buffer, count);
     position_ += static_cast<std::int64_t>(got);
     return got;
@@ -51,7 +52,7 @@ std::size_t TStandardStream::Read(void* buffer, std::size_t count)
 void TStandardStream::Write(const void* buffer, std::size_t count)
 {
     if (direction_ != TDirection::Output)
-        throw Exception("Standard input cannot be written");
+        throw Exception(kStandardInputCannotBeWritten);
     WriteStandardOutput(std::string_view(static_cast<const char*>(buffer), count));
     position_ += static_cast<std::int64_t>(count);
 }

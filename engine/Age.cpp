@@ -5,6 +5,7 @@
 #include "engine/EncryptedText.h"
 #include "engine/Sodium.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Stream.h"
 
 namespace sealwick {
@@ -151,7 +152,7 @@ std::string AgeRecipientKey(std::string_view recipient)
     std::string key;
     if (!Bech32Decode(recipient, part, groups) || part != "age" || !BytesOfGroups(groups, key) ||
         key.size() != kX25519Bytes)
-        throw Exception("Not an age recipient (age1...): " + std::string(recipient));
+        throw Exception(fill_message(kNotAnAgeRecipient, {recipient}));
     return key;
 }
 
@@ -177,14 +178,14 @@ std::vector<std::string> AgeRecipientsOfText(std::string_view text, const std::s
         }
     }
     if (keys.empty())
-        throw Exception(fileName + " holds no recipient");
+        throw Exception(fill_message(kNoRecipientIn, {fileName}));
     return keys;
 }
 
 TAgeFile::TAgeFile(const TAgeTarget& target)
 {
     if (target.passphrase.Empty() == target.recipientKeys.empty())
-        throw Exception("An age file goes to a passphrase or to recipients");
+        throw Exception(kAgeTargetOneKind);
     const TSecret fileKey(RandomBytes(kFileKeyBytes));
     std::string header(kVersionLine);
     if (!target.passphrase.Empty())

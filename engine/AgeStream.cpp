@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/ThreadPool.h"
 
 namespace sealwick {
@@ -42,12 +43,12 @@ TAgeSealingStream::~TAgeSealingStream()
 
 void TAgeSealingStream::SetPosition(std::int64_t)
 {
-    throw Exception("An age stream is written from its start to its end");
+    throw Exception(kAgeStreamInOrder);
 }
 
 std::size_t TAgeSealingStream::Read(void*, std::size_t)
 {
-    throw Exception("An age stream is written, not read");
+    throw Exception(kAgeStreamNotRead);
 }
 
 void TAgeSealingStream::Write(const void* buffer, std::size_t count)

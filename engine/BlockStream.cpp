@@ -156,7 +156,7 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
     // input cut short shows first as a short read: the change is the cause.
     const auto requireUnchanged = [&] {
         if (!in.Info().SameContentStamp(before) || bytesPast(in, before.size))
-            throw Exception("File " + inName + " changed while it was read");
+            throw Exception(fill_message(kFileChangedWhileRead, {inName}));
     };
     try {
         streamProc(in, out->Stream());

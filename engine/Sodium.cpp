@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -27,7 +28,7 @@ void SodiumReady()
     // Safe to call from several threads; 1 means it was ready already.
     static const int started = sodium_init();
     if (started < 0)
-        throw Exception("The cryptography library (libsodium) could not start");
+        throw Exception(kSodiumCouldNotStart);
 }
 
 TSecret Sha256Of(std::initializer_list<std::string_view> parts)
@@ -73,7 +74,7 @@ TSecret HkdfSha256(std::string_view ikm, std::string_view salt, std::string_view
 {
     constexpr std::size_t kHash = crypto_auth_hmacsha256_BYTES;
     if (length > 255 * kHash)
-        throw Exception("HKDF cannot give that many bytes");
+        throw Exception(kHkdfTooLong);
     // HMAC pads its key with zeros, so the empty salt is the hash's length
     // of zeros already.
     const TSecret pseudoRandomKey = HmacSha256Of(salt, {ikm});
@@ -93,11 +94,11 @@ TSecret Argon2id(std::string_view password, std::string_view salt, std::uint64_t
     SodiumReady();
     static_assert(kArgon2idSaltBytes == crypto_pwhash_argon2id_SALTBYTES);
     if (salt.size() != kArgon2idSaltBytes)
-        throw Exception("Argon2id takes a salt of 16 bytes here");
+        throw Exception(kArgon2SaltSize);
     TSecret key = TSecret::OfSize(length);
     if (crypto_pwhash_argon2id(key.Data(), length, password.data(), password.size(), Bytes(salt), iterations,
                                memoryBytes, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw Exception("Out of memory for the key derivation (Argon2id)");
+        throw Exception(kArgon2OutOfMemory);
     return key;
 }
 
@@ -107,7 +108,7 @@ void ChaCha20Xor(std::uint8_t* data, std::size_t size, std::string_view nonce, s
     SodiumReady();
     static_assert(kChaCha20NonceBytes == crypto_stream_chacha20_ietf_NONCEBYTES);
     if (nonce.size() != kChaCha20NonceBytes || key.size() != crypto_stream_chacha20_ietf_KEYBYTES)
-        throw Exception("ChaCha20 takes a 12-byte nonce and a 32-byte key");
+        throw Exception(kChaCha20Sizes);
     crypto_stream_chacha20_ietf_xor_ic(data, data, size, Bytes(nonce), counter, Bytes(key));
 }
 
@@ -118,7 +119,7 @@ TSecret Scrypt(std::string_view password, std::string_view salt, int logN, int r
     if (crypto_pwhash_scryptsalsa208sha256_ll(Bytes(password), password.size(), Bytes(salt), salt.size(),
                                               std::uint64_t{1} << logN, static_cast<std::uint32_t>(r),
                                               static_cast<std::uint32_t>(p), key.Data(), length) != 0)
-        throw Exception("Out of memory for the key derivation (scrypt)");
+        throw Exception(kScryptOutOfMemory);
     return key;
 }
 
@@ -126,7 +127,7 @@ TSecret X25519Public(std::string_view secret)
 {
     SodiumReady();
     if (secret.size() != crypto_scalarmult_SCALARBYTES)
-        throw Exception("An X25519 secret has 32 bytes");
+        throw Exception(kX25519SecretSize);
     TSecret publicKey = TSecret::OfSize(crypto_scalarmult_BYTES);
     crypto_scalarmult_base(publicKey.Data(), Bytes(secret));
     return publicKey;
@@ -136,11 +137,11 @@ TSecret X25519Shared(std::string_view secret, std::string_view publicKey)
 {
     SodiumReady();
     if (secret.size() != crypto_scalarmult_SCALARBYTES || publicKey.size() != crypto_scalarmult_BYTES)
-        throw Exception("X25519 keys have 32 bytes");
+        throw Exception(kX25519KeySize);
     TSecret shared = TSecret::OfSize(crypto_scalarmult_BYTES);
     // libsodium refuses a result of all zeros (a public key of low order).
     if (crypto_scalarmult(shared.Data(), Bytes(secret), Bytes(publicKey)) != 0)
-        throw Exception("The recipient's key is not a valid X25519 key");
+        throw Exception(kInvalidX25519Key);
     return shared;
 }
 
@@ -150,7 +151,7 @@ void ChaCha20Poly1305Seal(std::uint8_t* data, std::size_t size, std::string_view
     static_assert(kPoly1305TagBytes == crypto_aead_chacha20poly1305_ietf_ABYTES);
     if (nonce.size() != crypto_aead_chacha20poly1305_ietf_NPUBBYTES ||
         key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES)
-        throw Exception("ChaCha20-Poly1305 takes a 12-byte nonce and a 32-byte key");
+        throw Exception(kChaCha20Poly1305Sizes);
     crypto_aead_chacha20poly1305_ietf_encrypt_detached(data, data + size, nullptr, data, size, nullptr, 0, nullptr,
                                                        Bytes(nonce), Bytes(key));
 }

@@ -3,6 +3,7 @@
 #include "engine/Sodium.h"
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -13,7 +14,7 @@ bool SodiumBuiltIn()
 
 void SodiumReady()
 {
-    throw Exception("This build of Sealwick has no libsodium: it cannot write KeePass databases or age files");
+    throw Exception(kNoSodium);
 }
 
 TSecret Sha256Of(std::initializer_list<std::string_view>)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/StandardStreams.h"
 
 namespace sealwick {
@@ -54,7 +55,7 @@ std::size_t ReadStandardInput(void* buffer, std::size_t count)
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw Exception("Cannot read standard input");
+            throw Exception(kCannotReadStandardInput);
     }
 }
 
@@ -66,8 +67,7 @@ void WriteStandard(TStandard stream, std::string_view bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw Exception(stream == TStandard::Error ? "Cannot write standard error"
-                                                       : "Cannot write standard output");
+            throw Exception(stream == TStandard::Error ? kCannotWriteStandardError : kCannotWriteStandardOutput);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/StandardStreams.h"
 #include "platform/Win32Names.h"
 #include "platform/Wipe.h"
@@ -89,7 +90,7 @@ bool readConsoleLine(HANDLE console)
     std::wstring line(4096, L'\0');
     DWORD got = 0;
     if (ReadConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &got, nullptr) == 0)
-        throw Exception("Cannot read standard input");
+        throw Exception(kCannotReadStandardInput);
     line.resize(got);
     const bool end = got == 0 || line.front() == L'\x1A';
     if (!end) {
@@ -143,7 +144,7 @@ std::size_t ReadStandardInput(void* buffer, std::size_t count)
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
         return 0;
-    throw Exception("Cannot read standard input");
+    throw Exception(kCannotReadStandardInput);
 }
 
 void WriteStandard(TStandard stream, std::string_view bytes)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -112,7 +113,7 @@ std::optional<TSecret> ReadLine(const char* prompt, bool echo)
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                throw Exception("Cannot read the terminal");
+                throw Exception(kCannotReadTerminal);
             if (got == 0 || c == '\n')
                 break;
             line.Append(std::string_view(&c, 1));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Terminal.h"
 #include "platform/Win32Names.h"
 #include "platform/Wipe.h"
@@ -98,7 +99,7 @@ std::optional<TSecret> ReadLine(const char* prompt, bool echo)
             DWORD got = 0;
             if (ReadConsoleW(input.Get(), chunk, 256, &got, nullptr) == 0) {
                 secure_wipe(typed.data(), typed.size() * sizeof(wchar_t));
-                throw Exception("Cannot read the terminal");
+                throw Exception(kCannotReadTerminal);
             }
             const std::wstring_view part(chunk, got);
             const std::size_t end = part.find_first_of(L"\r\n");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/ProgramStart.h"
 
 namespace sealwick {
@@ -16,7 +17,7 @@ std::string HomeFolder()
         return *home;
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir)
         return entry->pw_dir;
-    throw Exception("No home folder is known for the settings (HOME is not set)");
+    throw Exception(kNoHomeFolder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/UserFolders.h"
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/ProgramStart.h"
 
 namespace sealwick {
@@ -9,7 +10,7 @@ std::string UserConfigFolder()
 {
     if (const auto appData = EnvironmentValue("APPDATA"); appData && !appData->empty())
         return *appData;
-    throw Exception("No folder is known for the settings (APPDATA is not set)");
+    throw Exception(kNoAppDataFolder);
 }
 
 }  // namespace sealwick

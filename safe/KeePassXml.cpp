@@ -7,6 +7,7 @@
 
 #include "engine/EncryptedText.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/RandomBytes.h"
 #include "platform/Stream.h"
 #include "safe/XmlReader.h"
@@ -39,9 +40,8 @@ void CheckCarried(const TKeePassEntry& entry)
 {
     for (const auto& [text, what] : {std::pair{entry.title.View(), "name"}, std::pair{entry.value.View(), "value"}})
         if (const auto bad = FirstCharacterNotInXml(text))
-            throw Exception("The item \"" + ShownTitle(entry.title.View()) + "\" cannot be exported: its " + what +
-                            " holds the character " + CharacterCode(*bad) +
-                            ", which KeePass's XML format cannot carry");
+            throw Exception(
+                fill_message(kItemCannotBeExported, {ShownTitle(entry.title.View()), what, CharacterCode(*bad)}));
 }
 
 // Random version 4 UUIDs (RFC 4122), as KeePass writes them: Base64 of the

@@ -5,6 +5,7 @@
 #include "engine/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "safe/KeePassXml.h"
 
 namespace sealwick {
@@ -22,7 +23,7 @@ std::vector<TKeePassEntry> SafeEntries(const TSafeFile& safe)
             const TSecret value(safe.Show(name));
             entry.value = TSecret(bytes_to_text(value.View()));
         } catch (const Exception& e) {
-            throw Exception("The item \"" + std::string(entry.title.View()) + "\" cannot be read: " + e.Message());
+            throw Exception(fill_message(kItemCannotBeRead, {entry.title.View(), e.Message()}));
         }
         entries.push_back(std::move(entry));
     }

@@ -20,7 +20,6 @@ constexpr std::string_view kValueKey = "value";
 // encrypted name: a section name spelled in another Base64 form than the one
 // encrypting gives, or a section without its value line (a file changed by
 // hand or by another program). An empty text must not stand in for it.
-constexpr const char* kValueNotFound = "The safe file holds no value for this item under its encrypted name";
 
 void wipeString(std::string& s) noexcept
 {
@@ -57,7 +56,7 @@ TMethod requireKey(std::optional<TMethod> method, std::string_view password)
     if (password.empty())
         throw Exception(kPleaseProvideAPassword);
     if (!method)
-        throw Exception("Unknown method");
+        throw Exception(kUnknownMethod);
     return *method;
 }
 
@@ -119,8 +118,7 @@ TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, std::
 {
     // What follows a zero byte is not read; saving would drop it for good.
     if (file.LostTextAfterZero())
-        throw ESafeFileDamaged("The safe file " + file.FileName() +
-                               " holds a zero byte before its end: it is not opened, so that nothing after it is lost");
+        throw ESafeFileDamaged(fill_message(kSafeHasZeroByte, {file.FileName()}));
     TSafeFile candidate(std::move(file), method, password);
     const TMemIniFile& ini = candidate.ini_;
     // A file with the shape of a safe that this key does not open is a safe
@@ -244,7 +242,7 @@ std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) c
     if (const std::string* value = section ? ini_.FindValue(*section, kValueKey) : nullptr)
         return *value;
     if (const auto& names = Names(); std::find(names.begin(), names.end(), name) != names.end())
-        throw ESafeFileDamaged(kValueNotFound);
+        throw ESafeFileDamaged(kSafeValueNotFound);
     return std::nullopt;
 }
 
@@ -268,9 +266,9 @@ void TSafeFile::StoreEncrypted(const std::string& name, const std::string& encry
 {
     const auto section = ItemSection(name);
     if (!section)
-        throw Exception("This name is taken by the safe itself");
+        throw Exception(kNameTakenBySafe);
     if (encrypted.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        throw Exception("An encrypted value is one line");
+        throw Exception(kEncryptedValueOneLine);
     const bool isNew = !ini_.SectionExists(*section);
     if (isNew)
         roomForOneMore(names_);

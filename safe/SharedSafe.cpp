@@ -1,6 +1,7 @@
 #include "safe/SharedSafe.h"
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace sealwick {
 
@@ -41,7 +42,7 @@ void SaveBeside(TSafeFile& safe, TSafeFileSeen& seen, TSharedSaveResult& result)
         std::optional<TSafeFile> copy;
         if (TSafeFile::OpenBytes(name, text, safe.Method(), safe.Password(), copy, safe.CheckTexts()) !=
             TSafeFile::OpenResult::Opened)
-            throw Exception("The safe cannot be copied");  // its own bytes always open again
+            throw Exception(kSafeCannotBeCopied);  // its own bytes always open again
         try {
             copy->Save(TTargetRule::MustNotExist);
         } catch (const EFExistsError&) {

@@ -5,6 +5,7 @@
 
 #include "engine/TextCodec.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Wipe.h"
 #include "safe/XmlText.h"
 
@@ -34,7 +35,7 @@ std::string Lower(std::string s)
 TXmlReader::TXmlReader(std::string_view document) : doc_(document)
 {
     if (!is_valid_utf8(doc_))
-        throw Exception("The file is not UTF-8 text");
+        throw Exception(kFileNotUtf8);
     if (const auto bad = FirstCharacterNotInXml(doc_))
         Fail("The file holds the character " + CharacterCode(*bad) + ", which XML does not allow");
     if (LookingAt("\xEF\xBB\xBF"))
