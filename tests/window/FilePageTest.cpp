@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "WindowFixture.h"
+#include "engine/Sodium.h"
 #include "platform/Messages.h"
 #include "window/widgets/Memo.h"
 #include "window/widgets/PasswordEdit.h"
@@ -247,6 +248,8 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
 // tests/cli/ConvertToAgeTest.cpp.)
 TEST_F(FilePageTest, ConvertToAgeWritesAnAgeFileUnderANewPasswordTypedTwice)
 {
+    if (!SodiumBuiltIn())
+        GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     const QString plain = Path(QStringLiteral("report.pdf"));
     WriteFile(plain, "the plain report");
     Type(form->file_page->password, QStringLiteral("pw"));

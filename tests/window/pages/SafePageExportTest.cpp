@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <sys/stat.h>
 
+#include "engine/Sodium.h"
 #include "platform/Exception.h"
 #include "safe/KeePassXml.h"
 #include "safe/SafeExport.h"
@@ -69,6 +70,8 @@ TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
 
 TEST_F(SafePageTest, ExportToADatabaseAsksTheMasterPasswordTwiceAndKeePassXcOpensIt)
 {
+    if (!SodiumBuiltIn())
+        GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     NewSafe(SafePath(), "pw", TMethod::DES);
     AddItem("mail");
     SelectItem(0);
