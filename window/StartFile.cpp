@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "window/MainWindow.h"
+#include "window/TextBytes.h"
 #include "window/pages/FilePage.h"
 #include "window/pages/SafePage.h"
 #include "window/widgets/PageControl.h"
@@ -22,11 +23,8 @@ std::optional<QString> StartFile(const std::vector<std::string>& arguments)
         name = &arguments[2];
     if (!name || name->empty())
         return std::nullopt;
-#ifdef _WIN32
-    const QString given = QString::fromStdString(*name);
-#else
-    const QString given = QFile::decodeName(QByteArray::fromStdString(*name));
-#endif
+    // (ProgramArguments' UTF-8 on Windows is what FileNameText takes there.)
+    const QString given = FileNameText(*name);
     // Absolute, so that what the page shows does not hang on the current folder.
     return QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
 }

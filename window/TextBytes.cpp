@@ -73,7 +73,22 @@ void WipeSharedText(QString& text) noexcept
 
 std::string FileNameBytes(const QString& fileName)
 {
+#ifdef _WIN32
+    // Not the ANSI code page of QFile::encodeName there: a name outside it
+    // would be lost.
+    return fileName.toStdString();
+#else
     return QFile::encodeName(fileName).toStdString();
+#endif
+}
+
+QString FileNameText(const std::string& fileName)
+{
+#ifdef _WIN32
+    return QString::fromStdString(fileName);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+#endif
 }
 
 }  // namespace sealwick

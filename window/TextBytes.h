@@ -23,7 +23,12 @@ void WipeText(QString& text) noexcept;
 // empties it: what holds that buffer holds zeros.
 void WipeSharedText(QString& text) noexcept;
 
-// A file name as the operating system spells it.
+// A file name as the layers below take it: on POSIX systems the bytes the
+// system spells it with, on Windows UTF-8 (which they hand to the system as
+// UTF-16), so that any name reaches the file.
 std::string FileNameBytes(const QString& fileName);
+
+// The characters of a file name the layers below give (FileNameBytes back).
+QString FileNameText(const std::string& fileName);
 
 }  // namespace sealwick

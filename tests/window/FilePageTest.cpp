@@ -123,6 +123,35 @@ TEST_F(FilePageTest, LockAndUnlockWriteNewFilesAndLeaveTheInputAlone)
     EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked")), locked);
 }
 
+// Names of any characters: the page locks and unlocks the file of that name
+// (on Windows none of them is in one ANSI code page), and a failure names it
+// in its own characters.
+TEST_F(FilePageTest, NamesOfAnyCharactersAreLockedUnlockedAndReported)
+{
+    Type(form->file_page->password, QStringLiteral("pw"));
+    for (const QString& name :
+         {QStringLiteral("Grüße €.txt"), QStringLiteral("файл.doc"), QStringLiteral("名前 ☃.bin")}) {
+        const QString plain = Path(name);
+        WriteFile(plain, "content of " + name.toStdString());
+        Name(plain);
+        Run(form->file_page->encrypt_button);
+        EXPECT_EQ(TakeNotice(),
+                  QStringList{QStringLiteral("Information: ") + plain +
+                              QStringLiteral(" has been locked. Original file has not been overwritten")});
+        Name(plain + QStringLiteral(".locked"));
+        Run(form->file_page->decrypt_button);
+        EXPECT_EQ(TakeNotice().size(), 1);
+        EXPECT_EQ(ReadFile(plain + QStringLiteral(".locked.unlocked")), "content of " + name.toStdString())
+            << name.toStdString();
+
+        const QString missing = Path(QStringLiteral("gone ") + name);
+        Name(missing);
+        Run(form->file_page->encrypt_button);
+        EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral("Sealwick: ") + kCannotOpenFile + missing +
+                                            QStringLiteral(": No such file or directory.")});
+    }
+}
+
 TEST_F(FilePageTest, EmptyPasswordAsksForOneAndTouchesNoFile)
 {
     const QString plain = Path(QStringLiteral("b.bin"));

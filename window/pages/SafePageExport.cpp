@@ -69,7 +69,7 @@ void TSafePage::Export()
     if (choice != kDatabase && choice != kXml)
         return;
     const bool database = choice == kDatabase;
-    const QFileInfo safePath(QFile::decodeName(QByteArray::fromStdString(safe_file->Path())));
+    const QFileInfo safePath(FileNameText(safe_file->Path()));
     const QString extension = database ? ".kdbx" : ".xml";
     QString fileName = safePath.dir().filePath(QString::fromUtf8(SafeDisplayName(safe_file->Path())) + extension);
     if (!PromptForFileName(fileName, database ? kDatabaseFilter : kExportFilter, extension, "Export the safe",

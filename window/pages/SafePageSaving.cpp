@@ -61,7 +61,7 @@ QString NameList(const std::vector<std::string>& names)
 
 QString PathText(const std::string& path)
 {
-    return QDir::toNativeSeparators(QFile::decodeName(path.c_str()));
+    return QDir::toNativeSeparators(FileNameText(path));
 }
 
 // `lead` follows the file's name on the first line.
@@ -227,7 +227,7 @@ void TSafePage::SaveInBackground()
     }
     background_error_shown_ = false;
     if (saved.outcome == TSharedSaveResult::Outcome::SavedBeside)
-        ShowFileName("Safe file: ", QFile::decodeName(saved.besidePath.c_str()));
+        ShowFileName("Safe file: ", FileNameText(saved.besidePath));
     const TSaveReport report = SaveReportOf(saved, path, true);
     if (!report.text.isEmpty())
         notice_->Show(report.text, report.caption, report.icon);
@@ -238,7 +238,7 @@ void TSafePage::TakeOutsideChanges()
     if (!safe_file || saving_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
     const std::string path = safe_file->Path();
-    const QFileInfo info(QFile::decodeName(path.c_str()));
+    const QFileInfo info(FileNameText(path));
     const TFileStamp stamp{info.exists() ? info.size() : -1, info.lastModified()};
     // A change within the same second and of the same size leaves the stamp
     // as it was: the file is read now and then all the same.
