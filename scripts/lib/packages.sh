@@ -57,7 +57,7 @@ SEALWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest zip libr
 # What building the Qt for Windows needs beyond the Windows build
 # (scripts/build-qt-windows): the host's Qt tools of the same release, and
 # what fetches and unpacks Debian's source with its signature checked.
-SEALWICK_QT_WINDOWS_PACKAGES=(qt6-base-dev-tools dpkg-dev debian-archive-keyring xz-utils perl)
+SEALWICK_QT_WINDOWS_PACKAGES=(qt6-base-dev-tools dpkg-dev debian-archive-keyring xz-utils perl patch)
 
 # What building libsodium for Windows needs beyond the Windows build
 # (scripts/build-sodium-windows): what fetches and unpacks Debian's source
