@@ -230,8 +230,8 @@ void TMemo::DropPrimarySelection()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || !clipboard->ownsSelection())
         return;
-    if (const QMimeData* data = clipboard->mimeData(QClipboard::Selection)) {
-        QString text = data->text();
+    if (const QMimeData* selection = clipboard->mimeData(QClipboard::Selection)) {
+        QString text = selection->text();
         WipeSharedText(text);
     }
     clipboard->clear(QClipboard::Selection);
