@@ -43,7 +43,6 @@ public:
     virtual void EncryptFile(const std::string& inName, const std::string& outName) = 0;
     virtual void EncryptStream(TStream& in, TStream& out) = 0;
     virtual std::string EncryptString(std::string_view text) = 0;
-    virtual std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const = 0;
     // The texts of EncryptString and DecryptString with the key schedules
     // made once, for many texts; it outlives the component.
     virtual std::unique_ptr<TTextCipher> TextCipher() const = 0;
@@ -89,12 +88,6 @@ public:
     }
     void EncryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Encrypt); }
     std::string EncryptString(std::string_view text) override { return CodeString(text, TDirection::Encrypt); }
-    // The output of `inSize` bytes takes one more whole block than fit in them.
-    std::uint32_t OutBufSizeNeeded(std::uint32_t inSize) const override
-    {
-        constexpr auto block = static_cast<std::uint32_t>(TMethodTraits<M>::kBlockSize);
-        return (inSize / block + 1) * block;
-    }
     std::unique_ptr<TTextCipher> TextCipher() const override
     {
         RequireECB();
@@ -167,6 +160,26 @@ private:
     TKey256 key_{};
     TSwKeySizeRDL keySize_ = ks128;
     std::int32_t keyLength_ = 0;
+};
+
+// The component of each method, for create_cipher (engine/Operations.h).
+template <TMethod M>
+struct TComponentOf;
+template <>
+struct TComponentOf<TMethod::Blowfish> {
+    using Type = TSwBlowfish;
+};
+template <>
+struct TComponentOf<TMethod::DES> {
+    using Type = TSwDES;
+};
+template <>
+struct TComponentOf<TMethod::TripleDES> {
+    using Type = TSw3DES;
+};
+template <>
+struct TComponentOf<TMethod::Rijndael> {
+    using Type = TSwRijndael;
 };
 
 }  // namespace sealwick

@@ -33,7 +33,8 @@ std::unique_ptr<TSwCipher> keyed(std::string_view password)
 // Method 3 never takes its key from the password: the setting gives it, or
 // else the component keeps key length 0 (16 zero bytes), as every existing
 // Rijndael file expects.
-std::unique_ptr<TSwCipher> keyedRijndael(std::string_view password)
+template <>
+std::unique_ptr<TSwCipher> keyed<TSwRijndael>(std::string_view password)
 {
     auto component = std::make_unique<TSwRijndael>();
     TKey256 key;
@@ -56,17 +57,8 @@ std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, std::str
 {
     if (password.empty() || !method)
         return nullptr;
-    switch (*method) {
-    case TMethod::Blowfish:
-        return keyed<TSwBlowfish>(password);
-    case TMethod::DES:
-        return keyed<TSwDES>(password);
-    case TMethod::TripleDES:
-        return keyed<TSw3DES>(password);
-    case TMethod::Rijndael:
-        return keyedRijndael(password);
-    }
-    return nullptr;
+    return with_method(*method,
+                       [&](auto tag) { return keyed<typename TComponentOf<decltype(tag)::value>::Type>(password); });
 }
 
 std::string encrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method)
