@@ -188,7 +188,7 @@ TEST_F(KeystrokesTest, EveryKeyOfAValueLandsWhileAnotherProgramChangesTheSafe)
         EXPECT_TRUE(run->state() == QProcess::NotRunning || run->waitForFinished(10000));
     EXPECT_EQ(runs.size(), 2u) << "the first change came in while the keys came";
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(Value()->toPlainText(), typed);
+    EXPECT_EQ(Value()->toPlainText().toStdString(), typed.toStdString());
     EXPECT_EQ(Keys()->currentRow(), 0);
 
     // Saved on schedule: within the pause after the last key, with nothing
@@ -196,7 +196,7 @@ TEST_F(KeystrokesTest, EveryKeyOfAValueLandsWhileAnotherProgramChangesTheSafe)
     const std::vector<std::pair<std::string, std::string>> all{
         {"mine", typed.toStdString()}, {"first", "there"}, {"second", "there"}};
     EXPECT_TRUE(QTest::qWaitFor([&] { return ItemsIn(path) == all; }, 3000));
-    EXPECT_EQ(Value()->toPlainText(), typed);
+    EXPECT_EQ(Value()->toPlainText().toStdString(), typed.toStdString());
     EXPECT_EQ(boxes, 0);
 }
 
@@ -253,7 +253,7 @@ TEST_F(KeystrokesTest, EveryKeyOnBasicEncryptionLandsWhileFileWorkEnds)
     Type(form->encrypt_page->message, typed, kGapMs);
     EXPECT_FALSE(form->file_page->work->Busy());
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(form->encrypt_page->message->Text(), typed);
+    EXPECT_EQ(form->encrypt_page->message->Text().toStdString(), typed.toStdString());
     EXPECT_TRUE(form->file_page->notice->Text().endsWith(
         QStringLiteral(" has been locked. Original file has not been overwritten")))
         << form->file_page->notice->Text().toStdString();
