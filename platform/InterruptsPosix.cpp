@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 
 #include "platform/Interrupts.h"
@@ -6,13 +7,17 @@ namespace sealwick {
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupt = 0;
+// Set by the handler on whichever thread takes the signal and read by the
+// worker threads: a volatile sig_atomic_t is safe only within one thread,
+// a lock-free atomic also between threads and in a handler.
+std::atomic<int> gInterrupt{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction gPreviousInt;
 struct sigaction gPreviousTerm;
 
 extern "C" void NoteInterrupt(int signal)
 {
-    gInterrupt = signal;
+    gInterrupt.store(signal);
 }
 
 }  // namespace
@@ -38,13 +43,13 @@ void RestoreInterrupts()
 
 bool Interrupted()
 {
-    return gInterrupt != 0;
+    return gInterrupt.load() != 0;
 }
 
 void EndIfInterrupted()
 {
-    if (gInterrupt != 0)
-        std::raise(gInterrupt);
+    if (const int signal = gInterrupt.load(); signal != 0)
+        std::raise(signal);
 }
 
 }  // namespace sealwick
