@@ -192,7 +192,8 @@ TEST(AtomicFile, TargetsThatCannotBeWrittenFailBeforeAnyWork)
 #endif
     for (const auto& [target, reason] : cases) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(createErrorOf([&] { TAtomicFile file(target, target); }), kCannotCreateFile + target + ": " + reason);
+        EXPECT_EQ(createErrorOf([&path = target] { TAtomicFile file(path, path); }),
+                  kCannotCreateFile + target + ": " + reason);
     }
     EXPECT_EQ(dir.entries(), kept);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));

@@ -131,7 +131,7 @@ TEST(FileStream, CreateErrorsNameTheFileAsGiven)
         {dir.path().string(), "Is a directory"},
     };
     for (const auto& [name, reason] : cases) {
-        EXPECT_EQ(messageOf<EFCreateError>([&] { TFileStream s(name, TFileMode::Create); }),
+        EXPECT_EQ(messageOf<EFCreateError>([&file = name] { TFileStream s(file, TFileMode::Create); }),
                   kCannotCreateFile + name + ": " + reason);
     }
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-#if defined(__linux__)
+#if defined(__linux__) && defined(SEALWICK_WIPES_FREED_HEAP)
 // The markers, never written in this file as they are (the program's own
 // bytes would hold them): each character one above the one meant.
 QString Unshifted(const char16_t* shifted)
