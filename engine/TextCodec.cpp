@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ScopeExit.h"
 #include "platform/Wipe.h"
 
 namespace sealwick {
@@ -109,14 +110,13 @@ void appendUtf8(std::string& out, char32_t c)
 
 // Passwords pass through here: the decoded characters and any abandoned
 // partial result are wiped before their memory is given back.
-struct WipeChars {
-    std::optional<std::vector<char32_t>>& chars;
-    ~WipeChars()
-    {
+auto wipeCharsOnExit(std::optional<std::vector<char32_t>>& chars)
+{
+    return TScopeExit([&chars] {
         if (chars)
             secure_wipe(chars->data(), chars->capacity() * sizeof(char32_t));
-    }
-};
+    });
+}
 
 }  // namespace
 
@@ -129,7 +129,7 @@ bool is_valid_utf8(std::string_view bytes)
 std::string text_to_bytes(std::string_view utf8Text)
 {
     auto chars = decodeUtf8(utf8Text);
-    WipeChars wipeChars{chars};
+    const auto wipeChars = wipeCharsOnExit(chars);
     if (!chars)
         return std::string(utf8Text);  // not text at all: pass the bytes through untouched
     std::string out(chars->size(), '\0');
@@ -147,7 +147,7 @@ std::string text_to_bytes(std::string_view utf8Text)
 std::string bytes_to_text(std::string_view bytes)
 {
     auto chars = decodeUtf8(bytes);
-    WipeChars wipeChars{chars};
+    const auto wipeChars = wipeCharsOnExit(chars);
     if (chars) {
         for (char32_t c : *chars)
             if (!charToCp1252(c))

@@ -5,6 +5,7 @@
 
 #include "engine/Operations.h"
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
 #include "platform/Wipe.h"
 #include "safe/MaskedCheck.h"
 #include "safe/SafeShape.h"
@@ -296,14 +297,10 @@ void TSafeFile::ChangePassword(std::string_view newPassword)
     // Everything is decrypted before anything changes, so a value that does
     // not decrypt leaves the whole safe under the old password.
     std::vector<std::string> values;
-    struct WipeValues {
-        std::vector<std::string>& values;
-        ~WipeValues()
-        {
-            for (std::string& v : values)
-                wipeString(v);
-        }
-    } wipeValues{values};
+    const TScopeExit wipeValues([&values] {
+        for (std::string& v : values)
+            wipeString(v);
+    });
     const std::vector<std::string>& names = Names();
     values.reserve(names.size());
     for (const std::string& name : names)

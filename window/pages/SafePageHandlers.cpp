@@ -13,6 +13,7 @@
 #include "engine/TextCodec.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "platform/ScopeExit.h"
 #include "platform/Secret.h"
 #include "platform/Wipe.h"
 #include "safe/LegacyCheck.h"
@@ -36,18 +37,6 @@ namespace {
 const QString kFilter = "Safe contents (*.sfe)|*.sfe";
 const QString kDefaultExt = ".sfe";
 const QString kDialogTitle = "Load a safe file";
-
-template <class F>
-class TOnExit {
-public:
-    explicit TOnExit(F action) : action_(std::move(action)) {}
-    ~TOnExit() { action_(); }
-    TOnExit(const TOnExit&) = delete;
-    TOnExit& operator=(const TOnExit&) = delete;
-
-private:
-    F action_;
-};
 
 // A tooltip that shows `text` literally, also when it looks like markup.
 QString PlainToolTip(const QString& text)
@@ -94,7 +83,7 @@ void TSafePage::OpenOrCloseSafe()
     }
     current_safe_password = TSecret::Copy(typed.View());
     // The password is kept only while its safe is open.
-    const TOnExit forget([this] {
+    const TScopeExit forget([this] {
         if (!safe_file)
             ForgetPassword();
     });
@@ -178,7 +167,7 @@ void TSafePage::NewOrCloseSafe()
         return;
     }
     current_safe_password = TSecret::Copy(typed.View());
-    const TOnExit forget([this] {
+    const TScopeExit forget([this] {
         if (!safe_file)
             ForgetPassword();
     });

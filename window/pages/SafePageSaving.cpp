@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
 #include "window/Dialogs.h"
 #include "window/Dispatch.h"
 #include "window/TextBytes.h"
@@ -200,10 +201,7 @@ void TSafePage::SaveInBackground()
         return;
     }
     saving_ = true;
-    struct TDone {
-        bool& saving;
-        ~TDone() { saving = false; }
-    } done{saving_};
+    const TScopeExit done([this] { saving_ = false; });
 
     const std::string path = safe_file->Path();
     TSharedSaveResult saved;
@@ -272,11 +270,7 @@ void TSafePage::TakeOutsideChanges()
 void TSafePage::ShowItemsAfterMerge(const TSafeMergeReport& merged)
 {
     const bool wasShowing = std::exchange(showing_merge_, true);
-    struct TDone {
-        bool& showing;
-        bool was;
-        ~TDone() { showing = was; }
-    } done{showing_merge_, wasShowing};
+    const TScopeExit done([this, wasShowing] { showing_merge_ = wasShowing; });
     const std::optional<std::string> selected =
         selected_item_ ? std::optional<std::string>(NameOf(selected_item_)) : std::nullopt;
     const QString toolTip = items_->toolTip();
