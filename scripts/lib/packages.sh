@@ -33,10 +33,10 @@ SEALWICK_BUILD_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
-# What only the tests need: the modern tools of the README's recipes for
-# moving safes and files out of the old formats, and the locales' sources
-# (a Latin-1 locale is made from them); the formatter and the linter of
-# the checks, and what the generated files' scripts run.
+# What only the tests need: the modern tools of the recipes for moving
+# safes and files out of the old formats (docs/MIGRATING.md), and the
+# locales' sources (a Latin-1 locale is made from them); the formatter and
+# the linter of the checks, and what the generated files' scripts run.
 SEALWICK_TEST_PACKAGES=(keepassxc age gnupg locales clang-format-14 clang-tidy-14 openssl python3)
 
 # What making and checking the Debian package needs (scripts/package, the

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's recipe for files into age, end to end: a locked file is
+# docs/MIGRATING.md's recipe for files into age, end to end: a locked file is
 # unlocked into a pipe straight into age (a key-file recipient, so nothing
 # asks on a terminal), from its name and from standard input, and age's
 # decryption gives the original bytes; no plain copy appears on the disk.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's recipe for files into gpg, end to end: a locked file is
+# docs/MIGRATING.md's recipe for files into gpg, end to end: a locked file is
 # unlocked into a pipe straight into "gpg --batch --symmetric" (passphrase
 # from a file, in a GNUPGHOME of the test's own), and gpg's decryption gives
 # the original bytes; no plain copy appears on the disk.

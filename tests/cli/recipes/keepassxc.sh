@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The README's recipe for safes, end to end with the real keepassxc-cli: a
-# safe with awkward names and values goes out with "safe export", into a new
-# KeePassXC database with "keepassxc-cli import", and every entry is
-# compared with "keepassxc-cli show"; then KeePassXC's own XML export comes
-# back with "safe import" and gives the same names and values.
+# docs/MIGRATING.md's recipe for safes, end to end with the real
+# keepassxc-cli: a safe with awkward names and values goes out with "safe
+# export", into a new KeePassXC database with "keepassxc-cli import", and
+# every entry is compared with "keepassxc-cli show"; then KeePassXC's own
+# XML export comes back with "safe import" and gives the same names and
+# values.
 # Usage: keepassxc.sh SEALWICK_CLI
 set -euo pipefail
 cli=$1
