@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
@@ -14,7 +15,29 @@
 
 namespace sealwick {
 
-thread_local TProgressProc SwOnProgress;
+thread_local TProgressSlot SwOnProgress;
+
+TProgressSlot& TProgressSlot::operator=(TProgressProc proc)
+{
+    if (!proc) {
+        delete std::exchange(proc_, nullptr);
+    } else if (proc_ != nullptr) {
+        *proc_ = std::move(proc);
+    } else {
+        proc_ = new TProgressProc(std::move(proc));
+    }
+    return *this;
+}
+
+TProgressProc TProgressSlot::Take()
+{
+    TProgressProc proc;
+    if (proc_ != nullptr) {
+        proc = std::move(*proc_);
+        delete std::exchange(proc_, nullptr);
+    }
+    return proc;
+}
 
 namespace {
 

@@ -24,7 +24,24 @@ namespace sealwick {
 // at the end. It may raise EAbort to stop the work. Per thread; unset by
 // default.
 using TProgressProc = std::function<void(std::int64_t position, std::int64_t size)>;
-extern thread_local TProgressProc SwOnProgress;
+
+// A thread's progress routine. Trivially destructible, so that the thread's
+// end runs no destructor on it: MinGW runs thread_local destructors after
+// the thread's storage has been freed, and a std::function held there
+// would call through whatever has since been written over it. Its routine
+// lives on the heap while set; a thread must unset it before it ends.
+class TProgressSlot {
+public:
+    TProgressSlot& operator=(TProgressProc proc);
+    // The routine set, leaving the slot unset.
+    TProgressProc Take();
+    explicit operator bool() const { return proc_ != nullptr; }
+    void operator()(std::int64_t position, std::int64_t size) const { (*proc_)(position, size); }
+
+private:
+    TProgressProc* proc_ = nullptr;
+};
+extern thread_local TProgressSlot SwOnProgress;
 
 // The stream procedure of method M, keyed with `key`: reads `in` from its
 // position to its end (block counts come from its total size), writes to

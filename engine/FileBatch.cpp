@@ -153,12 +153,13 @@ private:
     void work()
     {
         std::size_t current = 0;
-        const TProgressProc saved = std::exchange(SwOnProgress, [&](std::int64_t position, std::int64_t size) {
+        TProgressProc saved = SwOnProgress.Take();
+        SwOnProgress = [&](std::int64_t position, std::int64_t size) {
             if (stop_)
                 throw EAbort();
             if (hooks_.progress)
                 hooks_.progress(current, position, size);
-        });
+        };
         while (!stop_) {
             current = next_.fetch_add(1);
             if (current >= end_)
@@ -174,7 +175,7 @@ private:
                 errors_[k] = std::current_exception();
             }
         }
-        SwOnProgress = saved;
+        SwOnProgress = std::move(saved);
     }
 
     const TFileProcedure& procedure_;

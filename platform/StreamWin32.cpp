@@ -41,18 +41,24 @@ DWORD chunk(std::size_t count)
 // The event a thread waits on for its own reads and writes, made once for
 // the thread rather than at every call: making and closing one are two trips
 // through the system (under wine, two calls to its server). ReadFile and
-// WriteFile reset it as they start.
+// WriteFile reset it as they start. It is kept in a fiber-local slot, whose
+// callback closes it as the thread ends: a thread_local with a destructor
+// would have that destructor run on storage MinGW has already freed.
+void WINAPI closeThreadEvent(void* event)
+{
+    if (event != nullptr)
+        CloseHandle(event);
+}
+
 HANDLE threadEvent()
 {
-    thread_local const struct TThreadEvent {
-        HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        ~TThreadEvent()
-        {
-            if (handle != nullptr)
-                CloseHandle(handle);
-        }
-    } event;
-    return event.handle;
+    static const DWORD slot = FlsAlloc(closeThreadEvent);
+    auto event = static_cast<HANDLE>(FlsGetValue(slot));
+    if (event == nullptr) {
+        event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        FlsSetValue(slot, event);
+    }
+    return event;
 }
 
 // An OVERLAPPED block for `offset`, with the thread's event for the wait.

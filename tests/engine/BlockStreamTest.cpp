@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/BlockStream.h"
@@ -202,6 +204,27 @@ TEST(BlockStream, ProgressMayAbort)
     SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); };
     EXPECT_THROW(run_stream(TMethod::Rijndael, counting_bytes(100), true), EAbort);
     SwOnProgress = nullptr;
+}
+
+// The routine is set aside and put back around a nested one, as the file
+// batch does on its threads. The slot itself has no destructor: under MinGW
+// a thread_local's destructor runs after the thread's storage was freed.
+TEST(BlockStream, ProgressRoutineIsSetAsideAndPutBack)
+{
+    static_assert(std::is_trivially_destructible_v<TProgressSlot>);
+    std::vector<std::string> calls;
+    SwOnProgress = [&](std::int64_t, std::int64_t) { calls.push_back("outer"); };
+    TProgressProc saved = SwOnProgress.Take();
+    EXPECT_FALSE(SwOnProgress);
+    SwOnProgress = [&](std::int64_t, std::int64_t) { calls.push_back("inner"); };
+    run_stream(TMethod::DES, counting_bytes(8), true);
+    SwOnProgress = std::move(saved);
+    run_stream(TMethod::DES, counting_bytes(8), true);
+    SwOnProgress = nullptr;
+    EXPECT_FALSE(SwOnProgress);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "inner");
+    EXPECT_EQ(calls.back(), "outer");
 }
 
 // A size of 2^31 blocks overflows a 32-bit block count, which would skip the
