@@ -27,7 +27,7 @@ std::string UserConfigFolder()
 #ifdef __APPLE__
     return HomeFolder() + "/Library/Application Support";
 #else
-    // A relative value is to be ignored (XDG Base Directory Specification).
+    // A relative value is to be ignored, as the XDG base directory rules say.
     if (const auto config = EnvironmentValue("XDG_CONFIG_HOME"); config && !config->empty() && config->front() == '/')
         return *config;
     return HomeFolder() + "/.config";
