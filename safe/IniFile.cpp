@@ -85,6 +85,19 @@ struct Section {
 
 }  // namespace
 
+bool SameIniName(std::string_view a, std::string_view b)
+{
+    return equalNoCase(a, b);
+}
+
+std::string FoldedIniName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = foldAscii(c);
+    return folded;
+}
+
 // Sections live in `slots` in file order. Erasing leaves a tombstone so that
 // no other slot moves; the slots are compacted once the tombstones outnumber
 // the living sections, which keeps erasing O(1) on average. `index` maps a

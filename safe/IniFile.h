@@ -16,6 +16,13 @@
 
 namespace sealwick {
 
+// Whether two section or key names are one name to the copy: equal but for
+// ASCII letter case.
+bool SameIniName(std::string_view a, std::string_view b);
+// `name` with its ASCII letters in lower case: equal for names that
+// SameIniName takes as one.
+std::string FoldedIniName(std::string_view name);
+
 class TMemIniFile {
 public:
     // Loads `fileName`; a name that names no file gives an empty copy. A file

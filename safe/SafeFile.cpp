@@ -28,15 +28,6 @@ void wipeString(std::string& s) noexcept
     s.clear();
 }
 
-// Section names match without regard to ASCII letter case, as in the INI file.
-bool sameSectionName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return fold(x) == fold(y);
-    });
-}
-
 bool isPrintableAscii(const std::string& s, std::size_t length)
 {
     return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
@@ -178,7 +169,7 @@ const std::vector<std::string>& TSafeFile::Names() const
     names.reserve(sections.size());
     bool validationSeen = false;
     for (const std::string& section : sections) {
-        if (!validationSeen && sameSectionName(section, validationStored_)) {
+        if (!validationSeen && SameIniName(section, validationStored_)) {
             validationSeen = true;
             continue;
         }
@@ -213,7 +204,7 @@ std::string TSafeFile::ValidationSection() const
 std::optional<std::string> TSafeFile::ItemSection(const std::string& name) const
 {
     std::string section = Encrypt(name);
-    if (sameSectionName(section, ValidationSection()))
+    if (SameIniName(section, ValidationSection()))
         return std::nullopt;
     return section;
 }

@@ -53,7 +53,7 @@ public:
     bool mergeable = true;
 
 private:
-    bool IsItem(const std::string& section) const { return section != validation_; }
+    bool IsItem(const std::string& section) const { return !SameIniName(section, validation_); }
     void PlanOurs(const std::string& section);
     void PlanTheirs(const std::string& section);
     // "<name> (changed elsewhere)", numbered on: the first name that neither
@@ -75,8 +75,11 @@ void TMerge::Plan()
     for (const std::string& section : mine_.ReadSections())
         if (IsItem(section))
             PlanOurs(section);
+    // A section whose name an earlier one holds but for letter case is
+    // never read: the file's reader finds the earlier one under both.
+    std::unordered_set<std::string> read;
     for (const std::string& section : other_.ReadSections())
-        if (IsItem(section) && !mine_.SectionExists(section))
+        if (read.insert(FoldedIniName(section)).second && IsItem(section) && !mine_.SectionExists(section))
             PlanTheirs(section);
 }
 

@@ -203,3 +203,29 @@ TEST(SafeMerge, AnotherSpellingOfANameIsNoSafeToMergeInto)
     EXPECT_FALSE(MergeSafes(SafeText(key, items), ours, SafeText(key, items) + SectionText(spelling, key.Enc("x"))));
     EXPECT_EQ(ours.Text(), before);
 }
+
+// Section names match without regard to letter case, the first of equal
+// names winning: a later section that differs from an earlier one only in
+// case is never read, so it brings nothing (taken in, it would write over
+// the earlier item's value and stand in the report as an item it is not).
+TEST(SafeMerge, ASectionHiddenByAnEarlierNameBringsNothing)
+{
+    const SafeKey key{TMethod::Blowfish, "fuzz"};
+    const std::string first = "ZgTAY1MAhOUnd6FpQUnWiQ==", hidden = "ZgTAY1MAhOUnd6FpQUnwiQ==";
+    const TSafeFile probe = SafeOf({}, key);
+    const std::string name = probe.Decrypt(first);
+    ASSERT_EQ(probe.Encrypt(name), first);
+    ASSERT_EQ(probe.Encrypt(probe.Decrypt(hidden)), hidden);
+    const Items items = {{"a", "1"}};
+    const std::string theirs =
+        SafeText(key, items) + SectionText(first, key.Enc("x")) + SectionText(hidden, key.Enc("y"));
+    TSafeFile ours = SafeOf(items, key);
+
+    const auto report = MergeSafes(SafeText(key, items), ours, theirs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->added, Strings{name});
+    EXPECT_EQ(ItemsOf(ours), (Items{{"a", "1"}, {name, "x"}}));
+    const auto again = MergeSafes(theirs, ours, theirs);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Empty());
+}
