@@ -7,54 +7,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "ciphers/Ciphers.h"
 #include "ciphers/Methods.h"
 #include "engine/BlockStream.h"
+#include "engine/Cipher.h"
 #include "engine/EncryptedText.h"
 #include "engine/TextCipher.h"
 #include "platform/AtomicFile.h"
-#include "platform/SecureMemory.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 
 namespace sealwick {
-
-class TSWBase {
-public:
-    virtual ~TSWBase() = default;
-    // A component holds a key: made with new, it lives in secret memory,
-    // locked and out of dumps.
-    static void* operator new(std::size_t bytes) { return secure_allocate(bytes); }
-    static void operator delete(void* block, std::size_t bytes) noexcept { secure_free(block, bytes); }
-};
-
-class TSWBaseComponent : public TSWBase {
-public:
-    std::string GetVersion() const { return "1.0"; }
-    void SetVersion(const std::string&) {}
-};
-
-class TSwCipher : public TSWBaseComponent {
-public:
-    virtual void DecryptFile(const std::string& inName, const std::string& outName) = 0;
-    virtual void DecryptStream(TStream& in, TStream& out) = 0;
-    virtual std::string DecryptString(std::string_view text) = 0;
-    virtual void EncryptFile(const std::string& inName, const std::string& outName) = 0;
-    virtual void EncryptStream(TStream& in, TStream& out) = 0;
-    virtual std::string EncryptString(std::string_view text) = 0;
-    // The texts of EncryptString and DecryptString with the key schedules
-    // made once, for many texts; it outlives the component.
-    virtual std::unique_ptr<TTextCipher> TextCipher() const = 0;
-
-    // The file operations up to an output written whole but not yet in
-    // place, for many files at once (the Uncommitted file procedures of
-    // engine/BlockStream.h). Safe to call from several threads at once.
-    virtual std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName,
-                                                                const std::string& outName) = 0;
-    virtual std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName,
-                                                                const std::string& outName) = 0;
-};
 
 enum TSwCipherMode : std::uint8_t { cmECB = 0, cmCBC = 1 };
 enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
@@ -62,6 +27,10 @@ enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
 class TSwSymmetricCipher : public TSwCipher {
 public:
     TSwCipherMode CipherMode = cmECB;
+    // The version the earlier program's components published, with no
+    // storage: writing it is ignored.
+    std::string GetVersion() const { return "1.0"; }
+    void SetVersion(const std::string&) {}
 
 protected:
     // Raises unless CipherMode is cmECB.
@@ -122,10 +91,10 @@ private:
     }
 };
 
-// A component whose key buffer is its method's key, copied whole. The
-// buffer starts all zero and is wiped when the component dies.
-template <class Component, TMethod M>
-class TSwWholeKeyCipher : public TSwMethodCipher<Component, M> {
+// The component of a method whose key buffer is the method's key, copied
+// whole. The buffer starts all zero and is wiped when the component dies.
+template <TMethod M>
+class TSwWholeKeyCipher : public TSwMethodCipher<TSwWholeKeyCipher<M>, M> {
 public:
     using Key = typename TMethodTraits<M>::Key;
     ~TSwWholeKeyCipher() override { secure_wipe_object(key_); }
@@ -137,10 +106,10 @@ private:
     Key key_{};
 };
 
-class TSwBlowfish : public TSwWholeKeyCipher<TSwBlowfish, TMethod::Blowfish> {};
-class TSwDES : public TSwWholeKeyCipher<TSwDES, TMethod::DES> {};
+using TSwBlowfish = TSwWholeKeyCipher<TMethod::Blowfish>;
+using TSwDES = TSwWholeKeyCipher<TMethod::DES>;
 // Two DES keys: bytes 0..7 and 8..15.
-class TSw3DES : public TSwWholeKeyCipher<TSw3DES, TMethod::TripleDES> {};
+using TSw3DES = TSwWholeKeyCipher<TMethod::TripleDES>;
 
 // Keyed with as many bytes as its key length, which is 0 until SetKeySize
 // sets it (16, 24 or 32). Length 0 keys the cipher with 16 zero bytes. The
@@ -164,22 +133,6 @@ private:
 
 // The component of each method, for create_cipher (engine/Operations.h).
 template <TMethod M>
-struct TComponentOf;
-template <>
-struct TComponentOf<TMethod::Blowfish> {
-    using Type = TSwBlowfish;
-};
-template <>
-struct TComponentOf<TMethod::DES> {
-    using Type = TSwDES;
-};
-template <>
-struct TComponentOf<TMethod::TripleDES> {
-    using Type = TSw3DES;
-};
-template <>
-struct TComponentOf<TMethod::Rijndael> {
-    using Type = TSwRijndael;
-};
+using TComponentOf = std::conditional_t<M == TMethod::Rijndael, TSwRijndael, TSwWholeKeyCipher<M>>;
 
 }  // namespace sealwick

@@ -57,8 +57,7 @@ std::unique_ptr<TSwCipher> create_cipher(std::optional<TMethod> method, std::str
 {
     if (password.empty() || !method)
         return nullptr;
-    return with_method(*method,
-                       [&](auto tag) { return keyed<typename TComponentOf<decltype(tag)::value>::Type>(password); });
+    return with_method(*method, [&](auto tag) { return keyed<TComponentOf<decltype(tag)::value>>(password); });
 }
 
 std::string encrypt_text(std::string_view password, std::string_view text, std::optional<TMethod> method)
