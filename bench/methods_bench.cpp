@@ -63,31 +63,31 @@ int main(int argc, char** argv)
         proc = [&](TStream& i, TStream& o, bool e) { BFEncryptStream(i, o, key128, e); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TBFContext c;
-            InitEncryptBF(key128, c);
-            BFEncryptBlocks(c, d, n / 8, e);
+            bf_init(key128, c);
+            bf_crypt_blocks(c, d, n / 8, direction_of(e));
         };
     } else if (method == "des") {
         proc = [&](TStream& i, TStream& o, bool e) { DESEncryptStream(i, o, key64, e); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TDESContext c;
-            InitEncryptDES(key64, c, e);
-            DESEncryptBlocks(c, d, n / 8);
+            des_init(key64, c, direction_of(e));
+            des_crypt_blocks(c, d, n / 8);
         };
         mib = 64;
     } else if (method == "3des") {
         proc = [&](TStream& i, TStream& o, bool e) { TripleDESEncryptStream(i, o, key128, e); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TTripleDESContext c;
-            InitEncryptTripleDES(key128, c, e);
-            TripleDESEncryptBlocks(c, d, n / 8);
+            triple_des_init(key128, c, direction_of(e));
+            triple_des_crypt_blocks(c, d, n / 8);
         };
         mib = 64;
     } else if (method == "rijndael") {
         proc = [&](TStream& i, TStream& o, bool e) { RDLEncryptStream(i, o, key128.data(), 0, e); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TRDLContext c;
-            InitEncryptRDL(key128.data(), 0, c, e);
-            RDLEncryptBlocks(c, d, n / 16);
+            rdl_init(key128.data(), 0, c, direction_of(e));
+            rdl_crypt_blocks(c, d, n / 16);
         };
     } else {
         std::fprintf(stderr, "usage: methods_bench blowfish|des|3des|rijndael\n");

@@ -47,10 +47,10 @@ void des_blocks(const TDESSliceKeys* keys, std::uint8_t* data, std::size_t block
     const auto& cpu = cpu_features();
     if (keys && cpu.Avx512) {
         split(blocks, 8, kDESSliceBatchAvx512, kShareDes,
-              [&](std::size_t b, std::size_t e) { DESSliceBlocksAvx512(*keys, data + 8 * b, e - b); });
+              [&](std::size_t b, std::size_t e) { des_slice_blocks_avx512(*keys, data + 8 * b, e - b); });
     } else if (keys && cpu.Avx2) {
         split(blocks, 8, kDESSliceBatchAvx2, kShareDes,
-              [&](std::size_t b, std::size_t e) { DESSliceBlocksAvx2(*keys, data + 8 * b, e - b); });
+              [&](std::size_t b, std::size_t e) { des_slice_blocks_avx2(*keys, data + 8 * b, e - b); });
     } else {
         split(blocks, 8, 1, kShareDes, [&](std::size_t b, std::size_t e) { portable(data + 8 * b, e - b); });
     }
@@ -76,39 +76,39 @@ void des_context_blocks(const Context& context, std::uint8_t* data, std::size_t 
 
 }  // namespace
 
-void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool)
+void bf_crypt_blocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, TDirection)
 {
     // One XOR per block runs at memory speed on one core; threads would only
     // add their start-up.
-    BFXorBlocks(context, data, blocks);
+    bf_xor_blocks(context, data, blocks);
 }
 
-void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
+void des_crypt_blocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
     des_context_blocks(context, data, blocks,
-                       [&](std::uint8_t* d, std::size_t n) { DESEncryptBlocksPortable(context, d, n); });
+                       [&](std::uint8_t* d, std::size_t n) { des_crypt_blocks_portable(context, d, n); });
 }
 
-void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
+void triple_des_crypt_blocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
     des_context_blocks(context, data, blocks,
-                       [&](std::uint8_t* d, std::size_t n) { TripleDESEncryptBlocksPortable(context, d, n); });
+                       [&](std::uint8_t* d, std::size_t n) { triple_des_crypt_blocks_portable(context, d, n); });
 }
 
-void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
+void rdl_crypt_blocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
 {
     const auto& cpu = cpu_features();
     split(blocks, 16, 32, kShareRijndael, [&](std::size_t b, std::size_t e) {
         if (cpu.Vaes512)
-            RDLEncryptBlocksVaes(context, data + 16 * b, e - b);
+            rdl_crypt_blocks_vaes(context, data + 16 * b, e - b);
         else if (cpu.AesNi)
-            RDLEncryptBlocksNi(context, data + 16 * b, e - b);
+            rdl_crypt_blocks_ni(context, data + 16 * b, e - b);
         else
-            RDLEncryptBlocksPortable(context, data + 16 * b, e - b);
+            rdl_crypt_blocks_portable(context, data + 16 * b, e - b);
     });
 }
 
-bool RDLBlocksAccelerated()
+bool rdl_blocks_accelerated()
 {
     return cpu_features().AesNi || cpu_features().Vaes512;
 }

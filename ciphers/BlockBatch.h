@@ -11,13 +11,13 @@
 
 namespace sealwick {
 
-void BFEncryptBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
-void DESEncryptBlocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
-void TripleDESEncryptBlocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
-void RDLEncryptBlocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+void bf_crypt_blocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks, TDirection direction);
+void des_crypt_blocks(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
+void triple_des_crypt_blocks(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
+void rdl_crypt_blocks(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
 
 // Whether the Rijndael batch routine has the processor's AES instructions
 // here, and so runs about as fast as memory on one core.
-bool RDLBlocksAccelerated();
+bool rdl_blocks_accelerated();
 
 }  // namespace sealwick

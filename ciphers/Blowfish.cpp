@@ -22,7 +22,7 @@ std::uint32_t F(const TBFContext& context, std::uint32_t x)
 
 }  // namespace
 
-void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
+void bf_crypt_block(const TBFContext& context, TBFBlock& block, TDirection direction)
 {
     const std::uint32_t* P = context.PBox;
     std::uint32_t L = load32_le(&block[0]);
@@ -30,7 +30,7 @@ void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
     const std::uint32_t FL = F(context, L);
     const std::uint32_t FR = F(context, R);
 
-    if (encrypt) {
+    if (direction == TDirection::Encrypt) {
         L ^= P[0];
         for (int k = 1; k <= 15; k += 2) {
             R ^= P[k] ^ FL;
@@ -50,7 +50,7 @@ void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
     store32_le(&block[4], R);
 }
 
-void InitEncryptBF(const TKey128& key, TBFContext& context)
+void bf_init(const TKey128& key, TBFContext& context)
 {
     std::memcpy(context.PBox, BFInitialPBox, sizeof context.PBox);
     std::memcpy(context.SBox, BFInitialSBox, sizeof context.SBox);
@@ -71,7 +71,7 @@ void InitEncryptBF(const TKey128& key, TBFContext& context)
     TBFBlock chain{};
     WipeOnExit wipeChain(chain);
     auto next = [&](std::uint32_t& even, std::uint32_t& odd) {
-        EncryptBF(context, chain, true);
+        bf_crypt_block(context, chain, TDirection::Encrypt);
         even = load32_le(&chain[0]);
         odd = load32_le(&chain[4]);
     };

@@ -19,10 +19,20 @@ struct TBFContext {
 };
 
 // Fills the whole context from the initial tables and all 16 key bytes.
-void InitEncryptBF(const TKey128& key, TBFContext& context);
+void bf_init(const TKey128& key, TBFContext& context);
 
-// Transforms the block in place; `encrypt` picks the direction (both give the
-// same result).
-void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt);
+// Transforms the block in place in either direction (both give the same
+// result).
+void bf_crypt_block(const TBFContext& context, TBFBlock& block, TDirection direction);
+
+// The earlier program's names of these routines (true encrypts).
+inline void InitEncryptBF(const TKey128& key, TBFContext& context)
+{
+    bf_init(key, context);
+}
+inline void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
+{
+    bf_crypt_block(context, block, direction_of(encrypt));
+}
 
 }  // namespace sealwick

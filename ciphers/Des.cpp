@@ -120,8 +120,9 @@ inline std::uint32_t f(std::uint32_t x, const std::uint32_t* pair)
 
 }  // namespace
 
-void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt)
+void des_init(const TKey64& key, TDESContext& context, TDirection direction)
 {
+    const bool encrypt = encrypting(direction);
     // One byte per bit, bit by bit: this runs once per stream.
     std::uint8_t selected[56];
     std::uint8_t rotated[56];
@@ -156,7 +157,7 @@ void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt)
     secure_wipe_object(subkey);
 }
 
-void EncryptDES(const TDESContext& context, TDESBlock& block)
+void des_crypt_block(const TDESContext& context, TDESBlock& block)
 {
     std::uint32_t L = load32_be(&block[0]);
     std::uint32_t R = load32_be(&block[4]);
@@ -208,21 +209,21 @@ void EncryptDES(const TDESContext& context, TDESBlock& block)
     store32_be(&block[4], L);
 }
 
-void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool encrypt)
+void triple_des_init(const TKey128& key, TTripleDESContext& context, TDirection direction)
 {
     TKey64 k1, k2;
     WipeOnExit wipeK1(k1), wipeK2(k2);
     std::copy(key.begin(), key.begin() + 8, k1.begin());
     std::copy(key.begin() + 8, key.end(), k2.begin());
-    InitEncryptDES(k1, context[0], encrypt);
-    InitEncryptDES(k2, context[1], !encrypt);
+    des_init(k1, context[0], direction);
+    des_init(k2, context[1], encrypting(direction) ? TDirection::Decrypt : TDirection::Encrypt);
 }
 
-void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block)
+void triple_des_crypt_block(const TTripleDESContext& context, TDESBlock& block)
 {
-    EncryptDES(context[0], block);
-    EncryptDES(context[1], block);
-    EncryptDES(context[0], block);
+    des_crypt_block(context[0], block);
+    des_crypt_block(context[1], block);
+    des_crypt_block(context[0], block);
 }
 
 }  // namespace sealwick

@@ -18,17 +18,35 @@ struct TDESContext {
 // Element 0 is keyed with K1, element 1 with K2, in opposite directions.
 using TTripleDESContext = std::array<TDESContext, 2>;
 
-// Keys the context for encryption (true) or decryption (false). The parity
+// Keys the context for the direction. The parity
 // bits (the lowest bit of each key byte) are ignored.
-void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt);
+void des_init(const TKey64& key, TDESContext& context, TDirection direction);
 
 // Encrypts or decrypts the block in place, in the direction the context was keyed for.
-void EncryptDES(const TDESContext& context, TDESBlock& block);
+void des_crypt_block(const TDESContext& context, TDESBlock& block);
 
 // Keys both contexts: bytes 0..7 of the key are K1, bytes 8..15 are K2.
-void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool encrypt);
+void triple_des_init(const TKey128& key, TTripleDESContext& context, TDirection direction);
 
 // Runs the three DES passes (element 0, 1, 0) on the block in place.
-void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block);
+void triple_des_crypt_block(const TTripleDESContext& context, TDESBlock& block);
+
+// The earlier program's names of these routines (true encrypts).
+inline void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt)
+{
+    des_init(key, context, direction_of(encrypt));
+}
+inline void EncryptDES(const TDESContext& context, TDESBlock& block)
+{
+    des_crypt_block(context, block);
+}
+inline void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool encrypt)
+{
+    triple_des_init(key, context, direction_of(encrypt));
+}
+inline void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block)
+{
+    triple_des_crypt_block(context, block);
+}
 
 }  // namespace sealwick

@@ -21,19 +21,7 @@ namespace sealwick {
 // A method's value is its index in every page's method group.
 enum class TMethod : int { Blowfish = 0, DES = 1, TripleDES = 2, Rijndael = 3 };
 
-enum class TDirection { Encrypt, Decrypt };
-
-// The encrypt flag of the system's named routines (true encrypts).
-constexpr TDirection direction_of(bool encrypt)
-{
-    return encrypt ? TDirection::Encrypt : TDirection::Decrypt;
-}
-constexpr bool encrypting(TDirection direction)
-{
-    return direction == TDirection::Encrypt;
-}
-
-// The key of method 3: 16, 24 or 32 bytes, as InitEncryptRDL takes it.
+// The key of method 3: 16, 24 or 32 bytes, as rdl_init takes it.
 struct TRDLKey {
     const void* bytes;
     std::int32_t size;
@@ -54,14 +42,14 @@ struct TMethodTraits<TMethod::Blowfish> {
     // Runs near memory speed on one core (see file_threads).
     static bool NearMemorySpeed() { return true; }
     // Blowfish keys the same context for both directions.
-    static void Init(const Key& key, Context& context, TDirection) { InitEncryptBF(key, context); }
+    static void Init(const Key& key, Context& context, TDirection) { bf_init(key, context); }
     static void OneBlock(const Context& context, Block& block, TDirection direction)
     {
-        EncryptBF(context, block, encrypting(direction));
+        bf_crypt_block(context, block, direction);
     }
     static void Blocks(const Context& context, std::uint8_t* data, std::size_t blocks, TDirection direction)
     {
-        BFEncryptBlocks(context, data, blocks, encrypting(direction));
+        bf_crypt_blocks(context, data, blocks, direction);
     }
 };
 
@@ -75,14 +63,11 @@ struct TMethodTraits<TMethod::DES> {
     static constexpr std::size_t kBlockSize = sizeof(Block);
     static bool NearMemorySpeed() { return false; }
     // The direction is in the key schedule.
-    static void Init(const Key& key, Context& context, TDirection direction)
-    {
-        InitEncryptDES(key, context, encrypting(direction));
-    }
-    static void OneBlock(const Context& context, Block& block, TDirection) { EncryptDES(context, block); }
+    static void Init(const Key& key, Context& context, TDirection direction) { des_init(key, context, direction); }
+    static void OneBlock(const Context& context, Block& block, TDirection) { des_crypt_block(context, block); }
     static void Blocks(const Context& context, std::uint8_t* data, std::size_t blocks, TDirection)
     {
-        DESEncryptBlocks(context, data, blocks);
+        des_crypt_blocks(context, data, blocks);
     }
 };
 
@@ -98,12 +83,12 @@ struct TMethodTraits<TMethod::TripleDES> {
     static bool NearMemorySpeed() { return false; }
     static void Init(const Key& key, Context& context, TDirection direction)
     {
-        InitEncryptTripleDES(key, context, encrypting(direction));
+        triple_des_init(key, context, direction);
     }
-    static void OneBlock(const Context& context, Block& block, TDirection) { EncryptTripleDES(context, block); }
+    static void OneBlock(const Context& context, Block& block, TDirection) { triple_des_crypt_block(context, block); }
     static void Blocks(const Context& context, std::uint8_t* data, std::size_t blocks, TDirection)
     {
-        TripleDESEncryptBlocks(context, data, blocks);
+        triple_des_crypt_blocks(context, data, blocks);
     }
 };
 
@@ -116,15 +101,15 @@ struct TMethodTraits<TMethod::Rijndael> {
     using Block = TRDLBlock;
     static constexpr std::size_t kBlockSize = sizeof(Block);
     // Near memory speed only with the processor's AES instructions.
-    static bool NearMemorySpeed() { return RDLBlocksAccelerated(); }
+    static bool NearMemorySpeed() { return rdl_blocks_accelerated(); }
     static void Init(const Key& key, Context& context, TDirection direction)
     {
-        InitEncryptRDL(key.bytes, key.size, context, encrypting(direction));
+        rdl_init(key.bytes, key.size, context, direction);
     }
-    static void OneBlock(const Context& context, Block& block, TDirection) { EncryptRDL(context, block); }
+    static void OneBlock(const Context& context, Block& block, TDirection) { rdl_crypt_block(context, block); }
     static void Blocks(const Context& context, std::uint8_t* data, std::size_t blocks, TDirection)
     {
-        RDLEncryptBlocks(context, data, blocks);
+        rdl_crypt_blocks(context, data, blocks);
     }
 };
 

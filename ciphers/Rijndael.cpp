@@ -210,10 +210,10 @@ State decrypt_block(const TRDLContext& context, State s)
 
 }  // namespace
 
-void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context, bool encrypt)
+void rdl_init(const void* key, std::int32_t keySize, TRDLContext& context, TDirection direction)
 {
     std::memset(&context, 0, sizeof context);
-    context.Encrypt = encrypt;
+    context.Encrypt = encrypting(direction);
 
     // The round keys hold the schedule's words W[0..4·15-1] one after the
     // other. The schedule always writes further than the copied key bytes
@@ -241,7 +241,7 @@ void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context,
     }
 }
 
-void EncryptRDL(const TRDLContext& context, TRDLBlock& block)
+void rdl_crypt_block(const TRDLContext& context, TRDLBlock& block)
 {
     State s = load_state(block.data());
     s = context.Encrypt ? encrypt_block(context, s) : decrypt_block(context, s);

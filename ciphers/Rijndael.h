@@ -18,10 +18,20 @@ struct TRDLContext {
 // checked: Nk = keySize / 4 brought into 4..8, so 0 gives AES-128 under the
 // all-zero key and sizes above 32 give AES-256 under the first 32 bytes.
 // Reads at most min(keySize, 240) bytes of `key`.
-void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context, bool encrypt);
+void rdl_init(const void* key, std::int32_t keySize, TRDLContext& context, TDirection direction);
 
 // Encrypts or decrypts the block in place, in the direction the context was keyed for.
-void EncryptRDL(const TRDLContext& context, TRDLBlock& block);
+void rdl_crypt_block(const TRDLContext& context, TRDLBlock& block);
+
+// The earlier program's names of these routines (true encrypts).
+inline void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context, bool encrypt)
+{
+    rdl_init(key, keySize, context, direction_of(encrypt));
+}
+inline void EncryptRDL(const TRDLContext& context, TRDLBlock& block)
+{
+    rdl_crypt_block(context, block);
+}
 
 // destination[i] ^= source[i] for i < count.
 void XorMem(void* destination, const void* source, std::uint32_t count);

@@ -10,7 +10,7 @@
 
 namespace sealwick {
 
-void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks)
+void bf_xor_blocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks)
 {
     std::uint32_t even = 0, odd = 0;
     for (int i = 0; i < 18; i += 2) {

@@ -11,8 +11,8 @@
 
 namespace sealwick {
 
-// The same result as EncryptBF on each of `blocks` consecutive 8-byte blocks
+// The same result as bf_crypt_block on each of `blocks` consecutive 8-byte blocks
 // in place, in either direction.
-void BFXorBlocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks);
+void bf_xor_blocks(const TBFContext& context, std::uint8_t* data, std::size_t blocks);
 
 }  // namespace sealwick

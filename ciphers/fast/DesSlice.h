@@ -53,7 +53,7 @@ constexpr std::size_t kDESSliceBatchAvx2 = 256;
 // The same result as the block routine of the keyed passes on each of
 // `blocks` consecutive 8-byte blocks in place. Call only when
 // cpu_features().Avx512 (or .Avx2) is set.
-void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
-void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
+void des_slice_blocks_avx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
+void des_slice_blocks_avx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks);
 
 }  // namespace sealwick

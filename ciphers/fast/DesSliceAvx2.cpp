@@ -83,7 +83,7 @@ struct Avx2 {
 
 }  // namespace
 
-void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
+void des_slice_blocks_avx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
 {
     des_slice::Slice<Avx2>::blocks(keys, data, blocks);
 }
@@ -94,7 +94,7 @@ void DESSliceBlocksAvx2(const TDESSliceKeys& keys, std::uint8_t* data, std::size
 
 namespace sealwick {
 
-void DESSliceBlocksAvx2(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+void des_slice_blocks_avx2(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
 
 }  // namespace sealwick
 

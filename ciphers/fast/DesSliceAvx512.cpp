@@ -41,7 +41,7 @@ struct Avx512 {
 
 }  // namespace
 
-void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
+void des_slice_blocks_avx512(const TDESSliceKeys& keys, std::uint8_t* data, std::size_t blocks)
 {
     des_slice::Slice<Avx512>::blocks(keys, data, blocks);
 }
@@ -52,7 +52,7 @@ void DESSliceBlocksAvx512(const TDESSliceKeys& keys, std::uint8_t* data, std::si
 
 namespace sealwick {
 
-void DESSliceBlocksAvx512(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
+void des_slice_blocks_avx512(const TDESSliceKeys&, std::uint8_t*, std::size_t) {}
 
 }  // namespace sealwick
 

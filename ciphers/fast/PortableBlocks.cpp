@@ -21,24 +21,24 @@ void each_block(std::uint8_t* data, std::size_t blocks, Routine routine)
 
 }  // namespace
 
-void BFEncryptBlocksPortable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt)
+void bf_crypt_blocks_portable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, TDirection direction)
 {
-    each_block<TBFBlock>(data, blocks, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
+    each_block<TBFBlock>(data, blocks, [&](TBFBlock& b) { bf_crypt_block(context, b, direction); });
 }
 
-void DESEncryptBlocksPortable(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
+void des_crypt_blocks_portable(const TDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptDES(context, b); });
+    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { des_crypt_block(context, b); });
 }
 
-void TripleDESEncryptBlocksPortable(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
+void triple_des_crypt_blocks_portable(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
+    each_block<TDESBlock>(data, blocks, [&](TDESBlock& b) { triple_des_crypt_block(context, b); });
 }
 
-void RDLEncryptBlocksPortable(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
+void rdl_crypt_blocks_portable(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
 {
-    each_block<TRDLBlock>(data, blocks, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+    each_block<TRDLBlock>(data, blocks, [&](TRDLBlock& b) { rdl_crypt_block(context, b); });
 }
 
 }  // namespace sealwick

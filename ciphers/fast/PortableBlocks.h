@@ -10,9 +10,9 @@
 
 namespace sealwick {
 
-void BFEncryptBlocksPortable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, bool encrypt);
-void DESEncryptBlocksPortable(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
-void TripleDESEncryptBlocksPortable(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
-void RDLEncryptBlocksPortable(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+void bf_crypt_blocks_portable(const TBFContext& context, std::uint8_t* data, std::size_t blocks, TDirection direction);
+void des_crypt_blocks_portable(const TDESContext& context, std::uint8_t* data, std::size_t blocks);
+void triple_des_crypt_blocks_portable(const TTripleDESContext& context, std::uint8_t* data, std::size_t blocks);
+void rdl_crypt_blocks_portable(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
 
 }  // namespace sealwick

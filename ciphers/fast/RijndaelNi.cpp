@@ -86,7 +86,7 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t blocks)
 
 }  // namespace
 
-void RDLEncryptBlocksNi(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
+void rdl_crypt_blocks_ni(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
 {
     RoundKeys keys;
     load_keys(context, keys);
@@ -103,7 +103,7 @@ void RDLEncryptBlocksNi(const TRDLContext& context, std::uint8_t* data, std::siz
 
 namespace sealwick {
 
-void RDLEncryptBlocksNi(const TRDLContext&, std::uint8_t*, std::size_t) {}
+void rdl_crypt_blocks_ni(const TRDLContext&, std::uint8_t*, std::size_t) {}
 
 }  // namespace sealwick
 

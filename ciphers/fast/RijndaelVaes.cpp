@@ -74,7 +74,7 @@ void run(const RoundKeys& keys, std::uint8_t* data, std::size_t vectors)
 
 }  // namespace
 
-void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
+void rdl_crypt_blocks_vaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks)
 {
     RoundKeys keys;
     load_keys(context, keys);
@@ -86,7 +86,7 @@ void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::s
     secure_wipe(&keys, sizeof keys);
     // The last one to three blocks.
     if (blocks % 4)
-        RDLEncryptBlocksNi(context, data + 64 * vectors, blocks % 4);
+        rdl_crypt_blocks_ni(context, data + 64 * vectors, blocks % 4);
 }
 
 }  // namespace sealwick
@@ -95,7 +95,7 @@ void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::s
 
 namespace sealwick {
 
-void RDLEncryptBlocksVaes(const TRDLContext&, std::uint8_t*, std::size_t) {}
+void rdl_crypt_blocks_vaes(const TRDLContext&, std::uint8_t*, std::size_t) {}
 
 }  // namespace sealwick
 

@@ -9,9 +9,9 @@
 
 namespace sealwick {
 
-// The same result as EncryptRDL on each of `blocks` consecutive 16-byte
-// blocks in place; keys as for RDLEncryptBlocksNi. Call only when
+// The same result as rdl_crypt_block on each of `blocks` consecutive 16-byte
+// blocks in place; keys as for rdl_crypt_blocks_ni. Call only when
 // cpu_features().Vaes512 is set.
-void RDLEncryptBlocksVaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
+void rdl_crypt_blocks_vaes(const TRDLContext& context, std::uint8_t* data, std::size_t blocks);
 
 }  // namespace sealwick

@@ -39,11 +39,12 @@ const TKey128 kKey = array_from_hex<TKey128>("0123456789abcdef23456789abcdef01")
 TEST(BlockBatch, BlowfishEqualsTheBlockRoutine)
 {
     TBFContext context;
-    InitEncryptBF(kKey, context);
+    bf_init(kKey, context);
     for (bool encrypt : {true, false}) {
         auto batch = sample_blocks<8>();
-        const auto expected = one_by_one<TBFBlock>(batch, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
-        BFEncryptBlocks(context, batch.data(), batch.size() / 8, encrypt);
+        const auto expected =
+            one_by_one<TBFBlock>(batch, [&](TBFBlock& b) { bf_crypt_block(context, b, direction_of(encrypt)); });
+        bf_crypt_blocks(context, batch.data(), batch.size() / 8, direction_of(encrypt));
         EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
     }
 }
@@ -54,17 +55,17 @@ TEST(BlockBatch, DesAndTripleDesEqualTheBlockRoutine)
         TDESContext single;
         TKey64 k1;
         std::copy_n(kKey.begin(), 8, k1.begin());
-        InitEncryptDES(k1, single, encrypt);
+        des_init(k1, single, direction_of(encrypt));
         auto batch = sample_blocks<8>();
-        auto expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { EncryptDES(single, b); });
-        DESEncryptBlocks(single, batch.data(), batch.size() / 8);
+        auto expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { des_crypt_block(single, b); });
+        des_crypt_blocks(single, batch.data(), batch.size() / 8);
         EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
 
         TTripleDESContext triple;
-        InitEncryptTripleDES(kKey, triple, encrypt);
+        triple_des_init(kKey, triple, direction_of(encrypt));
         batch = sample_blocks<8>();
-        expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { EncryptTripleDES(triple, b); });
-        TripleDESEncryptBlocks(triple, batch.data(), batch.size() / 8);
+        expected = one_by_one<TDESBlock>(batch, [&](TDESBlock& b) { triple_des_crypt_block(triple, b); });
+        triple_des_crypt_blocks(triple, batch.data(), batch.size() / 8);
         EXPECT_EQ(batch, expected) << "encrypt " << encrypt;
     }
 }
@@ -75,10 +76,10 @@ TEST(BlockBatch, RijndaelEqualsTheBlockRoutine)
     for (std::int32_t keySize : {0, 16, 20, 24, 28, 32}) {
         for (bool encrypt : {true, false}) {
             TRDLContext context;
-            InitEncryptRDL(key.data(), keySize, context, encrypt);
+            rdl_init(key.data(), keySize, context, direction_of(encrypt));
             auto batch = sample_blocks<16>();
-            const auto expected = one_by_one<TRDLBlock>(batch, [&](TRDLBlock& b) { EncryptRDL(context, b); });
-            RDLEncryptBlocks(context, batch.data(), batch.size() / 16);
+            const auto expected = one_by_one<TRDLBlock>(batch, [&](TRDLBlock& b) { rdl_crypt_block(context, b); });
+            rdl_crypt_blocks(context, batch.data(), batch.size() / 16);
             EXPECT_EQ(batch, expected) << "key size " << keySize << " encrypt " << encrypt;
         }
     }

@@ -30,7 +30,7 @@ const char* const kBlocks[] = {
 
 TBFBlock encrypted(const TBFContext& context, TBFBlock block, bool encrypt)
 {
-    EncryptBF(context, block, encrypt);
+    bf_crypt_block(context, block, direction_of(encrypt));
     return block;
 }
 
@@ -69,7 +69,7 @@ TEST(Blowfish, BothDirectionsAgreeAndTwiceRestoresTheBlock)
 {
     for (const char* keyHex : kKeys) {
         TBFContext context;
-        InitEncryptBF(array_from_hex<TKey128>(keyHex), context);
+        bf_init(array_from_hex<TKey128>(keyHex), context);
         for (const char* blockHex : kBlocks) {
             const auto block = array_from_hex<TBFBlock>(blockHex);
             const auto once = encrypted(context, block, true);
@@ -84,7 +84,7 @@ TEST(Blowfish, BothDirectionsAgreeAndTwiceRestoresTheBlock)
 TEST(Blowfish, FlippedInputBitFlipsTheSameOutputBit)
 {
     TBFContext context;
-    InitEncryptBF(array_from_hex<TKey128>(kKeys[2]), context);
+    bf_init(array_from_hex<TKey128>(kKeys[2]), context);
     const auto block = array_from_hex<TBFBlock>("0123456789abcdef");
     const auto base = encrypted(context, block, true);
     for (int bit = 0; bit < 64; ++bit) {
@@ -104,12 +104,12 @@ TEST(Blowfish, OnlyTheFirstEightKeyBytesTakePart)
     const auto key = array_from_hex<TKey128>(kKeys[2]);
     const auto block = array_from_hex<TBFBlock>("0123456789abcdef");
     TBFContext context;
-    InitEncryptBF(key, context);
+    bf_init(key, context);
     const auto base = encrypted(context, block, true);
     for (std::size_t i = 0; i < key.size(); ++i) {
         auto changed = key;
         changed[i] ^= 0x01;
-        InitEncryptBF(changed, context);
+        bf_init(changed, context);
         if (i < 8)
             EXPECT_NE(encrypted(context, block, true), base) << "key byte " << i;
         else
@@ -130,7 +130,7 @@ TEST(Blowfish, DoesNotReproducePublishedBlowfish)
     };
     for (const auto& v : published) {
         TBFContext context;
-        InitEncryptBF(array_from_hex<TKey128>(std::string(v.key) + v.key), context);
+        bf_init(array_from_hex<TKey128>(std::string(v.key) + v.key), context);
         const auto plain = array_from_hex<TBFBlock>(v.plain);
         const auto cipher = array_from_hex<TBFBlock>(v.cipher);
         for (const auto& input : {plain, swap_words(plain)}) {

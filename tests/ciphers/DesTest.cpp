@@ -21,16 +21,16 @@ const Vector kDesVectors[] = {
 TDESBlock des(const TKey64& key, bool encrypt, TDESBlock block)
 {
     TDESContext context;
-    InitEncryptDES(key, context, encrypt);
-    EncryptDES(context, block);
+    des_init(key, context, direction_of(encrypt));
+    des_crypt_block(context, block);
     return block;
 }
 
 TDESBlock triple_des(const TKey128& key, bool encrypt, TDESBlock block)
 {
     TTripleDESContext context;
-    InitEncryptTripleDES(key, context, encrypt);
-    EncryptTripleDES(context, block);
+    triple_des_init(key, context, direction_of(encrypt));
+    triple_des_crypt_block(context, block);
     return block;
 }
 
@@ -67,10 +67,10 @@ TEST(Des, IgnoresParityBitsAndTheDirectionFlag)
 
         // Only the order of the subkeys decides the direction.
         TDESContext context;
-        InitEncryptDES(key, context, true);
+        des_init(key, context, TDirection::Encrypt);
         context.Encrypt = false;
         auto block = plain;
-        EncryptDES(context, block);
+        des_crypt_block(context, block);
         EXPECT_EQ(block, cipher) << v.key;
     }
 }

@@ -57,8 +57,8 @@ struct RijndaelPath {
 };
 
 const RijndaelPath kRijndaelPaths[] = {
-    {"AES-NI", [] { return cpu_features().AesNi; }, RDLEncryptBlocksNi},
-    {"VAES", [] { return cpu_features().Vaes512; }, RDLEncryptBlocksVaes},
+    {"AES-NI", [] { return cpu_features().AesNi; }, rdl_crypt_blocks_ni},
+    {"VAES", [] { return cpu_features().Vaes512; }, rdl_crypt_blocks_vaes},
 };
 
 }  // namespace
@@ -74,12 +74,12 @@ TEST(FastRijndael, EqualsPortableForEveryRoundCountAndDirection)
             const auto key = random_bytes(40, 1000 + keySize);
             for (const bool encrypt : {true, false}) {
                 TRDLContext context;
-                InitEncryptRDL(key.data(), keySize, context, encrypt);
+                rdl_init(key.data(), keySize, context, direction_of(encrypt));
                 for (const std::size_t blocks : kBlockCounts) {
                     const auto input = random_bytes(16 * blocks, std::uint32_t(blocks));
                     auto fast = input;
                     path.Run(context, fast.data(), blocks);
-                    const auto slow = one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { EncryptRDL(context, b); });
+                    const auto slow = one_by_one<TRDLBlock>(input, [&](TRDLBlock& b) { rdl_crypt_block(context, b); });
                     ASSERT_EQ(fast, slow) << path.Name << ", key size " << keySize << ", encrypt " << encrypt << ", "
                                           << blocks << " blocks";
                 }
@@ -94,13 +94,14 @@ TEST(FastBlowfish, EqualsPortableInBothDirections)
     const auto key = random_bytes(16, 7);
     TKey128 k;
     std::memcpy(k.data(), key.data(), 16);
-    InitEncryptBF(k, context);
+    bf_init(k, context);
     for (const bool encrypt : {true, false})
         for (const std::size_t blocks : {0, 1, 7, 8, 9, 15, 1000, 1001}) {
             const auto input = random_bytes(8 * blocks, std::uint32_t(blocks));
             auto fast = input;
-            BFXorBlocks(context, fast.data(), blocks);
-            const auto slow = one_by_one<TBFBlock>(input, [&](TBFBlock& b) { EncryptBF(context, b, encrypt); });
+            bf_xor_blocks(context, fast.data(), blocks);
+            const auto slow =
+                one_by_one<TBFBlock>(input, [&](TBFBlock& b) { bf_crypt_block(context, b, direction_of(encrypt)); });
             ASSERT_EQ(fast, slow) << blocks << " blocks";
         }
 }
@@ -114,8 +115,8 @@ struct SlicePath {
 };
 
 const SlicePath kSlicePaths[] = {
-    {"AVX2", [] { return cpu_features().Avx2; }, DESSliceBlocksAvx2},
-    {"AVX-512", [] { return cpu_features().Avx512; }, DESSliceBlocksAvx512},
+    {"AVX2", [] { return cpu_features().Avx2; }, des_slice_blocks_avx2},
+    {"AVX-512", [] { return cpu_features().Avx512; }, des_slice_blocks_avx512},
 };
 
 template <class Context, class Routine>
@@ -145,8 +146,8 @@ TEST(FastDes, SlicedDesEqualsPortableInBothDirections)
             std::memcpy(key.data(), bytes.data(), 8);
             for (const bool encrypt : {true, false}) {
                 TDESContext context;
-                InitEncryptDES(key, context, encrypt);
-                expect_slice_equals_portable(path, context, [&](TDESBlock& b) { EncryptDES(context, b); });
+                des_init(key, context, direction_of(encrypt));
+                expect_slice_equals_portable(path, context, [&](TDESBlock& b) { des_crypt_block(context, b); });
             }
         }
     }
@@ -166,8 +167,8 @@ TEST(FastDes, SlicedTripleDesEqualsPortableInBothDirections)
                 std::memset(key.data() + 8, 0, 8);
             for (const bool encrypt : {true, false}) {
                 TTripleDESContext context;
-                InitEncryptTripleDES(key, context, encrypt);
-                expect_slice_equals_portable(path, context, [&](TDESBlock& b) { EncryptTripleDES(context, b); });
+                triple_des_init(key, context, direction_of(encrypt));
+                expect_slice_equals_portable(path, context, [&](TDESBlock& b) { triple_des_crypt_block(context, b); });
             }
         }
     }
@@ -184,7 +185,7 @@ TEST(FastDes, SlicedPathsAgreeWithTheStandardsVector)
             continue;
         for (const bool encrypt : {true, false}) {
             TDESContext context;
-            InitEncryptDES(key, context, encrypt);
+            des_init(key, context, direction_of(encrypt));
             TDESSliceKeys keys;
             des_slice_keys(context, keys);
             std::uint8_t block[8];

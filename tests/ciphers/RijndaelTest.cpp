@@ -17,15 +17,15 @@ const TRDLBlock kPlain = array_from_hex<TRDLBlock>("00112233445566778899aabbccdd
 TRDLBlock rdl(const std::uint8_t* key, std::int32_t keySize, bool encrypt, TRDLBlock block)
 {
     TRDLContext context;
-    InitEncryptRDL(key, keySize, context, encrypt);
-    EncryptRDL(context, block);
+    rdl_init(key, keySize, context, direction_of(encrypt));
+    rdl_crypt_block(context, block);
     return block;
 }
 
 std::int32_t rounds_for(const std::uint8_t* key, std::int32_t keySize)
 {
     TRDLContext context;
-    InitEncryptRDL(key, keySize, context, true);
+    rdl_init(key, keySize, context, TDirection::Encrypt);
     return context.Rounds;
 }
 

@@ -34,10 +34,12 @@ static_assert(std::tuple_size_v<std::decay_t<decltype(kFastKeys)>> == kMethodTab
 
 // The portable loop of each method over whole blocks, in the same order.
 inline const auto kPortableLoops = std::make_tuple(
-    [](const TBFContext& c, std::uint8_t* d, std::size_t n, bool e) { BFEncryptBlocksPortable(c, d, n, e); },
-    [](const TDESContext& c, std::uint8_t* d, std::size_t n, bool) { DESEncryptBlocksPortable(c, d, n); },
-    [](const TTripleDESContext& c, std::uint8_t* d, std::size_t n, bool) { TripleDESEncryptBlocksPortable(c, d, n); },
-    [](const TRDLContext& c, std::uint8_t* d, std::size_t n, bool) { RDLEncryptBlocksPortable(c, d, n); });
+    [](const TBFContext& c, std::uint8_t* d, std::size_t n, bool e) {
+        bf_crypt_blocks_portable(c, d, n, direction_of(e));
+    },
+    [](const TDESContext& c, std::uint8_t* d, std::size_t n, bool) { des_crypt_blocks_portable(c, d, n); },
+    [](const TTripleDESContext& c, std::uint8_t* d, std::size_t n, bool) { triple_des_crypt_blocks_portable(c, d, n); },
+    [](const TRDLContext& c, std::uint8_t* d, std::size_t n, bool) { rdl_crypt_blocks_portable(c, d, n); });
 
 struct Method {
     std::string Name;
