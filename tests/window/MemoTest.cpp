@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -459,6 +460,65 @@ TEST_F(MemoTest, CopyOfASelectionAcrossCuts)
     memo->copy();
     EXPECT_EQ(Difference(QApplication::clipboard()->text(), model.Selected()), "");
     EXPECT_EQ(model.Selected().size(), 18504);
+}
+
+// A memo that holds secrets builds its document again once typing pauses
+// after a deletion (so that the deleted characters leave memory): the
+// reader sees nothing of it. The text, its cuts, the selection and the line
+// at the top of the view stay; no change is told; a word being composed
+// puts it off.
+TEST_F(MemoTest, SecretMemoLetsGoOfDeletedTextUnnoticed)
+{
+    memo->HoldSecrets();
+    QString text = LongLine(12000);
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("\nline ") + QString::number(i);
+    text += u'\n' + LongLine(9000, 1);
+    Start(text);
+    Select(20, 9000)(*this);
+    Backspace(1)(*this);
+    Place(200, 4100);  // across a cut, from the end back
+    QScrollBar* bar = memo->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    // Where the text in view begins.
+    const auto top = [this] { return memo->cursorForPosition(QPoint(4, 4)).position(); };
+    const int topAt = top();
+    ASSERT_GT(topAt - memo->document()->findBlock(topAt).position(), 100) << "the view begins in a paragraph";
+    const std::vector<int> cuts = Cuts();
+    const auto view = [this] { return std::make_pair(memo->textCursor().anchor(), memo->textCursor().position()); };
+    const auto selection = view();
+    QSignalSpy told(memo, &QPlainTextEdit::textChanged);
+    QSignalSpy rebuilt(memo->document(), &QTextDocument::contentsChange);
+
+    const auto rebuiltSoon = [&rebuilt] {
+        return QTest::qWaitFor([&rebuilt] { return rebuilt.count() > 0; }, 10 * TMemo::kForgetDelayMs);
+    };
+    ASSERT_TRUE(rebuiltSoon()) << "the document was not built again";
+    EXPECT_EQ(told.count(), 0);
+    EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");
+    EXPECT_EQ(Cuts(), cuts);
+    EXPECT_EQ(view(), selection);
+    EXPECT_EQ(top(), topAt);
+    EXPECT_FALSE(memo->document()->isUndoAvailable());
+    Type("Z")(*this);  // over the selection, as before
+    EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");
+    ExpectTidy();
+
+    // A word being composed stays, and is committed where it was begun.
+    Place(5, 5);
+    Backspace(1)(*this);
+    QInputMethodEvent compose(QStringLiteral("ka"), {});
+    QApplication::sendEvent(memo, &compose);
+    rebuilt.clear();
+    QTest::qWait(2 * TMemo::kForgetDelayMs);
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(memo->textCursor().block().layout()->preeditAreaText(), QStringLiteral("ka"));
+    Commit(QStringLiteral("\u304B"))(*this);
+    EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");
+    EXPECT_TRUE(rebuiltSoon());
+    EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");
 }
 
 // The page encrypts what was typed, whatever the cuts.

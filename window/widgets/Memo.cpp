@@ -112,6 +112,9 @@ void TMemo::SetText(const QString& text)
     if (shown == Text())
         return;
     RunNested([this, &shown] { Show(shown); });
+    // A new text is a new buffer: nothing deleted is left to let go of.
+    if (forget_)
+        forget_->stop();
 }
 
 void TMemo::Show(const QString& crlfText)

@@ -57,8 +57,13 @@ public:
     // A memo that shows or takes secrets (a value, a message): it keeps no
     // undo history, and a selection made in it never stays the primary
     // selection of X11 or Wayland, which any program may read (a middle
-    // click pastes it). Copying with Ctrl+C still works.
+    // click pastes it). Copying with Ctrl+C still works. Once typing pauses
+    // after a deletion, the deleted characters leave memory (see Forget).
     void HoldSecrets();
+
+    // How long typing pauses, after text was deleted from a memo that holds
+    // secrets, before the memo lets go of the deleted text (see Forget).
+    static constexpr int kForgetDelayMs = 500;
 
     // Lines longer than this are shown cut into rows by a read-only memo.
     static constexpr int kLongLine = 4096;
@@ -100,6 +105,13 @@ private:
         replaying_ = false;
     }
 
+    // For a memo that holds secrets, once typing pauses after a deletion:
+    // builds the document again from its paragraphs, so that the buffer
+    // that still held the deleted characters (a document's text buffer
+    // only grows) is freed. The cursor, the selection and the lines in view
+    // stay as they were. Waits while a word is being composed or the mouse
+    // is down.
+    void Forget();
     // Gives up the primary selection if this program holds it, wiping its text.
     void DropPrimarySelection();
     // Undo as the memo allows it: never for one that holds secrets.
@@ -111,6 +123,8 @@ private:
     bool showingCut_ = false;
     int rowLength_ = 0;
     QTimer* recut_ = nullptr;
+    QTimer* forget_ = nullptr;  // a secret memo's: runs Forget
+    bool forgetting_ = false;
     // Editable: where the paragraphs continuing a line begin, and the part
     // of the document changed since the last AfterChange.
     MemoLines::TCutPositions cuts_;

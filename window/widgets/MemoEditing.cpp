@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "window/TextBytes.h"
 #include "window/widgets/Memo.h"
@@ -223,6 +226,75 @@ void TMemo::HoldSecrets()
     // or the menu change it: given up once each such change is done.
     connect(this, &QPlainTextEdit::selectionChanged, this,
             [this] { QTimer::singleShot(0, this, [this] { DropPrimarySelection(); }); });
+    // Each change after a deletion puts Forget off again, so that it runs
+    // once typing pauses. A read-only memo changes only by a new text,
+    // which frees the old buffer.
+    if (isReadOnly())
+        return;
+    forget_ = new QTimer(this);
+    forget_->setSingleShot(true);
+    forget_->setInterval(kForgetDelayMs);
+    connect(forget_, &QTimer::timeout, this, &TMemo::Forget);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int) {
+        if (!forgetting_ && (removed > 0 || forget_->isActive()))
+            forget_->start();
+    });
+}
+
+void TMemo::Forget()
+{
+    QTextDocument* doc = document();
+    const QTextCursor cursor = textCursor();
+    if (!cursor.block().layout()->preeditAreaText().isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        forget_->start();
+        return;
+    }
+    struct TParagraph {
+        QString text;
+        QTextBlockFormat format;
+        QTextCharFormat charFormat;
+    };
+    std::vector<TParagraph> paragraphs;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        paragraphs.push_back({block.text(), block.blockFormat(), block.charFormat()});
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    // The line in view at the top, as its paragraph and the line in it: a
+    // new document has laid out none of the paragraphs above.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextBlock top = firstVisibleBlock();
+    const int topNumber = top.blockNumber();
+    const int topLine = bar->value() - top.firstLineNumber();
+    {
+        const QSignalBlocker quiet(this);  // the text stays the same
+        forgetting_ = true;
+        ownEdit_ = true;
+        doc->clear();  // lets the old buffer go, where the freed heap is wiped
+        QTextCursor edit(doc);
+        edit.beginEditBlock();
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i == 0) {
+                edit.setBlockFormat(paragraphs[i].format);
+                edit.setBlockCharFormat(paragraphs[i].charFormat);
+            } else {
+                edit.insertBlock(paragraphs[i].format, paragraphs[i].charFormat);
+            }
+            edit.insertText(paragraphs[i].text, paragraphs[i].charFormat);
+            WipeText(paragraphs[i].text);
+        }
+        edit.endEditBlock();
+        QTextCursor restored(doc);
+        restored.setPosition(anchor);
+        restored.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(restored);
+        const QTextBlock newTop = doc->findBlockByNumber(topNumber);
+        if (auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout()))
+            layout->ensureBlockLayout(newTop);
+        bar->setValue(newTop.firstLineNumber() + topLine);
+        ownEdit_ = false;
+        forgetting_ = false;
+    }
+    changedFrom_ = changedTo_ = -1;
 }
 
 void TMemo::DropPrimarySelection()

@@ -4,6 +4,8 @@
 // And the value memo never leaves a secret as the primary selection.
 #include "tests/window/pages/SafePageFixture.h"
 
+#include "window/widgets/Memo.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -174,6 +176,56 @@ TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordOrTheValue)
         DialogSeam::InputRequests().clear();
         QCoreApplication::processEvents();
     }
+    const std::vector<std::string> left = CopiesLeft(pages, needles);
+    EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
+    for (std::size_t i = 0; i < left.size() && i < 20; ++i)
+        std::printf("  %s\n", left[i].c_str());
+#endif
+}
+
+// Text deleted from a box that takes secrets leaves no copy while the box
+// is still in use: the message typed over on Basic Encryption, a value
+// typed over in an open safe, a password typed over before it was used.
+TEST_F(SafePageInWindow, DeletedTextLeavesNoCopyOnceTypingPauses)
+{
+#if !defined(__linux__)
+    GTEST_SKIP() << "the test reads its own memory through /proc/self/mem";
+#elif !defined(SEALWICK_WIPES_FREED_HEAP)
+    GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
+#else
+    TScanPages pages(4 << 20);
+    struct TBox {
+        std::string what;
+        const char16_t* marker;  // shifted, as above
+        QWidget* box;
+    };
+    NewSafe(SafePath(), "pw");
+    AddItem("mail");
+    SelectItem(0);
+    const std::vector<TBox> boxes = {
+        {"the deleted message", u"EFMFUFE.NFTTBHF.42", top->findChild<QPlainTextEdit*>("basic_unenc")},
+        {"the deleted value", u"EFMFUFE.WBMVF.43", Value()},
+        {"the deleted password", u"Lq5Zb%u3", password},  // "Kp4Ya$t2"
+    };
+    std::vector<std::pair<std::string, QString>> markers;
+    for (const TBox& box : boxes)
+        markers.emplace_back(box.what, Unshifted(box.marker));
+    const std::vector<TNeedle> needles = Needles(pages, markers);
+    markers.clear();
+    for (const TBox& box : boxes) {
+        ASSERT_NE(box.box, nullptr) << box.what;
+        box.box->setFocus();
+        QTest::keyClicks(box.box, Unshifted(box.marker));
+        // Selected and deleted, some of it also character by character,
+        // then something else typed in its place.
+        QTest::keyClick(box.box, Qt::Key_Backspace);
+        QTest::keyClick(box.box, Qt::Key_Backspace);
+        QTest::keyClick(box.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box.box, Qt::Key_Backspace);
+        QTest::keyClicks(box.box, "other");
+    }
+    QTest::qWait(3 * TMemo::kForgetDelayMs);
+    EXPECT_EQ(Value()->toPlainText(), "other");
     const std::vector<std::string> left = CopiesLeft(pages, needles);
     EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
     for (std::size_t i = 0; i < left.size() && i < 20; ++i)
