@@ -84,24 +84,6 @@ int RunOnFiles(const TCliOptions& options, const TConvertArguments& arguments)
     return status;
 }
 
-// Bytes already gone into the pipe cannot be taken back: after a failure
-// the reader is told that what it got is incomplete (age itself refuses a
-// file cut short).
-void ToStandardOutput(TSwCipher& cipher, const TAgeTarget& target, TStream& in)
-{
-    TStandardStream out(TStandardStream::TDirection::Output);
-    try {
-        convert_stream_to_age(cipher, target, in, out);
-    } catch (const Exception& e) {
-        if (out.Position() > 0) {
-            if (dynamic_cast<const EAbort*>(&e) == nullptr)
-                ReportError(e.Message());
-            throw Exception(fill_message(kBytesWrittenIncomplete, {std::to_string(out.Position()), kStandardOutput}));
-        }
-        throw;
-    }
-}
-
 int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
 {
     const std::string& input = arguments.files.front();
@@ -132,7 +114,10 @@ int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
             const std::size_t block = kMethodTable[static_cast<std::size_t>(index_of(method))].blockSize;
             convert_file_to_age_uncommitted(*cipher, block, target, input, output)->Commit();
         } else if (toStandardOutput) {
-            ToStandardOutput(*cipher, target, *in);
+            // What went out before a failure is said to be incomplete (age
+            // itself refuses a file cut short).
+            TStandardStream out(TStandardStream::TDirection::Output);
+            WriteOrReportIncomplete(out, kStandardOutput, [&] { convert_stream_to_age(*cipher, target, *in, out); });
         } else {
             TSaveRules rules;
             rules.followLinks = false;

@@ -78,23 +78,6 @@ void Transform(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out)
         cipher.DecryptStream(in, out);
 }
 
-// Streams `in` to standard output, or into a device or FIFO named by -o.
-// Bytes already gone there cannot be taken back: after a failure the reader
-// is told that what it got is incomplete.
-void ToStream(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out, const std::string& outName)
-{
-    try {
-        Transform(cipher, encrypts, in, out);
-    } catch (const Exception& e) {
-        if (out.Position() > 0) {
-            if (dynamic_cast<const EAbort*>(&e) == nullptr)
-                ReportError(e.Message());
-            throw Exception(fill_message(kBytesWrittenIncomplete, {std::to_string(out.Position()), outName}));
-        }
-        throw;
-    }
-}
-
 // Whether -o names a device or a FIFO, which the output is written into:
 // a regular file would take its place (/dev/null among them).
 bool NamesDevice(const std::string& output)
@@ -157,9 +140,9 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
             cipher->DecryptFile(input, output);
         else if (toStandardOutput) {
             TStandardStream out(TStandardStream::TDirection::Output);
-            ToStream(*cipher, command.encrypts, *in, out, "standard output");
+            WriteOrReportIncomplete(out, kStandardOutput, [&] { Transform(*cipher, command.encrypts, *in, out); });
         } else if (device)
-            ToStream(*cipher, command.encrypts, *in, *device, output);
+            WriteOrReportIncomplete(*device, output, [&] { Transform(*cipher, command.encrypts, *in, *device); });
         else
             ToFile(*cipher, command.encrypts, *in, output);
         return kExitSuccess;

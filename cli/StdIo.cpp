@@ -1,6 +1,9 @@
 #include "cli/StdIo.h"
 
 #include <array>
+#include <string>
+
+#include "cli/Command.h"
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -55,6 +58,20 @@ void TStandardStream::Write(const void* buffer, std::size_t count)
         throw Exception(kStandardInputCannotBeWritten);
     WriteStandardOutput(std::string_view(static_cast<const char*>(buffer), count));
     position_ += static_cast<std::int64_t>(count);
+}
+
+void WriteOrReportIncomplete(TStream& out, const std::string& outName, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const Exception& e) {
+        if (out.Position() > 0) {
+            if (dynamic_cast<const EAbort*>(&e) == nullptr)
+                ReportError(e.Message());
+            throw Exception(fill_message(kBytesWrittenIncomplete, {std::to_string(out.Position()), outName}));
+        }
+        throw;
+    }
 }
 
 }  // namespace sealwick

@@ -1,7 +1,10 @@
-// Whole-stream reading and writing of the standard streams.
+// Whole-stream reading and writing of the standard streams, and writing
+// to a pipe or device, whose bytes cannot be taken back.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/Secret.h"
@@ -51,5 +54,12 @@ public:
 private:
     TStream& inner_;
 };
+
+// Runs `write`, which writes into `out`: standard output, or the device or
+// FIFO named `outName`. Bytes gone there cannot be taken back: when `write`
+// fails after some were written, its failure is reported (an interruption
+// needs no words) and Exception raises that the bytes written to `outName`
+// are incomplete. A failure before the first byte goes on as it is.
+void WriteOrReportIncomplete(TStream& out, const std::string& outName, const std::function<void()>& write);
 
 }  // namespace sealwick

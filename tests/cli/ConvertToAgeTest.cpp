@@ -219,6 +219,23 @@ TEST(ConvertToAge, OutputsAreThoseOfTheFileCommands)
     }
 }
 
+// Bytes gone into the pipe before a failure are said to be incomplete, as
+// the file commands say of theirs.
+TEST(ConvertToAge, ACutShortInputSaysWhatStandardOutputGot)
+{
+    TTempDir dir;
+    const std::string recipient = "age1d0fuefmph9stu6x2j9adh0y45mcln2v2zkkspyh7cp908pnec9dshsg95l";
+    WriteFile(dir / "f", SampleBytes(3000000));
+    sealwick::lock_file("secret", dir / "f", sealwick::TMethod::TripleDES);
+    const std::string locked = ReadFile(dir / "f.locked");
+
+    const TCliResult cut = Cli({"convert", "--to-age", "-r", recipient, "-"}, locked.substr(0, locked.size() - 3));
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_GT(cut.out.size(), 0u);
+    EXPECT_EQ(cut.err, "sealwick-cli: Invalid file format\nsealwick-cli: The " + std::to_string(cut.out.size()) +
+                           " bytes written to standard output are incomplete: discard them\n");
+}
+
 // The memory of a conversion does not grow with the file: a 160 MiB file
 // takes what a 32 MiB one takes (past the largest batch), give or take a
 // few MiB (whatever the build's own overhead, as under AddressSanitizer).
