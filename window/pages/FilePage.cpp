@@ -43,9 +43,6 @@ const TFileTexts kUnlockTexts{QStringLiteral("Decrypting "),
                               QStringLiteral(" has been unlocked. Locked file has not been removed"),
                               QStringLiteral("unlocked"), QStringLiteral("Locked files have not been removed")};
 
-// As the command line takes an age password.
-constexpr int kMaxAgePassword = 1024;
-
 }  // namespace
 
 TFilePage::TFilePage(QWidget* area, TPasswordEdit* passwordEdit)
@@ -204,7 +201,7 @@ void TFilePage::ConvertFilesToAge()
     // taken as UTF-8 (as age takes it), not through the legacy codec.
     QString typed;
     if (!InputQuery(QStringLiteral("Convert to age"),
-                    QStringLiteral("New password for the age file (age -d asks for it):"), typed, kMaxAgePassword,
+                    QStringLiteral("New password for the age file (age -d asks for it):"), typed, kMaxModernPassword,
                     true))
         return;
     auto target = std::make_shared<TAgeTarget>();
@@ -214,18 +211,9 @@ void TFilePage::ConvertFilesToAge()
         ShowInformation(PasswordHint());
         return;
     }
-    QString again;
-    const bool confirmed = InputQuery(QStringLiteral("Convert to age"), QStringLiteral("Type the new password again"),
-                                      again, kMaxAgePassword, true);
-    const TSecret repeated(again.toUtf8().toStdString());
-    WipeText(again);
-    if (!confirmed)
+    if (!PasswordTypedAgain(QStringLiteral("Convert to age"), target->passphrase.View(),
+                            QStringLiteral("nothing has been converted"), TPasswordKind::Modern))
         return;
-    if (repeated.View() != target->passphrase.View()) {
-        MessageBox(QStringLiteral("The passwords differ; nothing has been converted"), QStringLiteral("Error"),
-                   TMsgIcon::Stop);
-        return;
-    }
     RunFileOperation(
         [target](std::string_view key, const std::vector<std::string>& names, std::optional<TMethod> chosen,
                  const TFileBatchHooks& hooks) { convert_files_to_age(key, names, chosen, *target, hooks); },

@@ -66,12 +66,13 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name)
     return group;
 }
 
-bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone)
+bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone, TPasswordKind kind)
 {
+    const bool legacy = kind == TPasswordKind::Legacy;
     QString again;
-    const bool confirmed =
-        InputQuery(caption, QStringLiteral("Type the new password again"), again, TPasswordEdit::kMaxLength, true);
-    const TSecret repeated(ToBytes(again));
+    const bool confirmed = InputQuery(caption, QStringLiteral("Type the new password again"), again,
+                                      legacy ? TPasswordEdit::kMaxLength : kMaxModernPassword, true);
+    const TSecret repeated(legacy ? ToBytes(again) : again.toUtf8().toStdString());
     WipeText(again);
     if (!confirmed)
         return false;

@@ -45,11 +45,21 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
 TMemo* NewMemo(const QString& name, bool readOnly);
 TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name);
 
+// The two kinds of password a page asks for. A legacy one (a safe's, a
+// locked file's) has at most TPasswordEdit::kMaxLength characters and
+// becomes bytes through the one text codec (ToBytes); a modern one (an age
+// file's) has up to kMaxModernPassword characters and is taken as UTF-8,
+// as age takes it.
+enum class TPasswordKind { Legacy, Modern };
+// As the command line takes a modern password.
+inline constexpr int kMaxModernPassword = 1024;
+
 // A new password is typed twice: one typo would make a safe or a file that
-// nothing opens. Asks for `password` again in a masked input box titled
-// `caption`; true when it is typed the same. Cancel gives false; a
-// different password gives false after an error box saying "The passwords
-// differ; " and `notDone`.
-bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone);
+// nothing opens. Asks for `password`, of the kind `kind`, again in a masked
+// input box titled `caption`; true when it is typed the same. Cancel gives
+// false; a different password gives false after an error box saying "The
+// passwords differ; " and `notDone`.
+bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone,
+                        TPasswordKind kind = TPasswordKind::Legacy);
 
 }  // namespace sealwick
