@@ -60,14 +60,14 @@ int main(int argc, char** argv)
     TBatchProc batch;
     std::size_t mib = 256;
     if (method == "blowfish") {
-        proc = [&](TStream& i, TStream& o, bool e) { BFEncryptStream(i, o, key128, e); };
+        proc = [&](TStream& i, TStream& o, bool e) { method_stream<TMethod::Blowfish>(i, o, key128, direction_of(e)); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TBFContext c;
             bf_init(key128, c);
             bf_crypt_blocks(c, d, n / 8, direction_of(e));
         };
     } else if (method == "des") {
-        proc = [&](TStream& i, TStream& o, bool e) { DESEncryptStream(i, o, key64, e); };
+        proc = [&](TStream& i, TStream& o, bool e) { method_stream<TMethod::DES>(i, o, key64, direction_of(e)); };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TDESContext c;
             des_init(key64, c, direction_of(e));
@@ -75,7 +75,9 @@ int main(int argc, char** argv)
         };
         mib = 64;
     } else if (method == "3des") {
-        proc = [&](TStream& i, TStream& o, bool e) { TripleDESEncryptStream(i, o, key128, e); };
+        proc = [&](TStream& i, TStream& o, bool e) {
+            method_stream<TMethod::TripleDES>(i, o, key128, direction_of(e));
+        };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TTripleDESContext c;
             triple_des_init(key128, c, direction_of(e));
@@ -83,7 +85,9 @@ int main(int argc, char** argv)
         };
         mib = 64;
     } else if (method == "rijndael") {
-        proc = [&](TStream& i, TStream& o, bool e) { RDLEncryptStream(i, o, key128.data(), 0, e); };
+        proc = [&](TStream& i, TStream& o, bool e) {
+            method_stream<TMethod::Rijndael>(i, o, TRDLKey{key128.data(), 0}, direction_of(e));
+        };
         batch = [&](std::uint8_t* d, std::size_t n, bool e) {
             TRDLContext c;
             rdl_init(key128.data(), 0, c, direction_of(e));

@@ -251,15 +251,4 @@ void rdl_crypt_block(const TRDLContext& context, TRDLBlock& block)
     store32_le(&block[12], s.c3);
 }
 
-void XorMem(void* destination, const void* source, std::uint32_t count)
-{
-    auto* d = static_cast<std::uint8_t*>(destination);
-    const auto* s = static_cast<const std::uint8_t*>(source);
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        store32_le(d + i, load32_le(d + i) ^ load32_le(s + i));
-    for (; i < count; ++i)
-        d[i] ^= s[i];
-}
-
 }  // namespace sealwick

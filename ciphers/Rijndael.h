@@ -33,7 +33,4 @@ inline void EncryptRDL(const TRDLContext& context, TRDLBlock& block)
     rdl_crypt_block(context, block);
 }
 
-// destination[i] ^= source[i] for i < count.
-void XorMem(void* destination, const void* source, std::uint32_t count);
-
 }  // namespace sealwick

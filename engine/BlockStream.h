@@ -74,28 +74,6 @@ void method_file(const std::string& inName, const std::string& outName, const ty
     method_file_uncommitted<M>(inName, outName, key, direction)->Commit();
 }
 
-// The system's names of these procedures for each method; `encrypt` true
-// encrypts, false decrypts.
-void BFEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
-void DESEncryptStream(TStream& in, TStream& out, const TKey64& key, bool encrypt);
-void TripleDESEncryptStream(TStream& in, TStream& out, const TKey128& key, bool encrypt);
-void RDLEncryptStream(TStream& in, TStream& out, const void* key, std::int32_t keySize, bool encrypt);
-
-void BFEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt);
-void DESEncryptFile(const std::string& inName, const std::string& outName, const TKey64& key, bool encrypt);
-void TripleDESEncryptFile(const std::string& inName, const std::string& outName, const TKey128& key, bool encrypt);
-void RDLEncryptFile(const std::string& inName, const std::string& outName, const void* key, std::int32_t keySize,
-                    bool encrypt);
-
-std::unique_ptr<TAtomicFile> BFEncryptFileUncommitted(const std::string& inName, const std::string& outName,
-                                                      const TKey128& key, bool encrypt);
-std::unique_ptr<TAtomicFile> DESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
-                                                       const TKey64& key, bool encrypt);
-std::unique_ptr<TAtomicFile> TripleDESEncryptFileUncommitted(const std::string& inName, const std::string& outName,
-                                                             const TKey128& key, bool encrypt);
-std::unique_ptr<TAtomicFile> RDLEncryptFileUncommitted(const std::string& inName, const std::string& outName,
-                                                       const void* key, std::int32_t keySize, bool encrypt);
-
 // ---- The one body of every method's procedures ------------------------------
 
 // `transform(data, n)` transforms n whole blocks in place, called once per

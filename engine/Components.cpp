@@ -2,18 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Exception.h"
-#include "platform/Messages.h"
-
 namespace sealwick {
-
-// Chained mode has no implementation here; refusing is better than silently
-// producing ECB data under a CBC label.
-void TSwSymmetricCipher::RequireECB() const
-{
-    if (CipherMode != cmECB)
-        throw Exception(kCipherModeCbcNotSupported);
-}
 
 // ---- TSwRijndael ------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/BlockStream.h"
 #include "engine/Cipher.h"
 #include "engine/EncryptedText.h"
+#include "engine/LegacyNames.h"
 #include "engine/TextCipher.h"
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
@@ -21,27 +22,13 @@
 
 namespace sealwick {
 
-enum TSwCipherMode : std::uint8_t { cmECB = 0, cmCBC = 1 };
 enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
-
-class TSwSymmetricCipher : public TSwCipher {
-public:
-    TSwCipherMode CipherMode = cmECB;
-    // The version the earlier program's components published, with no
-    // storage: writing it is ignored.
-    std::string GetVersion() const { return "1.0"; }
-    void SetVersion(const std::string&) {}
-
-protected:
-    // Raises unless CipherMode is cmECB.
-    void RequireECB() const;
-};
 
 // The operations of every component, written once over the traits of its
 // method M. Each works in ECB, the only mode the system uses; a component
-// whose CipherMode was set to cmCBC refuses every operation. Component (the
-// class deriving from this one) gives the key as the method's procedures
-// take it through MethodKey().
+// whose CipherMode (engine/LegacyNames.h) was set to cmCBC refuses every
+// operation. Component (the class deriving from this one) gives the key as
+// the method's procedures take it through MethodKey().
 template <class Component, TMethod M>
 class TSwMethodCipher : public TSwSymmetricCipher {
 public:

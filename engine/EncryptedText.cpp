@@ -26,24 +26,4 @@ std::string run_text(std::string_view text, TDirection direction,
     return output.ToString();
 }
 
-std::string BFEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt)
-{
-    return method_text<TMethod::Blowfish>(text, key, direction_of(encrypt));
-}
-
-std::string DESEncryptStringEx(std::string_view text, const TKey64& key, bool encrypt)
-{
-    return method_text<TMethod::DES>(text, key, direction_of(encrypt));
-}
-
-std::string TripleDESEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt)
-{
-    return method_text<TMethod::TripleDES>(text, key, direction_of(encrypt));
-}
-
-std::string RDLEncryptStringEx(std::string_view text, const void* key, std::int32_t keyLength, bool encrypt)
-{
-    return method_text<TMethod::Rijndael>(text, TRDLKey{key, keyLength}, direction_of(encrypt));
-}
-
 }  // namespace sealwick

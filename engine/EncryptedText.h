@@ -29,12 +29,6 @@ void SwDecodeBase64(TStream& in, TStream& out);
 template <TMethod M>
 std::string method_text(std::string_view text, const typename TMethodTraits<M>::Key& key, TDirection direction);
 
-// The system's names of it for each method; `encrypt` true encrypts.
-std::string BFEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt);
-std::string DESEncryptStringEx(std::string_view text, const TKey64& key, bool encrypt);
-std::string TripleDESEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt);
-std::string RDLEncryptStringEx(std::string_view text, const void* key, std::int32_t keyLength, bool encrypt);
-
 // The text through `streamProc(in, out)`, a method's block stream in that
 // direction: the one body of every method's text procedure.
 std::string run_text(std::string_view text, TDirection direction,

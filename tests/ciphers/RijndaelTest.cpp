@@ -1,4 +1,4 @@
-// Rijndael: FIPS-197 known answers, the clamping of key sizes, and XorMem.
+// Rijndael: FIPS-197 known answers and the clamping of key sizes.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -102,16 +102,4 @@ TEST(Rijndael, FiveAndSevenWordKeysTakeTheExtraSubWord)
     EXPECT_EQ(rdl(key.data(), 28, false, cipher224), plain);
     EXPECT_NE(rdl(key.data(), 20, true, plain), array_from_hex<TRDLBlock>("231d844639b31b412211cfe93712b880"));
     EXPECT_EQ(rdl(key.data(), 20, false, rdl(key.data(), 20, true, plain)), plain);
-}
-
-TEST(XorMem, ChangesExactlyCountBytes)
-{
-    for (std::uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u}) {
-        std::vector<std::uint8_t> destination(24, 0xA5), source(24);
-        for (std::size_t i = 0; i < source.size(); ++i)
-            source[i] = std::uint8_t(i + 1);
-        XorMem(destination.data(), source.data(), count);
-        for (std::size_t i = 0; i < destination.size(); ++i)
-            EXPECT_EQ(destination[i], i < count ? std::uint8_t(0xA5 ^ (i + 1)) : 0xA5) << count << " at " << i;
-    }
 }

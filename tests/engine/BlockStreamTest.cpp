@@ -84,7 +84,7 @@ TEST(BlockStream, FirstBlockMatchesThePublishedVectors)
     // Key size 0: 16 zero key bytes, whatever the buffer holds.
     TMemoryStream empty;
     TMemoryStream out;
-    RDLEncryptStream(empty, out, kRDLKey.data(), 0, true);
+    method_stream<TMethod::Rijndael>(empty, out, TRDLKey{kRDLKey.data(), 0}, TDirection::Encrypt);
     EXPECT_EQ(to_hex(out.ToString()), "66e94bd4ef8a2c3b884cfa59ca342b2e");
 }
 

@@ -89,17 +89,6 @@ TEST(Components, StringsGoThroughTheirCipherUnderTheirKey)
     TSwDES des;
     des.SetKey(kDESKey);
     const std::string encrypted = des.EncryptString("secret message");
-    EXPECT_EQ(encrypted, DESEncryptStringEx("secret message", kDESKey, true));
+    EXPECT_EQ(encrypted, method_text<TMethod::DES>("secret message", kDESKey, TDirection::Encrypt));
     EXPECT_EQ(des.DecryptString(encrypted), "secret message");
-    EXPECT_EQ(des.GetVersion(), "1.0");
-}
-
-TEST(Components, ChainedModeIsRefusedRatherThanFaked)
-{
-    TSwBlowfish bf;
-    bf.CipherMode = cmCBC;
-    EXPECT_THROW(bf.EncryptString("x"), Exception);
-    TMemoryStream in("x"), out;
-    EXPECT_THROW(bf.EncryptStream(in, out), Exception);
-    EXPECT_EQ(out.Size(), 0);
 }

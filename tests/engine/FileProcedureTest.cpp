@@ -49,7 +49,7 @@ TEST(FileProcedures, FileHoldsExactlyTheBlockStream)
     TestFolder dir;
     const std::string content = counting_bytes(77);
     write_file(dir / "data", content);
-    DESEncryptFile(dir / "data", dir / "out", kDESKey, true);
+    method_file<TMethod::DES>(dir / "data", dir / "out", kDESKey, TDirection::Encrypt);
     EXPECT_EQ(read_file(dir / "out"), run_stream(TMethod::DES, content, true));
 
     // Any name may be unlocked; ".unlocked" is simply appended.
@@ -58,77 +58,6 @@ TEST(FileProcedures, FileHoldsExactlyTheBlockStream)
     des.SetKey(kDESKey);
     des.DecryptFile(dir / "plain.bin", dir / "plain.bin.unlocked");
     EXPECT_EQ(read_file(dir / "plain.bin.unlocked"), content);
-}
-
-// The system's named procedures of each method are that method's stream,
-// file and text procedures, in both directions.
-TEST(FileProcedures, TheNamedProceduresAreThoseOfTheirMethod)
-{
-    using TStreamProc = void (*)(TStream&, TStream&, bool);
-    using TFileProc = void (*)(const std::string&, const std::string&, bool);
-    using TUncommittedProc = std::unique_ptr<TAtomicFile> (*)(const std::string&, const std::string&, bool);
-    using TTextProc = std::string (*)(const std::string&, bool);
-    struct Named {
-        TMethod method;
-        TStreamProc stream;
-        TFileProc file;
-        TUncommittedProc uncommitted;
-        TTextProc text;
-    };
-    const Named named[] = {
-        {TMethod::Blowfish, [](TStream& i, TStream& o, bool e) { BFEncryptStream(i, o, kBFKey, e); },
-         [](const std::string& i, const std::string& o, bool e) { BFEncryptFile(i, o, kBFKey, e); },
-         [](const std::string& i, const std::string& o, bool e) { return BFEncryptFileUncommitted(i, o, kBFKey, e); },
-         [](const std::string& t, bool e) { return BFEncryptStringEx(t, kBFKey, e); }},
-        {TMethod::DES, [](TStream& i, TStream& o, bool e) { DESEncryptStream(i, o, kDESKey, e); },
-         [](const std::string& i, const std::string& o, bool e) { DESEncryptFile(i, o, kDESKey, e); },
-         [](const std::string& i, const std::string& o, bool e) { return DESEncryptFileUncommitted(i, o, kDESKey, e); },
-         [](const std::string& t, bool e) { return DESEncryptStringEx(t, kDESKey, e); }},
-        {TMethod::TripleDES, [](TStream& i, TStream& o, bool e) { TripleDESEncryptStream(i, o, k3DESKey, e); },
-         [](const std::string& i, const std::string& o, bool e) { TripleDESEncryptFile(i, o, k3DESKey, e); },
-         [](const std::string& i, const std::string& o, bool e) {
-             return TripleDESEncryptFileUncommitted(i, o, k3DESKey, e);
-         },
-         [](const std::string& t, bool e) { return TripleDESEncryptStringEx(t, k3DESKey, e); }},
-        {TMethod::Rijndael,
-         [](TStream& i, TStream& o, bool e) { RDLEncryptStream(i, o, kRDLKey.data(), kRDLKeySize, e); },
-         [](const std::string& i, const std::string& o, bool e) {
-             RDLEncryptFile(i, o, kRDLKey.data(), kRDLKeySize, e);
-         },
-         [](const std::string& i, const std::string& o, bool e) {
-             return RDLEncryptFileUncommitted(i, o, kRDLKey.data(), kRDLKeySize, e);
-         },
-         [](const std::string& t, bool e) { return RDLEncryptStringEx(t, kRDLKey.data(), kRDLKeySize, e); }},
-    };
-    ASSERT_EQ(std::size(named), kMethodTable.size());
-    const std::string plain = counting_bytes(53);
-    for (const Named& n : named) {
-        SCOPED_TRACE(entry_of(n.method).name);
-        const std::string locked = run_stream(n.method, plain, true);
-        TMemoryStream in(plain);
-        TMemoryStream out;
-        n.stream(in, out, true);
-        EXPECT_EQ(out.ToString(), locked);
-        TMemoryStream lockedIn(locked);
-        TMemoryStream back;
-        n.stream(lockedIn, back, false);
-        EXPECT_EQ(back.ToString(), plain);
-
-        TestFolder dir;
-        write_file(dir / "plain", plain);
-        n.file(dir / "plain", dir / "locked", true);
-        EXPECT_EQ(read_file(dir / "locked"), locked);
-        n.file(dir / "locked", dir / "back", false);
-        EXPECT_EQ(read_file(dir / "back"), plain);
-        n.uncommitted(dir / "plain", dir / "again", true)->Commit();
-        EXPECT_EQ(read_file(dir / "again"), locked);
-
-        const std::string text = n.text(plain, true);
-        EXPECT_EQ(text, with_method(n.method, [&](auto m) {
-                      return method_text<m.value>(plain, test_key<m.value>(), TDirection::Encrypt);
-                  }));
-        EXPECT_EQ(n.text(text, false), plain);
-    }
 }
 
 TEST(FileProcedures, MissingInputNamesItAndCreatesNothing)
@@ -151,7 +80,8 @@ TEST(FileProcedures, OutputThatCannotBeCreatedIsNamedAsGiven)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "data.locked"));
 
     const std::string underFile = dir / "data/out";  // a file stands where a folder should be
-    EXPECT_EQ(message_of<EFCreateError>([&] { BFEncryptFile(dir / "data", underFile, kBFKey, true); }),
+    EXPECT_EQ(message_of<EFCreateError>(
+                  [&] { method_file<TMethod::Blowfish>(dir / "data", underFile, kBFKey, TDirection::Encrypt); }),
               kCannotCreateFile + underFile + ": Not a directory");
     EXPECT_EQ(dir.entries(), (Names{"data", "data.locked"}));
 }

@@ -145,7 +145,7 @@ TEST(LargeFiles, CancelLeavesNoOutputUnderTheFinalName)
             if (position > 0)
                 throw EAbort();
         };
-        EXPECT_THROW(TripleDESEncryptFile(input, output, kKey128, true), EAbort);
+        EXPECT_THROW(method_file<TMethod::TripleDES>(input, output, kKey128, TDirection::Encrypt), EAbort);
         SwOnProgress = nullptr;
         EXPECT_EQ(calls, 1) << "nothing more after the cancel";
         const std::vector<std::string> expected =

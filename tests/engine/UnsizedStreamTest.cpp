@@ -219,7 +219,7 @@ TEST(UnsizedStream, MemoryStaysTheSameWhateverTheLength)
     for (bool encrypt : {true, false}) {
         TEndless in(64 << 20);
         THeapWatchingSink out;
-        DESEncryptStream(in, out, kDESKey, encrypt);
+        method_stream<TMethod::DES>(in, out, kDESKey, direction_of(encrypt));
         if (encrypt)
             EXPECT_EQ(out.Position(), (64 << 20) + 8);
         else
