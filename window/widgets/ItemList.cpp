@@ -1,6 +1,7 @@
 #include "window/widgets/ItemList.h"
 
 #include <QApplication>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 namespace sealwick {
@@ -15,6 +16,16 @@ public:
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), TItemList::kRowHeight};
     }
+    // The delegate keeps what it last read of a row (its text among it)
+    // until it reads the next row: it reads a blank one instead.
+    void ForgetLastRow() const
+    {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, blank_.index(0, 0));
+    }
+
+private:
+    QStringListModel blank_{QStringList{QString()}};
 };
 
 }  // namespace
@@ -38,10 +49,24 @@ TItemList::TItemList(QWidget* parent) : QListWidget(parent)
     });
     connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         hidden_.erase(hidden_.begin() + first, hidden_.begin() + last + 1);
+        ForgetLastLaidOut();
     });
     // A reset (clear()) shows every row again.
-    connect(rows, &QAbstractItemModel::modelReset, this,
-            [this] { hidden_.assign(static_cast<std::size_t>(count()), 0); });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        hidden_.assign(static_cast<std::size_t>(count()), 0);
+        ForgetLastLaidOut();
+    });
+}
+
+void TItemList::ForgetLastLaidOut()
+{
+    if (const auto* rows = dynamic_cast<const TFixedRowHeight*>(itemDelegate()))
+        rows->ForgetLastRow();
+    // The style, too, keeps the last row it laid out until it lays out
+    // another: one that differs from every row.
+    QStyleOptionViewItem blank;
+    blank.features = QStyleOptionViewItem::HasDisplay;
+    style()->subElementRect(QStyle::SE_ItemViewItemText, &blank, this);
 }
 
 // The model is deleted with the view's children and resets as it goes, when

@@ -35,6 +35,10 @@ public:
     void keyboardSearch(const QString& search) override;
 
 private:
+    // Lets go of the text of a row that went from the list (a name may be
+    // a secret) where the delegate and the style still keep it.
+    void ForgetLastLaidOut();
+
     // Which rows the filter hides, kept beside the view's own record, which
     // takes a lookup of a persistent index for every row asked about.
     std::vector<char> hidden_;

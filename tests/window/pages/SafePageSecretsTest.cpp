@@ -1,7 +1,9 @@
-// After "Close" no copy of the safe's password or of an item's value is left anywhere in the program's memory, in UTF-8, UTF-16LE or
+// After "Close" no copy of the safe's password, of an item's value or of
+// its name is left anywhere in the program's memory, in UTF-8, UTF-16LE or
 // Windows-1252: the whole window is driven through open, show, edit, copy
 // and Close, then this process's own memory is read through /proc/self/mem.
-// And the value memo never leaves a secret as the primary selection.
+// Text deleted from a box leaves none either. And the value memo never
+// leaves a secret as the primary selection.
 #include "tests/window/pages/SafePageFixture.h"
 
 #include "window/widgets/Memo.h"
@@ -37,7 +39,8 @@ QString Unshifted(const char16_t* shifted)
 // forms are the same bytes.
 const char16_t kPassword[] = u"Qx8R{\"y:";  // "Pw7Qz!x9"
 const char16_t kValue[] = u"WBMVF.NBSLFS.2345";  // "VALUE-MARKER-1234"
-const char16_t kName[] = u"OBNF.NBSLFS.88";  // "NAME-MARKER-77"
+// Longer than a string keeps in itself, so that its copies are on the heap.
+const char16_t kName[] = u"OBNF.NBSLFS.JUFN.88";  // "NAME-MARKER-ITEM-77"
 
 // Pages of their own for what the scan keeps (the markers in every form,
 // the bytes it reads), which the scan leaves out.
@@ -139,7 +142,7 @@ std::vector<std::string> CopiesLeft(TScanPages& pages, const std::vector<TNeedle
 }
 #endif
 
-TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordOrTheValue)
+TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordTheValueOrTheName)
 {
 #if !defined(__linux__)
     GTEST_SKIP() << "the test reads its own memory through /proc/self/mem";
@@ -147,10 +150,9 @@ TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordOrTheValue)
     GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
 #else
     TScanPages pages(4 << 20);
-    // The item's name is not looked for yet: the item list's view keeps one
-    // copy of the last name it showed, out of this program's reach so far.
-    const std::vector<TNeedle> needles =
-        Needles(pages, {{"the password", Unshifted(kPassword)}, {"the value", Unshifted(kValue)}});
+    const std::vector<TNeedle> needles = Needles(
+        pages,
+        {{"the password", Unshifted(kPassword)}, {"the value", Unshifted(kValue)}, {"the name", Unshifted(kName)}});
     {
         // A safe with the item, made, closed and opened again, so that the
         // value is shown from the file too.
