@@ -49,9 +49,9 @@ TAgeTarget Target(const TCliOptions& options, const TConvertArguments& arguments
 {
     TAgeTarget target;
     for (const std::string& recipient : arguments.recipients)
-        target.recipientKeys.push_back(AgeRecipientKey(recipient));
+        target.recipientKeys.push_back(age_recipient_key(recipient));
     for (const std::string& file : arguments.recipientFiles)
-        for (std::string& key : AgeRecipientsOfText(ReadRecipientsFile(file), file))
+        for (std::string& key : age_recipients_of_text(ReadRecipientsFile(file), file))
             target.recipientKeys.push_back(std::move(key));
     if (!target.recipientKeys.empty()) {
         if (NewPasswordGiven(options))

@@ -21,7 +21,7 @@ constexpr std::size_t kNonceBytes = 16;
 const std::string kZeroNonce(12, '\0');
 
 // Base64 without padding, as age writes it.
-std::string Base64Unpadded(std::string_view bytes)
+std::string base64_unpadded(std::string_view bytes)
 {
     TMemoryStream in(bytes);
     TMemoryStream out;
@@ -34,10 +34,10 @@ std::string Base64Unpadded(std::string_view bytes)
 
 // "-> TYPE ARGS\n" then the body wrapped at 64 columns, its last line
 // shorter than 64 (so empty when the body fills its lines).
-std::string Stanza(std::string_view arguments, std::string_view body)
+std::string stanza_of(std::string_view arguments, std::string_view body)
 {
     std::string stanza = "-> " + std::string(arguments) + "\n";
-    const std::string text = Base64Unpadded(body);
+    const std::string text = base64_unpadded(body);
     std::size_t at = 0;
     for (; text.size() - at >= 64; at += 64)
         stanza += text.substr(at, 64) + "\n";
@@ -46,28 +46,29 @@ std::string Stanza(std::string_view arguments, std::string_view body)
 }
 
 // The file key sealed under a wrapping key.
-std::string WrappedFileKey(const TSecret& fileKey, const TSecret& wrappingKey)
+std::string wrapped_file_key(const TSecret& fileKey, const TSecret& wrappingKey)
 {
     TSecret body = TSecret::OfSize(kFileKeyBytes + kPoly1305TagBytes);
     std::copy(fileKey.Data(), fileKey.Data() + fileKey.Size(), body.Data());
-    ChaCha20Poly1305Seal(body.Data(), kFileKeyBytes, kZeroNonce, wrappingKey.View());
+    chacha20_poly1305_seal(body.Data(), kFileKeyBytes, kZeroNonce, wrappingKey.View());
     return std::string(body.View());  // the sealed key hides the file key
 }
 
-std::string ScryptStanza(const TSecret& fileKey, const TSecret& passphrase, int workFactor)
+std::string scrypt_stanza(const TSecret& fileKey, const TSecret& passphrase, int workFactor)
 {
-    const std::string salt = RandomBytes(16);
-    const TSecret key = Scrypt(passphrase.View(), std::string(kScryptLabel) + salt, workFactor, 8, 1, 32);
-    return Stanza("scrypt " + Base64Unpadded(salt) + " " + std::to_string(workFactor), WrappedFileKey(fileKey, key));
+    const std::string salt = random_bytes(16);
+    const TSecret key = scrypt(passphrase.View(), std::string(kScryptLabel) + salt, workFactor, 8, 1, 32);
+    return stanza_of("scrypt " + base64_unpadded(salt) + " " + std::to_string(workFactor),
+                     wrapped_file_key(fileKey, key));
 }
 
-std::string X25519Stanza(const TSecret& fileKey, const std::string& recipient)
+std::string x25519_stanza(const TSecret& fileKey, const std::string& recipient)
 {
-    const TSecret ephemeral(RandomBytes(kX25519Bytes));
-    const TSecret share = X25519Public(ephemeral.View());
-    const TSecret shared = X25519Shared(ephemeral.View(), recipient);
-    const TSecret key = HkdfSha256(shared.View(), std::string(share.View()) + recipient, kX25519Label, 32);
-    return Stanza("X25519 " + Base64Unpadded(share.View()), WrappedFileKey(fileKey, key));
+    const TSecret ephemeral(random_bytes(kX25519Bytes));
+    const TSecret share = x25519_public(ephemeral.View());
+    const TSecret shared = x25519_shared(ephemeral.View(), recipient);
+    const TSecret key = hkdf_sha256(shared.View(), std::string(share.View()) + recipient, kX25519Label, 32);
+    return stanza_of("X25519 " + base64_unpadded(share.View()), wrapped_file_key(fileKey, key));
 }
 
 // ---- Bech32 (BIP 173) -------------------------------------------------------
@@ -90,7 +91,7 @@ std::uint32_t Bech32Polymod(const std::vector<std::uint8_t>& values)
 
 // The human-readable part and the data's 5-bit groups of a Bech32 string
 // whose checksum holds; none otherwise.
-bool Bech32Decode(std::string_view text, std::string& part, std::vector<std::uint8_t>& data)
+bool bech32_decode(std::string_view text, std::string& part, std::vector<std::uint8_t>& data)
 {
     bool lower = false;
     bool upper = false;
@@ -127,7 +128,7 @@ bool Bech32Decode(std::string_view text, std::string& part, std::vector<std::uin
 }
 
 // 5-bit groups to bytes; the padding left over must be under 5 bits of zeros.
-bool BytesOfGroups(const std::vector<std::uint8_t>& groups, std::string& bytes)
+bool bytes_of_groups(const std::vector<std::uint8_t>& groups, std::string& bytes)
 {
     std::uint32_t accumulator = 0;
     int bits = 0;
@@ -145,18 +146,18 @@ bool BytesOfGroups(const std::vector<std::uint8_t>& groups, std::string& bytes)
 
 }  // namespace
 
-std::string AgeRecipientKey(std::string_view recipient)
+std::string age_recipient_key(std::string_view recipient)
 {
     std::string part;
     std::vector<std::uint8_t> groups;
     std::string key;
-    if (!Bech32Decode(recipient, part, groups) || part != "age" || !BytesOfGroups(groups, key) ||
+    if (!bech32_decode(recipient, part, groups) || part != "age" || !bytes_of_groups(groups, key) ||
         key.size() != kX25519Bytes)
         throw Exception(fill_message(kNotAnAgeRecipient, {recipient}));
     return key;
 }
 
-std::vector<std::string> AgeRecipientsOfText(std::string_view text, const std::string& fileName)
+std::vector<std::string> age_recipients_of_text(std::string_view text, const std::string& fileName)
 {
     std::vector<std::string> keys;
     std::size_t lineNumber = 0;
@@ -172,7 +173,7 @@ std::vector<std::string> AgeRecipientsOfText(std::string_view text, const std::s
             continue;
         const std::size_t last = line.find_last_not_of(" \t");
         try {
-            keys.push_back(AgeRecipientKey(line.substr(first, last + 1 - first)));
+            keys.push_back(age_recipient_key(line.substr(first, last + 1 - first)));
         } catch (const Exception& e) {
             throw Exception(fileName + ", line " + std::to_string(lineNumber) + ": " + e.Message());
         }
@@ -186,17 +187,17 @@ TAgeFile::TAgeFile(const TAgeTarget& target)
 {
     if (target.passphrase.Empty() == target.recipientKeys.empty())
         throw Exception(kAgeTargetOneKind);
-    const TSecret fileKey(RandomBytes(kFileKeyBytes));
+    const TSecret fileKey(random_bytes(kFileKeyBytes));
     std::string header(kVersionLine);
     if (!target.passphrase.Empty())
-        header += ScryptStanza(fileKey, target.passphrase, target.workFactor);
+        header += scrypt_stanza(fileKey, target.passphrase, target.workFactor);
     for (const std::string& recipient : target.recipientKeys)
-        header += X25519Stanza(fileKey, recipient);
+        header += x25519_stanza(fileKey, recipient);
     header += "---";
-    const TSecret macKey = HkdfSha256(fileKey.View(), "", "header", 32);
-    header += " " + Base64Unpadded(HmacSha256Of(macKey.View(), {header}).View()) + "\n";
-    const std::string nonce = RandomBytes(kNonceBytes);
-    payloadKey_ = HkdfSha256(fileKey.View(), nonce, "payload", 32);
+    const TSecret macKey = hkdf_sha256(fileKey.View(), "", "header", 32);
+    header += " " + base64_unpadded(hmac_sha256_of(macKey.View(), {header}).View()) + "\n";
+    const std::string nonce = random_bytes(kNonceBytes);
+    payloadKey_ = hkdf_sha256(fileKey.View(), nonce, "payload", 32);
     preamble_ = header + nonce;
 }
 
@@ -207,7 +208,7 @@ void TAgeFile::SealChunk(std::uint64_t index, bool last, std::uint8_t* data, std
     for (int i = 10; i >= 0; --i, index >>= 8)
         nonce[static_cast<std::size_t>(i)] = static_cast<char>(index & 0xFF);
     nonce[11] = last ? '\x01' : '\x00';
-    ChaCha20Poly1305Seal(data, size, nonce, payloadKey_.View());
+    chacha20_poly1305_seal(data, size, nonce, payloadKey_.View());
 }
 
 }  // namespace sealwick

@@ -31,16 +31,16 @@ inline constexpr std::size_t kAgeTagBytes = 16;
 // The 32-byte X25519 key of a recipient "age1..." (Bech32, BIP 173, under
 // the human-readable part "age", in one case throughout). Raises Exception
 // naming the recipient for anything else.
-std::string AgeRecipientKey(std::string_view recipient);
+std::string age_recipient_key(std::string_view recipient);
 
 // The recipients of a recipients file's text (age -R): one a line, blank
 // lines and lines starting with "#" passed over. Raises Exception naming
 // the file and the line of a recipient it cannot read, or when there is
 // none.
-std::vector<std::string> AgeRecipientsOfText(std::string_view text, const std::string& fileName);
+std::vector<std::string> age_recipients_of_text(std::string_view text, const std::string& fileName);
 
 // To whom the files go: a passphrase (UTF-8), or recipients' keys
-// (AgeRecipientKey), not both.
+// (age_recipient_key), not both.
 struct TAgeTarget {
     TSecret passphrase;
     int workFactor = kAgeScryptWorkFactor;

@@ -45,13 +45,13 @@ private:
     unsigned running_ = 0;
 };
 
-TScryptLimit& ScryptLimit()
+TScryptLimit& scrypt_limit()
 {
     static TScryptLimit limit;
     return limit;
 }
 
-void Convert(TSwCipher& cipher, const TAgeFile& file, TStream& in, TStream& out)
+void convert_into_age(TSwCipher& cipher, const TAgeFile& file, TStream& in, TStream& out)
 {
     // A locked file's plain text is at most its own size.
     TAgeSealingStream sealed(out, file, in.Size());
@@ -74,15 +74,15 @@ std::unique_ptr<TAtomicFile> convert_file_to_age_uncommitted(TSwCipher& cipher, 
                                                              const std::string& outName)
 {
     return run_file(inName, outName, block, TDirection::Decrypt, [&](TStream& in, TStream& out) {
-        const std::unique_ptr<TAgeFile> file = ScryptLimit().NewFile(target);
-        Convert(cipher, *file, in, out);
+        const std::unique_ptr<TAgeFile> file = scrypt_limit().NewFile(target);
+        convert_into_age(cipher, *file, in, out);
     });
 }
 
 void convert_stream_to_age(TSwCipher& cipher, const TAgeTarget& target, TStream& in, TStream& out)
 {
     const TAgeFile file(target);
-    Convert(cipher, file, in, out);
+    convert_into_age(cipher, file, in, out);
 }
 
 }  // namespace sealwick

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxBatchChunks = 256;
 
 // The chunks of a batch for an input of `size` bytes (negative: unknown),
 // so a small file takes little memory, also when many run at once.
-std::size_t BatchChunks(std::int64_t size)
+std::size_t batch_chunks(std::int64_t size)
 {
     if (size < 0)
         return kMaxBatchChunks;
@@ -29,7 +29,7 @@ std::size_t BatchChunks(std::int64_t size)
 }  // namespace
 
 TAgeSealingStream::TAgeSealingStream(TStream& out, const TAgeFile& file, std::int64_t plainSize)
-    : out_(out), file_(file), batchChunks_(BatchChunks(plainSize)),
+    : out_(out), file_(file), batchChunks_(batch_chunks(plainSize)),
       filling_(TSecret::OfSize(batchChunks_ * kSlotBytes)), sealing_(TSecret::OfSize(batchChunks_ * kSlotBytes))
 {
     out_.Write(file_.Preamble().data(), file_.Preamble().size());

@@ -31,14 +31,14 @@ constexpr std::array<std::uint8_t, 256> makeValues()
 }
 constexpr std::array<std::uint8_t, 256> kValues = makeValues();
 
-[[noreturn]] void invalidCharacter()
+[[noreturn]] void invalid_character()
 {
     throw Exception(kInvalidBase64Character);
 }
 
 // Only characters from "+" to "z" may stand anywhere in a group, even the
 // ignored place after "=".
-bool inAcceptedRange(std::uint8_t c)
+bool in_accepted_range(std::uint8_t c)
 {
     return c >= '+' && c <= 'z';
 }
@@ -47,7 +47,7 @@ std::uint8_t valueOf(std::uint8_t c)
 {
     const std::uint8_t v = kValues[c];
     if (v == kNotAlphabet)
-        invalidCharacter();
+        invalid_character();
     return v;
 }
 
@@ -55,7 +55,7 @@ std::uint8_t valueOf(std::uint8_t c)
 // more than `most`, and no more than the stream holds, so that a short text
 // costs a short buffer. Chunk buffers carry plain text and keys' ciphertext
 // alike, so they are secrets.
-std::size_t chunkFor(TStream& in, std::size_t most, std::size_t group)
+std::size_t chunk_for(TStream& in, std::size_t most, std::size_t group)
 {
     const std::int64_t size = in.Size();
     if (size < 0)
@@ -68,7 +68,7 @@ std::size_t chunkFor(TStream& in, std::size_t most, std::size_t group)
 
 void SwEncodeBase64(TStream& in, TStream& out)
 {
-    TSecret input = TSecret::OfSize(chunkFor(in, kEncodeChunk, 3));
+    TSecret input = TSecret::OfSize(chunk_for(in, kEncodeChunk, 3));
     TSecret text = TSecret::OfSize(input.Size() / 3 * 4);
     for (;;) {
         const std::size_t n = ReadFully(in, input.Data(), input.Size());
@@ -103,7 +103,7 @@ void SwEncodeBase64(TStream& in, TStream& out)
 
 void SwDecodeBase64(TStream& in, TStream& out)
 {
-    TSecret text = TSecret::OfSize(chunkFor(in, kDecodeChunk, 4));
+    TSecret text = TSecret::OfSize(chunk_for(in, kDecodeChunk, 4));
     TSecret bytes = TSecret::OfSize(text.Size() / 4 * 3);
     for (;;) {
         const std::size_t n = ReadFully(in, text.Data(), text.Size());
@@ -111,13 +111,13 @@ void SwDecodeBase64(TStream& in, TStream& out)
             return;
         // The encoder never writes a partial group.
         if (n % 4 != 0)
-            invalidCharacter();
+            invalid_character();
         const std::uint8_t* c = text.Data();
         std::uint8_t* b = bytes.Data();
         for (std::size_t i = 0; i < n; i += 4) {
             for (std::size_t k = 0; k < 4; ++k)
-                if (!inAcceptedRange(c[i + k]))
-                    invalidCharacter();
+                if (!in_accepted_range(c[i + k]))
+                    invalid_character();
             const std::uint8_t v0 = valueOf(c[i]);
             const std::uint8_t v1 = valueOf(c[i + 1]);
             *b++ = static_cast<std::uint8_t>((v0 << 2) | (v1 >> 4));

@@ -54,12 +54,12 @@ constexpr std::size_t kHugeChunkBytes = 4 * 1024 * 1024;
 constexpr std::uint64_t kLargeInput = 1 << 20;
 constexpr std::uint64_t kHugeInput = 8 << 20;
 
-[[noreturn]] void invalidFormat()
+[[noreturn]] void invalid_format()
 {
     throw ECipherException(kInvalidFileFormat);
 }
 
-void reportProgress(const TStream& in, std::int64_t size)
+void report_progress(const TStream& in, std::int64_t size)
 {
     if (SwOnProgress)
         SwOnProgress(in.Position(), size);
@@ -115,9 +115,9 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
         transform(buffer.Data(), complete);
         out.Write(buffer.Data(), complete * block);
         if (complete < want)
-            invalidFormat();
+            invalid_format();
         wholeBlocks -= want;
-        reportProgress(in, static_cast<std::int64_t>(size));
+        report_progress(in, static_cast<std::int64_t>(size));
     }
 
     std::uint8_t* last = buffer.Data();
@@ -125,26 +125,26 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
         const std::size_t tail = static_cast<std::size_t>(size % block);
         std::fill(last, last + block, std::uint8_t{0});
         if (ReadFully(in, last, tail) < tail)
-            invalidFormat();
+            invalid_format();
         last[block - 1] = static_cast<std::uint8_t>(tail);
         transform(last, 1);
         out.Write(last, block);
     } else {
         if (ReadFully(in, last, block) < block)
-            invalidFormat();
+            invalid_format();
         transform(last, 1);
         // A count larger than the block comes from a wrong key or damaged
         // data; the whole block is then the best there is to give.
         out.Write(last, std::min<std::size_t>(last[block - 1], block));
     }
-    reportProgress(in, static_cast<std::int64_t>(size));
+    report_progress(in, static_cast<std::int64_t>(size));
 }
 
 namespace {
 
 // Whether the input holds bytes past `size`: a file whose size says nothing
 // of its length (those of /proc give 0), or one that grew.
-bool bytesPast(TFileStream& in, std::int64_t size)
+bool bytes_past(TFileStream& in, std::int64_t size)
 {
     char probe;
     return in.ReadAt(size, &probe, 1) != 0;
@@ -168,17 +168,17 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
     // before anything is read.
     rules.notTheFile = before.id;
     auto out = std::make_unique<TAtomicFile>(outName, outName, rules);
-    if (bytesPast(in, before.size))
+    if (bytes_past(in, before.size))
         throw EFOpenError(inName, "its size does not tell its length");
     // Every locked file is whole blocks; anything else was cut short or is
     // no locked file, and its last block would give a wrong tail.
     if (direction == TDirection::Decrypt && before.size % static_cast<std::int64_t>(block) != 0)
-        invalidFormat();
+        invalid_format();
     // Nothing keeps another program from writing the input meanwhile (on
     // POSIX); an output of a changing input would be neither version. An
     // input cut short shows first as a short read: the change is the cause.
     const auto requireUnchanged = [&] {
-        if (!in.Info().SameContentStamp(before) || bytesPast(in, before.size))
+        if (!in.Info().SameContentStamp(before) || bytes_past(in, before.size))
             throw Exception(fill_message(kFileChangedWhileRead, {inName}));
     };
     try {

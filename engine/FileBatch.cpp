@@ -46,7 +46,7 @@ struct TPlaceHash {
 
 // A name whose folder cannot be looked at has a place of its own, its
 // spelling: its file fails, or no other name reaches that folder either.
-void findPlace(TNamePlaces& places, const std::string& name, TNamePlace& place, TFoundFile& found)
+void find_place(TNamePlaces& places, const std::string& name, TNamePlace& place, TFoundFile& found)
 {
     if (!places.Find(name, place, found))
         place = {TFileId{~std::uint64_t{0}, ~std::uint64_t{0}}, name};
@@ -65,8 +65,8 @@ public:
         std::vector<TNames> names(count);
         TNamePlaces places;
         for (std::size_t i = 0; i < count; ++i) {
-            findPlace(places, inNames_[i], names[i].inPlace, names[i].in);
-            findPlace(places, outNames_[i], names[i].outPlace, names[i].out);
+            find_place(places, inNames_[i], names[i].inPlace, names[i].in);
+            find_place(places, outNames_[i], names[i].outPlace, names[i].out);
         }
         const auto sizeOf = [&](std::size_t i) {
             return names[i].in.regular ? static_cast<std::uint64_t>(names[i].in.size) : 0;

@@ -10,7 +10,7 @@ namespace sealwick {
 
 namespace {
 
-int hexValue(char c)
+int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -45,7 +45,7 @@ std::string rijndael_key_setting()
                   std::to_string(digits.size()) + " characters");
     std::string key(digits.size() / 2, '\0');
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int v = hexValue(digits[i]);
+        const int v = hex_value(digits[i]);
         if (v < 0) {
             secure_wipe(key.data(), key.size());
             malformed("holds a character that is not a hexadecimal digit at position " + std::to_string(i + 1));

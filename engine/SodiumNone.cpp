@@ -7,72 +7,72 @@
 
 namespace sealwick {
 
-bool SodiumBuiltIn()
+bool sodium_built_in()
 {
     return false;
 }
 
-void SodiumReady()
+void sodium_ready()
 {
     throw Exception(kNoSodium);
 }
 
-TSecret Sha256Of(std::initializer_list<std::string_view>)
+TSecret sha256_of(std::initializer_list<std::string_view>)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret Sha512Of(std::initializer_list<std::string_view>)
+TSecret sha512_of(std::initializer_list<std::string_view>)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret HmacSha256Of(std::string_view, std::initializer_list<std::string_view>)
+TSecret hmac_sha256_of(std::string_view, std::initializer_list<std::string_view>)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret HkdfSha256(std::string_view, std::string_view, std::string_view, std::size_t)
+TSecret hkdf_sha256(std::string_view, std::string_view, std::string_view, std::size_t)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret Argon2id(std::string_view, std::string_view, std::uint64_t, std::uint64_t, std::size_t)
+TSecret argon2id(std::string_view, std::string_view, std::uint64_t, std::uint64_t, std::size_t)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-void ChaCha20Xor(std::uint8_t*, std::size_t, std::string_view, std::uint32_t, std::string_view)
+void chacha20_xor(std::uint8_t*, std::size_t, std::string_view, std::uint32_t, std::string_view)
 {
-    SodiumReady();
+    sodium_ready();
 }
 
-TSecret Scrypt(std::string_view, std::string_view, int, int, int, std::size_t)
+TSecret scrypt(std::string_view, std::string_view, int, int, int, std::size_t)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret X25519Public(std::string_view)
+TSecret x25519_public(std::string_view)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-TSecret X25519Shared(std::string_view, std::string_view)
+TSecret x25519_shared(std::string_view, std::string_view)
 {
-    SodiumReady();
+    sodium_ready();
     return {};
 }
 
-void ChaCha20Poly1305Seal(std::uint8_t*, std::size_t, std::string_view, std::string_view)
+void chacha20_poly1305_seal(std::uint8_t*, std::size_t, std::string_view, std::string_view)
 {
-    SodiumReady();
+    sodium_ready();
 }
 
 }  // namespace sealwick

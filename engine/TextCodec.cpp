@@ -23,7 +23,7 @@ constexpr char32_t kHigh[32] = {
 };
 // clang-format on
 
-char32_t cp1252ToChar(std::uint8_t byte)
+char32_t cp1252_to_char(std::uint8_t byte)
 {
     return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : char32_t{byte};
 }
@@ -41,7 +41,7 @@ std::optional<std::uint8_t> charToCp1252(char32_t c)
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Hands each character to `onChar`; false at the first fault.
 template <class OnChar>
-bool forEachUtf8Char(std::string_view s, OnChar onChar)
+bool for_each_utf8_char(std::string_view s, OnChar onChar)
 {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -82,14 +82,14 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s)
 {
     std::vector<char32_t> out;
     out.reserve(s.size());
-    if (!forEachUtf8Char(s, [&](char32_t c) { out.push_back(c); })) {
+    if (!for_each_utf8_char(s, [&](char32_t c) { out.push_back(c); })) {
         secure_wipe(out.data(), out.size() * sizeof(char32_t));
         return std::nullopt;
     }
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+void put_utf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -110,7 +110,7 @@ void appendUtf8(std::string& out, char32_t c)
 
 // Passwords pass through here: the decoded characters and any abandoned
 // partial result are wiped before their memory is given back.
-auto wipeCharsOnExit(std::optional<std::vector<char32_t>>& chars)
+auto wipe_chars_on_exit(std::optional<std::vector<char32_t>>& chars)
 {
     return TScopeExit([&chars] {
         if (chars)
@@ -123,13 +123,13 @@ auto wipeCharsOnExit(std::optional<std::vector<char32_t>>& chars)
 bool is_valid_utf8(std::string_view bytes)
 {
     // Nothing decoded is kept: a whole document costs no memory to check.
-    return forEachUtf8Char(bytes, [](char32_t) {});
+    return for_each_utf8_char(bytes, [](char32_t) {});
 }
 
 std::string text_to_bytes(std::string_view utf8Text)
 {
     auto chars = decodeUtf8(utf8Text);
-    const auto wipeChars = wipeCharsOnExit(chars);
+    const auto wipeChars = wipe_chars_on_exit(chars);
     if (!chars)
         return std::string(utf8Text);  // not text at all: pass the bytes through untouched
     std::string out(chars->size(), '\0');
@@ -147,7 +147,7 @@ std::string text_to_bytes(std::string_view utf8Text)
 std::string bytes_to_text(std::string_view bytes)
 {
     auto chars = decodeUtf8(bytes);
-    const auto wipeChars = wipeCharsOnExit(chars);
+    const auto wipeChars = wipe_chars_on_exit(chars);
     if (chars) {
         for (char32_t c : *chars)
             if (!charToCp1252(c))
@@ -156,13 +156,13 @@ std::string bytes_to_text(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() * 3);  // no growth, so no unwiped copy is left behind
     for (char byte : bytes)
-        appendUtf8(out, cp1252ToChar(static_cast<std::uint8_t>(byte)));
+        put_utf8(out, cp1252_to_char(static_cast<std::uint8_t>(byte)));
     return out;
 }
 
 void append_utf8(std::string& out, char32_t c)
 {
-    appendUtf8(out, c);
+    put_utf8(out, c);
 }
 
 }  // namespace sealwick

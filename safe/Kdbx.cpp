@@ -79,7 +79,7 @@ std::string Base64Of(std::string_view bytes)
 // protected value in document order.
 class TInnerStream {
 public:
-    explicit TInnerStream(const TSecret& innerKey) : hash_(Sha512Of({innerKey.View()})) {}
+    explicit TInnerStream(const TSecret& innerKey) : hash_(sha512_of({innerKey.View()})) {}
 
     std::string Protect(std::string_view value)
     {
@@ -97,8 +97,8 @@ private:
     void NextBlock()
     {
         std::fill(block_.Data(), block_.Data() + block_.Size(), 0);
-        ChaCha20Xor(block_.Data(), block_.Size(), hash_.View().substr(32, kChaCha20NonceBytes), counter_++,
-                    hash_.View().substr(0, 32));
+        chacha20_xor(block_.Data(), block_.Size(), hash_.View().substr(32, kChaCha20NonceBytes), counter_++,
+                     hash_.View().substr(0, 32));
         used_ = 0;
     }
 
@@ -111,7 +111,7 @@ private:
 // The key of block `index`'s HMAC.
 TSecret BlockKey(std::uint64_t index, const TSecret& hmacBase)
 {
-    return Sha512Of({LittleEndian(index, 8), hmacBase.View()});
+    return sha512_of({LittleEndian(index, 8), hmacBase.View()});
 }
 
 }  // namespace
@@ -119,11 +119,11 @@ TSecret BlockKey(std::uint64_t index, const TSecret& hmacBase)
 std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntry>& entries,
                       const TSecret& masterPassword, const TKdbxCost& cost)
 {
-    SodiumReady();
-    const std::string masterSeed = RandomBytes(32);
-    const std::string nonce = RandomBytes(kChaCha20NonceBytes);
-    const std::string salt = RandomBytes(kArgon2idSaltBytes);
-    const TSecret innerKey(RandomBytes(64));
+    sodium_ready();
+    const std::string masterSeed = random_bytes(32);
+    const std::string nonce = random_bytes(kChaCha20NonceBytes);
+    const std::string salt = random_bytes(kArgon2idSaltBytes);
+    const TSecret innerKey(random_bytes(64));
 
     // The XML first: it raises for what it cannot carry before the slow
     // key derivation runs.
@@ -150,10 +150,10 @@ std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntr
     AppendField(header, 0, "\r\n\r\n");
 
     // The password is the only part of the composite key.
-    const TSecret compositeKey = Sha256Of({Sha256Of({masterPassword.View()}).View()});
-    const TSecret transformedKey = Argon2id(compositeKey.View(), salt, cost.iterations, cost.memoryBytes, 32);
-    const TSecret cipherKey = Sha256Of({masterSeed, transformedKey.View()});
-    const TSecret hmacBase = Sha512Of({masterSeed, transformedKey.View(), "\x01"});
+    const TSecret compositeKey = sha256_of({sha256_of({masterPassword.View()}).View()});
+    const TSecret transformedKey = argon2id(compositeKey.View(), salt, cost.iterations, cost.memoryBytes, 32);
+    const TSecret cipherKey = sha256_of({masterSeed, transformedKey.View()});
+    const TSecret hmacBase = sha512_of({masterSeed, transformedKey.View(), "\x01"});
 
     TSecret payload;
     AppendField(payload, 1, LittleEndian(kInnerChaCha20, 4));
@@ -161,16 +161,16 @@ std::string WriteKdbx(std::string_view groupName, const std::vector<TKeePassEntr
     AppendField(payload, 0, {});
     payload.Append(document.View());
     // Encrypted in place: from here on the buffer holds no plain text.
-    ChaCha20Xor(payload.Data(), payload.Size(), nonce, 0, cipherKey.View());
+    chacha20_xor(payload.Data(), payload.Size(), nonce, 0, cipherKey.View());
 
     std::string out = header;
-    out.append(Sha256Of({header}).View());
-    out.append(HmacSha256Of(BlockKey(kHeaderIndex, hmacBase).View(), {header}).View());
+    out.append(sha256_of({header}).View());
+    out.append(hmac_sha256_of(BlockKey(kHeaderIndex, hmacBase).View(), {header}).View());
     const std::string_view encrypted = payload.View();
     for (std::uint64_t index = 0, at = 0;; ++index) {
         const std::string_view data = encrypted.substr(at, kBlockBytes);
         const std::string size = LittleEndian(data.size(), 4);
-        out.append(HmacSha256Of(BlockKey(index, hmacBase).View(), {LittleEndian(index, 8), size, data}).View());
+        out.append(hmac_sha256_of(BlockKey(index, hmacBase).View(), {LittleEndian(index, 8), size, data}).View());
         out += size;
         out.append(data);
         at += data.size();

@@ -18,12 +18,12 @@ const std::string kRecipient = "age1d0fuefmph9stu6x2j9adh0y45mcln2v2zkkspyh7cp90
 
 TEST(Age, ARecipientIsBech32UnderAgeOfAThirtyTwoByteKeyInOneCase)
 {
-    const std::string key = AgeRecipientKey(kRecipient);
+    const std::string key = age_recipient_key(kRecipient);
     EXPECT_EQ(key.size(), 32u);
     std::string upper = kRecipient;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(AgeRecipientKey(upper), key);
+    EXPECT_EQ(age_recipient_key(upper), key);
 
     std::string changed = kRecipient;
     changed[20] = changed[20] == 'q' ? 'p' : 'q';
@@ -45,7 +45,7 @@ TEST(Age, ARecipientIsBech32UnderAgeOfAThirtyTwoByteKeyInOneCase)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         try {
-            AgeRecipientKey(c.text);
+            age_recipient_key(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Not an age recipient (age1...): " + c.text);
@@ -56,8 +56,8 @@ TEST(Age, ARecipientIsBech32UnderAgeOfAThirtyTwoByteKeyInOneCase)
 TEST(Age, ARecipientsFileHoldsOneALineWithCommentsAndBlankLines)
 {
     const std::string text = "# made by age-keygen\n\n  " + kRecipient + " \r\n\t\n" + kRecipient + "\n";
-    EXPECT_EQ(AgeRecipientsOfText(text, "keys.txt"),
-              (std::vector<std::string>{AgeRecipientKey(kRecipient), AgeRecipientKey(kRecipient)}));
+    EXPECT_EQ(age_recipients_of_text(text, "keys.txt"),
+              (std::vector<std::string>{age_recipient_key(kRecipient), age_recipient_key(kRecipient)}));
 
     const struct {
         std::string text;
@@ -70,7 +70,7 @@ TEST(Age, ARecipientsFileHoldsOneALineWithCommentsAndBlankLines)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.text);
         try {
-            AgeRecipientsOfText(c.text, "keys.txt");
+            age_recipients_of_text(c.text, "keys.txt");
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.message);
@@ -80,10 +80,10 @@ TEST(Age, ARecipientsFileHoldsOneALineWithCommentsAndBlankLines)
 
 TEST(Age, EveryFileHasAKeyOfItsOwn)
 {
-    if (!SodiumBuiltIn())
+    if (!sodium_built_in())
         GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     TAgeTarget target;
-    target.recipientKeys = {AgeRecipientKey(kRecipient)};
+    target.recipientKeys = {age_recipient_key(kRecipient)};
     const TAgeFile one(target);
     const TAgeFile two(target);
     EXPECT_TRUE(one.Preamble().starts_with("age-encryption.org/v1\n-> X25519 "));

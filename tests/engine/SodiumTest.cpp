@@ -11,7 +11,7 @@ using namespace sealwick;
 
 TEST(Sodium, HkdfSha256GivesTheKeysOfRfc5869)
 {
-    if (!SodiumBuiltIn())
+    if (!sodium_built_in())
         GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     struct TCase {
         const char* what;
@@ -26,9 +26,9 @@ TEST(Sodium, HkdfSha256GivesTheKeysOfRfc5869)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(to_hex(std::string(HkdfSha256(c.ikm, c.salt, c.info, c.length).View())), c.okm);
+        EXPECT_EQ(to_hex(std::string(hkdf_sha256(c.ikm, c.salt, c.info, c.length).View())), c.okm);
         // A shorter key is the start of the longer one.
-        EXPECT_EQ(to_hex(std::string(HkdfSha256(c.ikm, c.salt, c.info, 16).View())), std::string(c.okm).substr(0, 32));
+        EXPECT_EQ(to_hex(std::string(hkdf_sha256(c.ikm, c.salt, c.info, 16).View())), std::string(c.okm).substr(0, 32));
     }
-    EXPECT_THROW(HkdfSha256("k", "", "", 255 * 32 + 1), Exception);
+    EXPECT_THROW(hkdf_sha256("k", "", "", 255 * 32 + 1), Exception);
 }

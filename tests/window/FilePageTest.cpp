@@ -277,7 +277,7 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
 // tests/cli/ConvertToAgeTest.cpp.)
 TEST_F(FilePageTest, ConvertToAgeWritesAnAgeFileUnderANewPasswordTypedTwice)
 {
-    if (!SodiumBuiltIn())
+    if (!sodium_built_in())
         GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     const QString plain = Path(QStringLiteral("report.pdf"));
     WriteFile(plain, "the plain report");

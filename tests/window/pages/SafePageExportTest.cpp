@@ -70,7 +70,7 @@ TEST_F(SafePageTest, ExportWarnsThenWritesTheOpenSafeToANewFile)
 
 TEST_F(SafePageTest, ExportToADatabaseAsksTheMasterPasswordTwiceAndKeePassXcOpensIt)
 {
-    if (!SodiumBuiltIn())
+    if (!sodium_built_in())
         GTEST_SKIP() << "this build has no libsodium (a Windows build made without SEALWICK_SODIUM_ROOT)";
     NewSafe(SafePath(), "pw", TMethod::DES);
     AddItem("mail");
