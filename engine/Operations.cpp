@@ -13,7 +13,7 @@ namespace {
 // The password's bytes, then its terminating zero and zero fill; a password
 // as long as the key or longer gives only its first bytes.
 template <class Key>
-void fillKey(Key& key, std::string_view password)
+void fill_key(Key& key, std::string_view password)
 {
     key.fill(0);
     std::copy_n(password.begin(), std::min(password.size(), key.size()), key.begin());
@@ -25,7 +25,7 @@ std::unique_ptr<TSwCipher> keyed(std::string_view password)
     auto component = std::make_unique<Component>();
     typename Component::Key key;
     WipeOnExit wipe(key);
-    fillKey(key, password);
+    fill_key(key, password);
     component->SetKey(key);
     return component;
 }
@@ -41,10 +41,10 @@ std::unique_ptr<TSwCipher> keyed<TSwRijndael>(std::string_view password)
     WipeOnExit wipeKey(key);
     std::string setting = rijndael_key_setting();
     if (setting.empty()) {
-        fillKey(key, password);
+        fill_key(key, password);
     } else {
         component->SetKeySize(setting.size() == 32 ? ks256 : setting.size() == 24 ? ks192 : ks128);
-        fillKey(key, setting);
+        fill_key(key, setting);
         secure_wipe(setting.data(), setting.size());
     }
     component->SetKey(key);
@@ -72,7 +72,7 @@ std::string decrypt_text(std::string_view password, std::string_view text, std::
     return cipher ? cipher->DecryptString(text) : std::string(text);
 }
 
-std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, std::string_view password)
+std::unique_ptr<TTextCipher> create_text_cipher(std::string_view password, std::optional<TMethod> method)
 {
     const auto cipher = create_cipher(method, password);
     return cipher ? cipher->TextCipher() : nullptr;
@@ -83,8 +83,8 @@ namespace {
 constexpr const char* kLockedSuffix = ".locked";
 constexpr const char* kUnlockedSuffix = ".unlocked";
 
-void runFiles(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
-              const TFileBatchHooks& hooks, TDirection direction)
+void run_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
+               const TFileBatchHooks& hooks, TDirection direction)
 {
     const auto cipher = create_cipher(method, password);
     if (!cipher)
@@ -113,13 +113,13 @@ void unlock_file(std::string_view password, const std::string& fileName, std::op
 void lock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                 const TFileBatchHooks& hooks)
 {
-    runFiles(password, fileNames, method, hooks, TDirection::Encrypt);
+    run_files(password, fileNames, method, hooks, TDirection::Encrypt);
 }
 
 void unlock_files(std::string_view password, const std::vector<std::string>& fileNames, std::optional<TMethod> method,
                   const TFileBatchHooks& hooks)
 {
-    runFiles(password, fileNames, method, hooks, TDirection::Decrypt);
+    run_files(password, fileNames, method, hooks, TDirection::Decrypt);
 }
 
 void convert_files_to_age(std::string_view password, const std::vector<std::string>& fileNames,
@@ -138,13 +138,6 @@ void convert_files_to_age(std::string_view password, const std::vector<std::stri
             return convert_file_to_age_uncommitted(*cipher, block, target, inName, outName);
         },
         fileNames, outNames, hooks);
-}
-
-void convert_stream_to_age(std::string_view password, std::optional<TMethod> method, const TAgeTarget& target,
-                           TStream& in, TStream& out)
-{
-    if (const auto cipher = create_cipher(method, password))
-        convert_stream_to_age(*cipher, target, in, out);
 }
 
 }  // namespace sealwick

@@ -17,6 +17,10 @@ namespace sealwick {
 // The method is the one chosen on a page or the command line; none (a
 // method group's index outside 0..3, method_of_index) makes every
 // operation do nothing, as an empty password does.
+//
+// The password comes first, then what it works on, then the method, as the
+// earlier program's encrypt_text and lock_file have them; create_cipher
+// alone keeps that program's other order (method, password) for its callers.
 
 // A keyed component for the method, or none for an empty password or no
 // method. The key bytes are the password's bytes, its terminating zero,
@@ -29,7 +33,7 @@ std::string decrypt_text(std::string_view password, std::string_view text, std::
 
 // encrypt_text and decrypt_text for many texts under one password: the key
 // schedules are made once. None for an empty password or no method.
-std::unique_ptr<TTextCipher> create_text_cipher(std::optional<TMethod> method, std::string_view password);
+std::unique_ptr<TTextCipher> create_text_cipher(std::string_view password, std::optional<TMethod> method);
 
 // Writes fileName + ".locked" (".unlocked"); nothing happens when no
 // component is made. The input is only read.
@@ -51,9 +55,5 @@ void unlock_files(std::string_view password, const std::vector<std::string>& fil
 // same way. Nothing happens when no component is made.
 void convert_files_to_age(std::string_view password, const std::vector<std::string>& fileNames,
                           std::optional<TMethod> method, const TAgeTarget& target, const TFileBatchHooks& hooks);
-
-// The locked bytes of `in` (to its end) into an age file on `out`.
-void convert_stream_to_age(std::string_view password, std::optional<TMethod> method, const TAgeTarget& target,
-                           TStream& in, TStream& out);
 
 }  // namespace sealwick

@@ -56,7 +56,7 @@ TMethod requireKey(std::optional<TMethod> method, std::string_view password)
 
 TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string_view password)
     : ini_(std::move(ini)), method_(method), password_(TSecret::Copy(password)),
-      texts_(create_text_cipher(method, password_.View()))
+      texts_(create_text_cipher(password_.View(), method))
 {}
 
 TSafeFile::~TSafeFile() = default;
@@ -299,7 +299,7 @@ void TSafeFile::ChangePassword(std::string_view newPassword)
 
     // A fresh copy in the order that erasing and appending every section
     // gives: the validation section first, then the items as listed.
-    std::unique_ptr<TTextCipher> texts = create_text_cipher(method_, newPassword);
+    std::unique_ptr<TTextCipher> texts = create_text_cipher(newPassword, method_);
     const auto encrypt = [&](const std::string& text) { return texts->Encrypt(text); };
     TMemIniFile next = TMemIniFile::Empty(ini_.FileName());
     const std::string validation = encrypt(label_);

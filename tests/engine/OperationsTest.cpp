@@ -204,7 +204,7 @@ TEST(Operations, TextCipherGivesTheTextsOfTheTextOperations)
         SCOPED_TRACE(m.name);
         const std::string password = "pw\xff"
                                      "1";
-        const auto cipher = create_text_cipher(m.method, password);
+        const auto cipher = create_text_cipher(password, m.method);
         ASSERT_TRUE(cipher);
         std::string text;
         for (int length = 0; length <= 40; ++length) {
@@ -219,6 +219,6 @@ TEST(Operations, TextCipherGivesTheTextsOfTheTextOperations)
             EXPECT_EQ(errorOf([&] { cipher->Decrypt(bad); }), errorOf([&] { decrypt_text(password, bad, m.method); }))
                 << bad;
     }
-    EXPECT_FALSE(create_text_cipher(TMethod::DES, ""));
-    EXPECT_FALSE(create_text_cipher(std::nullopt, "pw"));
+    EXPECT_FALSE(create_text_cipher("", TMethod::DES));
+    EXPECT_FALSE(create_text_cipher("pw", std::nullopt));
 }
