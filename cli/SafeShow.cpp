@@ -13,8 +13,9 @@ namespace {
 int Show(const TCliOptions& options, const TSafeArguments& arguments)
 {
     const std::string name = SafeTextBytes(arguments.name, "item name");
-    // Only this item's encrypted name is needed, unless it is missing.
-    const TSafeFile safe = OpenSafe(arguments.path, options, TSafeFile::NameDecryption::WhenListed);
+    // Only this item's encrypted name is needed, unless it is missing, and
+    // only its section and the validation section are read.
+    const TSafeFile safe = OpenSafe(arguments.path, options, TSafeFile::NameDecryption::LookedUpInText);
     // Listed names only: a listed item that the file lacks a value for is
     // Show's error, not a missing item.
     if (!safe.Contains(name)) {

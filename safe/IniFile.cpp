@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/FileQueries.h"
 #include "platform/Stream.h"
+#include "safe/IniText.h"
 
 namespace sealwick {
 
@@ -52,15 +53,6 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // One line of a section: "key=value", or, for a line without "=", the line
 // itself in `key` with `hasEquals` false.
 struct Line {
@@ -103,12 +95,85 @@ std::string FoldedIniName(std::string_view name)
 // the living sections, which keeps erasing O(1) on average. `index` maps a
 // name (any letter case) to its slots in file order, the first being the one
 // that lookups find.
+//
+// A copy loaded ForLookups holds its text in `text` and no slots until it is
+// built; `scanned` counts the bytes its look-ups have read.
 struct TMemIniFile::Impl {
+    // How many times over look-ups may read the text before the copy is
+    // built: a scan costs about a tenth of building, and the few look-ups of
+    // a command never reach this.
+    static constexpr std::size_t kScansBeforeBuilding = 4;
+
     std::string fileName;
     bool lostAfterZero = false;
     std::vector<Section> slots;
     std::size_t erasedCount = 0;
     std::unordered_map<std::string, Positions, NoCaseHash, NoCaseEqual> index;
+    bool built = true;
+    std::string text;
+    std::size_t scanned = 0;
+
+    // Fills the empty slots and index from a text already cut at its zero
+    // byte; on failure they are empty again.
+    void buildFrom(std::string_view from)
+    {
+        // Room for every section at once: growing the index step by step
+        // would rehash it over and over in a large file.
+        const auto brackets = static_cast<std::size_t>(std::count(from.begin(), from.end(), '['));
+        try {
+            slots.reserve(brackets);
+            index.reserve(brackets);
+            Section* current = nullptr;
+            TIniLineReader reader(from);
+            TIniLine line;
+            while (reader.Next(line)) {
+                if (line.kind == TIniLine::Kind::Section)
+                    current = &append(line.name);
+                else if (current && line.kind == TIniLine::Kind::Key)
+                    current->lines.push_back({std::string(line.name), std::string(line.value), true});
+                else if (current)
+                    current->lines.push_back({std::string(line.name), {}, false});
+            }
+        } catch (...) {
+            slots.clear();
+            index.clear();
+            throw;
+        }
+    }
+
+    // Builds a copy loaded ForLookups; nothing for a built one.
+    void build()
+    {
+        if (built)
+            return;
+        buildFrom(text);
+        built = true;
+        std::string().swap(text);
+    }
+
+    // Whether a look-up is to scan the text rather than the built copy;
+    // builds the copy when the look-ups have read enough.
+    bool scanning()
+    {
+        if (built)
+            return false;
+        if (scanned <= kScansBeforeBuilding * text.size())
+            return true;
+        build();
+        return false;
+    }
+
+    // The lines of the first section of that name, for a scan; none when
+    // there is none.
+    std::optional<TIniLineReader> scan(std::string_view name)
+    {
+        std::size_t read = 0;
+        const std::optional<std::size_t> body = FindIniSection(text, name, read);
+        scanned += read;
+        if (!body)
+            return std::nullopt;
+        return TIniLineReader(text, *body);
+    }
 
     Section* find(std::string_view name)
     {
@@ -177,21 +242,34 @@ struct TMemIniFile::Impl {
         slots.clear();
         erasedCount = 0;
         index.clear();
+        built = true;
+        std::string().swap(text);
+        scanned = 0;
     }
 };
 
-TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(Empty(std::move(fileName)))
+TMemIniFile::TMemIniFile(std::string fileName, TIniLoad load) : TMemIniFile(Empty(std::move(fileName)))
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::status(PathOfUtf8(impl_->fileName), ec).type() == fs::file_type::not_found)
         return;
     TFileStream in(impl_->fileName, TFileMode::OpenRead);
-    std::string text;
+    // Read in place up to the size the file has now, then in pieces for
+    // what it may have grown by meanwhile.
+    std::string text(static_cast<std::size_t>(std::max<std::int64_t>(in.Size(), 0)), '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const std::size_t n = in.Read(text.data() + filled, text.size() - filled);
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    text.resize(filled);
     char buffer[65536];
     while (const std::size_t n = in.Read(buffer, sizeof buffer))
         text.append(buffer, n);
-    SetText(text);
+    setText(std::move(text), load);
 }
 
 TMemIniFile TMemIniFile::Empty(std::string fileName)
@@ -211,52 +289,46 @@ const std::string& TMemIniFile::FileName() const
     return impl_->fileName;
 }
 
-void TMemIniFile::SetText(std::string_view text)
+namespace {
+
+// Where the text that is read ends: at its first zero byte. `lost` tells
+// whether anything but blanks follows it, which the copy then lacks.
+std::size_t readableLength(std::string_view text, bool& lost)
+{
+    const auto zero = text.find('\0');
+    lost = zero != std::string_view::npos && !std::all_of(text.begin() + zero, text.end(), isBlank);
+    return zero == std::string_view::npos ? text.size() : zero;
+}
+
+}  // namespace
+
+void TMemIniFile::SetText(std::string_view text, TIniLoad load)
+{
+    if (load == TIniLoad::ForLookups) {
+        setText(std::string(text), load);
+        return;
+    }
+    impl_->clear();
+    const std::size_t length = readableLength(text, impl_->lostAfterZero);
+    impl_->buildFrom(text.substr(0, length));
+}
+
+void TMemIniFile::setText(std::string&& text, TIniLoad load)
 {
     impl_->clear();
-    impl_->lostAfterZero = false;
-    if (const auto zero = text.find('\0'); zero != std::string_view::npos) {
-        const std::string_view rest = text.substr(zero);
-        impl_->lostAfterZero = !std::all_of(rest.begin(), rest.end(), isBlank);
-        text = text.substr(0, zero);
+    const std::size_t length = readableLength(text, impl_->lostAfterZero);
+    if (load == TIniLoad::Whole) {
+        impl_->buildFrom(std::string_view(text).substr(0, length));
+        return;
     }
-
-    // Room for every section at once: growing the index step by step would
-    // rehash it over and over in a large file.
-    const auto brackets = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
-    impl_->slots.reserve(brackets);
-    impl_->index.reserve(brackets);
-
-    Section* current = nullptr;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        // A plain loop: find_first_of looks each character up in its set.
-        std::size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        const std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
-            ++pos;
-
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &impl_->append(trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        if (!current)
-            continue;
-        if (const auto eq = line.find('='); eq != std::string_view::npos)
-            current->lines.push_back(
-                {std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))), true});
-        else
-            current->lines.push_back({std::string(line), {}, false});
-    }
+    text.resize(length);
+    impl_->text = std::move(text);
+    impl_->built = false;
 }
 
 std::string TMemIniFile::GetText() const
 {
+    impl_->build();
     std::size_t size = 0;
     for (const Section& s : impl_->slots) {
         if (s.erased)
@@ -291,29 +363,42 @@ bool TMemIniFile::LostTextAfterZero() const
     return impl_->lostAfterZero;
 }
 
-const std::string* TMemIniFile::FindValue(std::string_view section, std::string_view key) const
+std::optional<std::string> TMemIniFile::FindValue(std::string_view section, std::string_view key) const
 {
+    if (impl_->scanning()) {
+        if (std::optional<TIniLineReader> lines = impl_->scan(section))
+            for (TIniLine l; lines->Next(l) && l.kind != TIniLine::Kind::Section;)
+                if (l.kind == TIniLine::Kind::Key && equalNoCase(l.name, key))
+                    return std::string(l.value);
+        return std::nullopt;
+    }
     if (const Section* s = impl_->find(section))
         for (const Line& l : s->lines)
             if (l.hasEquals && equalNoCase(l.key, key))
-                return &l.value;
-    return nullptr;
+                return l.value;
+    return std::nullopt;
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const
 {
+    if (impl_->scanning()) {
+        std::optional<TIniLineReader> lines = impl_->scan(section);
+        TIniLine l;
+        return lines && lines->Next(l) && l.kind != TIniLine::Kind::Section;
+    }
     const Section* s = impl_->find(section);
     return s && !s->lines.empty();
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    const std::string* value = FindValue(section, key);
-    return value ? *value : std::string(defaultValue);
+    std::optional<std::string> value = FindValue(section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    impl_->build();
     Section* s = impl_->find(section);
     if (!s)
         s = &impl_->append(section);
@@ -329,17 +414,20 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
+    impl_->build();
     if (Section* s = impl_->find(section))
         std::erase_if(s->lines, [&](const Line& l) { return l.hasEquals && equalNoCase(l.key, key); });
 }
 
 void TMemIniFile::EraseSection(std::string_view section)
 {
+    impl_->build();
     impl_->erase(section);
 }
 
 std::vector<std::string> TMemIniFile::ReadSections() const
 {
+    impl_->build();
     std::vector<std::string> names;
     names.reserve(impl_->slots.size() - impl_->erasedCount);
     for (const Section& s : impl_->slots)
@@ -350,6 +438,15 @@ std::vector<std::string> TMemIniFile::ReadSections() const
 
 std::optional<std::string> TMemIniFile::FirstSection() const
 {
+    if (impl_->scanning()) {
+        TIniLineReader lines(impl_->text);
+        std::optional<std::string> first;
+        for (TIniLine l; !first && lines.Next(l);)
+            if (l.kind == TIniLine::Kind::Section)
+                first = std::string(l.name);
+        impl_->scanned += lines.Position();
+        return first;
+    }
     for (const Section& s : impl_->slots)
         if (!s.erased)
             return s.name;

@@ -3,6 +3,7 @@
 // Sections keep their file order; names are matched without regard to ASCII
 // letter case, the first of equal names winning. Lookups go through an index,
 // so a safe of 100,000 items costs no more per lookup than a safe of ten.
+// The lines are read as safe/IniText.h says.
 #pragma once
 
 #include <functional>
@@ -23,11 +24,21 @@ bool SameIniName(std::string_view a, std::string_view b);
 // SameIniName takes as one.
 std::string FoldedIniName(std::string_view name);
 
+// How a text is loaded into the copy. Whole: the copy is built at once.
+// ForLookups, for work on a few sections of a large file: the text is kept
+// as it was read, and look-ups scan it for the first section of their name
+// (each as far as that section), which costs a small part of building the
+// copy. The copy is built at the first change or listing, or once look-ups
+// have scanned the text a few times over. Every answer is the one the built
+// copy gives. Until built, such a copy is not safe from several threads at
+// once, not even for look-ups.
+enum class TIniLoad { Whole, ForLookups };
+
 class TMemIniFile {
 public:
     // Loads `fileName`; a name that names no file gives an empty copy. A file
     // that exists but cannot be read raises EFOpenError.
-    explicit TMemIniFile(std::string fileName);
+    explicit TMemIniFile(std::string fileName, TIniLoad load = TIniLoad::Whole);
     // An empty copy for `fileName`, without reading the file.
     static TMemIniFile Empty(std::string fileName);
     ~TMemIniFile();
@@ -38,7 +49,7 @@ public:
 
     // Replaces the copy by the text of an INI file (the loading rules: a
     // zero byte ends the text).
-    void SetText(std::string_view text);
+    void SetText(std::string_view text, TIniLoad load = TIniLoad::Whole);
     // Whether the text last loaded held anything after a zero byte, which
     // the copy then lacks (zero bytes and blanks after it hold nothing).
     bool LostTextAfterZero() const;
@@ -48,9 +59,8 @@ public:
 
     // True when a section of that name exists and holds at least one line.
     bool SectionExists(std::string_view section) const;
-    // The value of `key` in `section`, or none when either is missing (the
-    // pointer lasts until the copy changes).
-    const std::string* FindValue(std::string_view section, std::string_view key) const;
+    // The value of `key` in `section`, or none when either is missing.
+    std::optional<std::string> FindValue(std::string_view section, std::string_view key) const;
     // The value of `key` in `section`, or `defaultValue` when either is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // Sets the key's line in place; a missing section is appended at the end.
@@ -80,6 +90,7 @@ public:
 
 private:
     TMemIniFile();
+    void setText(std::string&& text, TIniLoad load);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

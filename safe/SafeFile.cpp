@@ -52,6 +52,11 @@ TMethod requireKey(std::optional<TMethod> method, std::string_view password)
     return *method;
 }
 
+TIniLoad loadFor(TSafeFile::NameDecryption names)
+{
+    return names == TSafeFile::NameDecryption::LookedUpInText ? TIniLoad::ForLookups : TIniLoad::Whole;
+}
+
 }  // namespace
 
 TSafeFile::TSafeFile(TMemIniFile ini, TMethod method, std::string_view password)
@@ -88,7 +93,7 @@ TSafeFile::OpenResult TSafeFile::Open(const std::string& path, std::optional<TMe
 {
     safe.reset();
     const TMethod known = requireKey(method, password);
-    return OpenIni(TMemIniFile(path), known, password, safe, legacyCheck, found, names);
+    return OpenIni(TMemIniFile(path, loadFor(names)), known, password, safe, legacyCheck, found, names);
 }
 
 TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_view bytes,
@@ -100,7 +105,7 @@ TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_
     safe.reset();
     const TMethod known = requireKey(method, password);
     TMemIniFile ini = TMemIniFile::Empty(path);
-    ini.SetText(bytes);
+    ini.SetText(bytes, loadFor(names));
     return OpenIni(std::move(ini), known, password, safe, legacyCheck, found, names);
 }
 
@@ -231,8 +236,8 @@ bool TSafeFile::Add(const std::string& name)
 std::optional<std::string> TSafeFile::FindStoredValue(const std::string& name) const
 {
     const auto section = ItemSection(name);
-    if (const std::string* value = section ? ini_.FindValue(*section, kValueKey) : nullptr)
-        return *value;
+    if (std::optional<std::string> value = section ? ini_.FindValue(*section, kValueKey) : std::nullopt)
+        return value;
     if (const auto& names = Names(); std::find(names.begin(), names.end(), name) != names.end())
         throw ESafeFileDamaged(kSafeValueNotFound);
     return std::nullopt;

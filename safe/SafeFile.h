@@ -38,7 +38,11 @@ public:
     // When the item names are decrypted: all at the opening (which a name
     // that does not decrypt then fails), or at the first Names(), for work
     // on a few items given by name, which needs only their encrypted form.
-    enum class NameDecryption { AtOpen, WhenListed };
+    // LookedUpInText, for reading a few items: as WhenListed, and until the
+    // safe is changed or listed its items are found by a scan of the file's
+    // text (TIniLoad::ForLookups), which costs a small part of loading it;
+    // such a safe is not safe from several threads at once.
+    enum class NameDecryption { AtOpen, WhenListed, LookedUpInText };
 
     // Opens the safe at `path` with the method and (non-empty) password.
     // Unless it opens, `safe` is left empty:
@@ -82,9 +86,9 @@ public:
     TMethod Method() const { return method_; }
     std::string_view Password() const { return password_.View(); }
 
-    // Item names in file order. Opened WhenListed, the first call decrypts
-    // them (raising the error of a name that cannot be decrypted) and is not
-    // safe from several threads at once.
+    // Item names in file order. Opened WhenListed or LookedUpInText, the
+    // first call decrypts them (raising the error of a name that cannot be
+    // decrypted) and is not safe from several threads at once.
     const std::vector<std::string>& Names() const;
     bool Contains(const std::string& name) const;
 

@@ -23,10 +23,7 @@ TMemIniFile IniOf(std::string_view text)
 // The encrypted value of the item in `section`, or none when there is none.
 std::optional<std::string> ValueIn(const TMemIniFile& ini, const std::string& section)
 {
-    const std::string* value = ini.FindValue(section, kValueKey);
-    if (!value)
-        return std::nullopt;
-    return *value;
+    return ini.FindValue(section, kValueKey);
 }
 
 bool SameKey(const TMemIniFile& ini, const std::string& validation, const std::string& proof)

@@ -105,7 +105,7 @@ TUserSettings::TUserSettings(std::string path) : path_(std::move(path)), ini_(pa
 
 std::optional<std::string> TUserSettings::Get(std::string_view section, std::string_view key) const
 {
-    if (const std::string* stored = ini_.FindValue(section, key))
+    if (const std::optional<std::string> stored = ini_.FindValue(section, key))
         return Unquoted(*stored);
     return std::nullopt;
 }

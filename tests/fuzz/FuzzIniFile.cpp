@@ -1,5 +1,6 @@
 // The in-memory INI file on any text: what it saves loads again to the same
-// sections and values, and saving that gives the same bytes.
+// sections and values, and saving that gives the same bytes; a copy loaded
+// for look-ups answers as the built copy does.
 #include <string>
 #include <vector>
 
@@ -46,5 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(second.SectionExists(section) == first.SectionExists(section));
         FUZZ_REQUIRE(second.ReadString(section, "value", "\x01") == first.ReadString(section, "value", "\x01"));
     }
+
+    // Look-ups in the text: the names of the sections, in other letter
+    // cases too, and names the text may hold without a section of them.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TMemIniFile lookups(kNoFile);
+    lookups.SetText(text, TIniLoad::ForLookups);
+    FUZZ_REQUIRE(lookups.FirstSection() == first.FirstSection());
+    FUZZ_REQUIRE(lookups.LostTextAfterZero() == first.LostTextAfterZero());
+    std::vector<std::string> names = sections;
+    for (const std::string& section : sections) {
+        std::string upper = section;
+        for (char& c : upper)
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        names.push_back(upper);
+    }
+    for (const char* probe : {"", "a", "A", "value"})
+        names.emplace_back(probe);
+    for (const std::string& name : names) {
+        FUZZ_REQUIRE(lookups.SectionExists(name) == first.SectionExists(name));
+        for (const char* key : {"value", "A", ""})
+            FUZZ_REQUIRE(lookups.FindValue(name, key) == first.FindValue(name, key));
+    }
+    FUZZ_REQUIRE(lookups.GetText() == saved);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Opening a safe from any bytes, under each method and the password the
 // seeds were made with: it opens, refuses, or raises one of the errors of
 // malformed encrypted text. A safe that opens saves and opens again with the
-// same items and values.
+// same items and values, and opened for work on a few items it shows the
+// same values.
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,6 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto before = values(*safe);
     const std::vector<std::string> names = safe->Names();
+    if (before) {
+        // Item by item before any listing, so that each look-up reads the
+        // text as it is in the file.
+        std::optional<TSafeFile> few;
+        FUZZ_REQUIRE(TSafeFile::Open(path, method, kPassword, few, {}, nullptr,
+                                     TSafeFile::NameDecryption::LookedUpInText) == TSafeFile::OpenResult::Opened);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            FUZZ_REQUIRE(few->Show(names[i]) == (*before)[i]);
+        FUZZ_REQUIRE(few->Names() == names);
+    }
     safe->Save();
     std::optional<TSafeFile> again;
     FUZZ_REQUIRE(TSafeFile::Open(path, method, kPassword, again) == TSafeFile::OpenResult::Opened);

@@ -188,24 +188,24 @@ TEST_F(SafeFileTest, NamesDecryptedWhenListedFollowEveryChange)
 {
     const SafeKey key = AllMethods()[1];
     write_file(path, SafeText(key, {{"a", "1"}, {"b", "2"}, {"c", "3"}}));
-    for (const bool listFirst : {false, true}) {
-        SCOPED_TRACE(listFirst);
-        std::optional<TSafeFile> safe;
-        ASSERT_EQ(
-            TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed),
-            TSafeFile::OpenResult::Opened);
-        if (listFirst) {
-            EXPECT_EQ(safe->Names(), (Strings{"a", "b", "c"}));
+    for (const auto names : {TSafeFile::NameDecryption::WhenListed, TSafeFile::NameDecryption::LookedUpInText})
+        for (const bool listFirst : {false, true}) {
+            SCOPED_TRACE(listFirst);
+            std::optional<TSafeFile> safe;
+            ASSERT_EQ(TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, names),
+                      TSafeFile::OpenResult::Opened);
+            if (listFirst) {
+                EXPECT_EQ(safe->Names(), (Strings{"a", "b", "c"}));
+            }
+            EXPECT_EQ(safe->Show("b"), "2");
+            safe->Store("d", "4");
+            safe->Store("a", "one");
+            EXPECT_TRUE(safe->Remove("b"));
+            EXPECT_TRUE(safe->Add("e"));
+            EXPECT_FALSE(safe->Add("c"));
+            EXPECT_EQ(safe->Names(), (Strings{"a", "c", "d", "e"}));
+            EXPECT_EQ(safe->Text(), SafeText(key, {{"a", "one"}, {"c", "3"}, {"d", "4"}, {"e", ""}}));
         }
-        EXPECT_EQ(safe->Show("b"), "2");
-        safe->Store("d", "4");
-        safe->Store("a", "one");
-        EXPECT_TRUE(safe->Remove("b"));
-        EXPECT_TRUE(safe->Add("e"));
-        EXPECT_FALSE(safe->Add("c"));
-        EXPECT_EQ(safe->Names(), (Strings{"a", "c", "d", "e"}));
-        EXPECT_EQ(safe->Text(), SafeText(key, {{"a", "one"}, {"c", "3"}, {"d", "4"}, {"e", ""}}));
-    }
 }
 
 // An item name that does not decrypt keeps the whole safe from opening for
@@ -218,6 +218,10 @@ TEST_F(SafeFileTest, OneItemIsReachedBesideANameThatDoesNotDecrypt)
     write_file(path, SafeText(key, {{"good", "value"}}) + broken);
     std::optional<TSafeFile> safe;
     EXPECT_THROW(TSafeFile::Open(path, key.method, key.password, safe), ECipherException);
+    ASSERT_EQ(
+        TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, TSafeFile::NameDecryption::LookedUpInText),
+        TSafeFile::OpenResult::Opened);
+    EXPECT_EQ(safe->Show("good"), "value");
     ASSERT_EQ(TSafeFile::Open(path, key.method, key.password, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed),
               TSafeFile::OpenResult::Opened);
     EXPECT_EQ(safe->Show("good"), "value");

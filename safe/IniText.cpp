@@ -1,0 +1,120 @@
+#include "safe/IniText.h"
+
+#include <cstring>
+
+#include "safe/IniFile.h"
+
+namespace sealwick {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// A blank that does not end the line.
+bool isBlankInLine(char c)
+{
+    return isBlank(c) && c != '\r' && c != '\n';
+}
+
+bool endsLine(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether the text from `from` on holds blanks, if any, and then `name`
+// (ASCII letter case aside): true for every section line that opens at
+// `from` - 1 with that non-empty name, and for few others.
+bool startsWithName(std::string_view text, std::size_t from, std::string_view name)
+{
+    while (from < text.size() && isBlankInLine(text[from]))
+        ++from;
+    if (text.size() - from < name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (foldAscii(text[from + i]) != foldAscii(name[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool TIniLineReader::Next(TIniLine& out)
+{
+    const std::size_t size = text_.size();
+    while (pos_ < size) {
+        // A plain loop: find_first_of looks each character up in its set.
+        std::size_t end = pos_;
+        while (end < size && !endsLine(text_[end]))
+            ++end;
+        const std::string_view line = trim(text_.substr(pos_, end - pos_));
+        pos_ = end < size ? end + 1 : size;
+        if (end < size && text_[end] == '\r' && pos_ < size && text_[pos_] == '\n')
+            ++pos_;
+
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            out = {TIniLine::Kind::Section, trim(line.substr(1, line.size() - 2)), {}};
+        } else if (const auto eq = line.find('='); eq != std::string_view::npos) {
+            out = {TIniLine::Kind::Key, trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+        } else {
+            out = {TIniLine::Kind::Other, line, {}};
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::size_t> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned)
+{
+    // Only a "[" can open a section, and memchr finds those far faster than
+    // the lines can be read one by one; most of them are then told apart
+    // from the name by the bytes that follow.
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const void* hit = std::memchr(text.data() + pos, '[', size - pos);
+        if (!hit)
+            break;
+        const auto open = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        pos = open + 1;
+        // It opens a section only as the first byte of its line that is no
+        // blank.
+        std::size_t start = open;
+        while (start > 0 && isBlankInLine(text[start - 1]))
+            --start;
+        if (start > 0 && !endsLine(text[start - 1]))
+            continue;
+        if (!name.empty() && !startsWithName(text, open + 1, name))
+            continue;
+        // The whole line, read as the copy reads it.
+        TIniLineReader reader(text, start);
+        TIniLine line;
+        if (reader.Next(line) && line.kind == TIniLine::Kind::Section && SameIniName(line.name, name)) {
+            scanned = reader.Position();
+            return reader.Position();
+        }
+        pos = reader.Position();
+    }
+    scanned = size;
+    return std::nullopt;
+}
+
+}  // namespace sealwick

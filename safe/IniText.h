@@ -1,0 +1,50 @@
+// The text of an INI file read as the in-memory copy (safe/IniFile.h) reads
+// it, line by line or by a scan for one section, so that a look-up in the
+// text gives what the loaded copy gives.
+//
+// A line ends at CR, LF or CR LF; bytes 0 to 32 are blanks, trimmed from
+// both ends of a line and of the parts of a line; empty lines and comments
+// (first byte ';') hold nothing. "[name]" opens a section, "key=value"
+// splits at the first "=". The text given here ends before its first zero
+// byte already.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace sealwick {
+
+// One line that holds something.
+struct TIniLine {
+    enum class Kind {
+        Section,  // "[name]": `name` is the section's name
+        Key,  // "key=value"
+        Other,  // a line without "=": `name` is the line
+    };
+    Kind kind;
+    std::string_view name;
+    std::string_view value;  // Key only
+};
+
+// Reads the lines of a text in order, skipping those that hold nothing.
+class TIniLineReader {
+public:
+    explicit TIniLineReader(std::string_view text, std::size_t from = 0) : text_(text), pos_(from) {}
+    // The next line; false at the end of the text.
+    bool Next(TIniLine& line);
+    // Where the next line begins.
+    std::size_t Position() const { return pos_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_;
+};
+
+// Where the lines of the first section named `name` (ASCII letter case
+// aside) begin, just after its "[name]" line; none when no section has that
+// name. `scanned` gets how far the scan read: the offset returned, or the
+// whole text.
+std::optional<std::size_t> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned);
+
+}  // namespace sealwick
