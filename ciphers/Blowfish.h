@@ -25,14 +25,4 @@ void bf_init(const TKey128& key, TBFContext& context);
 // result).
 void bf_crypt_block(const TBFContext& context, TBFBlock& block, TDirection direction);
 
-// The earlier program's names of these routines (true encrypts).
-inline void InitEncryptBF(const TKey128& key, TBFContext& context)
-{
-    bf_init(key, context);
-}
-inline void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
-{
-    bf_crypt_block(context, block, direction_of(encrypt));
-}
-
 }  // namespace sealwick

@@ -31,22 +31,4 @@ void triple_des_init(const TKey128& key, TTripleDESContext& context, TDirection 
 // Runs the three DES passes (element 0, 1, 0) on the block in place.
 void triple_des_crypt_block(const TTripleDESContext& context, TDESBlock& block);
 
-// The earlier program's names of these routines (true encrypts).
-inline void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt)
-{
-    des_init(key, context, direction_of(encrypt));
-}
-inline void EncryptDES(const TDESContext& context, TDESBlock& block)
-{
-    des_crypt_block(context, block);
-}
-inline void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool encrypt)
-{
-    triple_des_init(key, context, direction_of(encrypt));
-}
-inline void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block)
-{
-    triple_des_crypt_block(context, block);
-}
-
 }  // namespace sealwick

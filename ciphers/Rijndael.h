@@ -23,14 +23,4 @@ void rdl_init(const void* key, std::int32_t keySize, TRDLContext& context, TDire
 // Encrypts or decrypts the block in place, in the direction the context was keyed for.
 void rdl_crypt_block(const TRDLContext& context, TRDLBlock& block);
 
-// The earlier program's names of these routines (true encrypts).
-inline void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context, bool encrypt)
-{
-    rdl_init(key, keySize, context, direction_of(encrypt));
-}
-inline void EncryptRDL(const TRDLContext& context, TRDLBlock& block)
-{
-    rdl_crypt_block(context, block);
-}
-
 }  // namespace sealwick

@@ -2,7 +2,8 @@
 // onto the live API. New code calls that API: create_cipher and TSwCipher
 // (engine/Operations.h, engine/Cipher.h), method_stream, method_file and
 // method_file_uncommitted (engine/BlockStream.h), method_text
-// (engine/EncryptedText.h), and TDirection for the encrypt flag.
+// (engine/EncryptedText.h), the block routines (des_init, des_crypt_block,
+// ..., ciphers/), and TDirection for the encrypt flag.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,41 @@ std::string BFEncryptStringEx(std::string_view text, const TKey128& key, bool en
 std::string DESEncryptStringEx(std::string_view text, const TKey64& key, bool encrypt);
 std::string TripleDESEncryptStringEx(std::string_view text, const TKey128& key, bool encrypt);
 std::string RDLEncryptStringEx(std::string_view text, const void* key, std::int32_t keyLength, bool encrypt);
+
+// ---- The block routines; `encrypt` true encrypts, false decrypts -----------
+
+inline void InitEncryptBF(const TKey128& key, TBFContext& context)
+{
+    bf_init(key, context);
+}
+inline void EncryptBF(const TBFContext& context, TBFBlock& block, bool encrypt)
+{
+    bf_crypt_block(context, block, direction_of(encrypt));
+}
+inline void InitEncryptDES(const TKey64& key, TDESContext& context, bool encrypt)
+{
+    des_init(key, context, direction_of(encrypt));
+}
+inline void EncryptDES(const TDESContext& context, TDESBlock& block)
+{
+    des_crypt_block(context, block);
+}
+inline void InitEncryptTripleDES(const TKey128& key, TTripleDESContext& context, bool encrypt)
+{
+    triple_des_init(key, context, direction_of(encrypt));
+}
+inline void EncryptTripleDES(const TTripleDESContext& context, TDESBlock& block)
+{
+    triple_des_crypt_block(context, block);
+}
+inline void InitEncryptRDL(const void* key, std::int32_t keySize, TRDLContext& context, bool encrypt)
+{
+    rdl_init(key, keySize, context, direction_of(encrypt));
+}
+inline void EncryptRDL(const TRDLContext& context, TRDLBlock& block)
+{
+    rdl_crypt_block(context, block);
+}
 
 // ---- Bytes -------------------------------------------------------------------
 
