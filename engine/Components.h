@@ -25,7 +25,7 @@ namespace sealwick {
 enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
 
 // The operations of every component, written once over the traits of its
-// method M. Each works in ECB, the only mode the system uses; a component
+// method M. Each works in ECB, the only mode the earlier program used; a component
 // whose CipherMode (engine/LegacyNames.h) was set to cmCBC refuses every
 // operation. Component (the class deriving from this one) gives the key as
 // the method's procedures take it through MethodKey().

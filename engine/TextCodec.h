@@ -2,7 +2,7 @@
 // command line alike, so that the same text always gives the same bytes.
 //
 // A text whose every character exists in Windows-1252 becomes its
-// Windows-1252 bytes (what the legacy program on a Western Windows system
+// Windows-1252 bytes (what the earlier program on a Western Windows system
 // produced); any other text becomes UTF-8, so no character is ever lost.
 // Characters travel as UTF-8 on the text side.
 #pragma once

@@ -1,4 +1,6 @@
-// The operating system as the platform layer's portable code uses it: the
+// The operating system (in this tree "the system" always means it; the
+// program Sealwick succeeds is "the earlier program") as the platform
+// layer's portable code uses it: the
 // calls below are written once for POSIX (the *Posix.cpp files) and once
 // for Windows (the *Win32.cpp files), and CMake builds one set. Internal to
 // platform/: nothing above it includes this header.

@@ -13,7 +13,7 @@ namespace sealwick {
 inline constexpr std::string_view kValidationLabel = "Sealwick safe 1";
 inline constexpr std::string_view kValidationPhrase = "Sealwick keeps this phrase to check the key.";
 
-// Safes of the legacy program carry their own label and phrase of these
+// Safes of the earlier program carry their own label and phrase of these
 // lengths, which the user confirms once (safe/LegacyCheck.h).
 inline constexpr std::size_t kValidationLabelLength = 15;
 inline constexpr std::size_t kValidationPhraseLength = 44;

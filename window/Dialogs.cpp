@@ -55,7 +55,7 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
-// A pattern such as "*.*" matches every name on the legacy system, also one
+// A pattern such as "*.*" matches every name in the earlier program's dialogs, also one
 // without a dot; Qt's "*.*" would not.
 QString QtPatterns(const QString& patterns)
 {

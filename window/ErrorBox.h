@@ -11,12 +11,13 @@ namespace sealwick {
 // is not empty and its last character sorts after "." in code order.
 QString ErrorBoxText(const QString& message);
 
-// The text the error box shows for `error`: the message of an error of the
-// system's own kind (full stop added as above), else an empty text.
+// The text the error box shows for `error`: the message of one of the
+// program's own errors (Exception and its kin, full stop added as above),
+// else an empty text.
 QString ErrorText(const std::exception* error);
 
 // Shows the error box (caption: the application title, stop icon, one OK).
-// An error not of the system's own kind shows an empty text; EAbort shows
+// An error that is not one of the program's own shows an empty text; EAbort shows
 // nothing at all.
 void ShowException(const std::exception* error);
 

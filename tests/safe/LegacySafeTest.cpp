@@ -15,7 +15,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A label and phrase of the lengths the legacy program's safes carry.
+// A label and phrase of the lengths the earlier program's safes carry.
 constexpr std::string_view kOldLabelText = "Old Safe Label!";
 constexpr std::string_view kOldPhraseText = "A legacy phrase of forty-four ASCII letters.";
 static_assert(kOldLabelText.size() == 15 && kOldPhraseText.size() == 44);
