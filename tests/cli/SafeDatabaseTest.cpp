@@ -122,26 +122,31 @@ const Items kAwkward = {
     {"  spaced  ", "\ttab ]]> "},
 };
 
+// The safe NAME.sfe of `items` in `dir`, exported to NAME.kdbx: the export
+// says nothing, and keepassxc-cli opens the database with each item as an
+// entry of the one group named after the safe (the database's root, as in
+// the XML export).
+void ExpectKeePassXcOpensTheExport(const TTempDir& dir, const std::string& name, const Items& items)
+{
+    MakeSafe(dir / (name + ".sfe"), items);
+    const TCliResult exported = ExportDatabase(dir / (name + ".sfe"), dir / (name + ".kdbx"));
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+    EXPECT_EQ(exported.out, "");
+    const TCliResult opened = KeePassXc({"export", "-q", "-f", "csv", dir / (name + ".kdbx")});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    ExpectEntries(opened.out, items, name);
+}
+
 TEST(SafeDatabase, KeePassXcOpensItWithEveryNameAndValueByteForByte)
 {
     SKIP_WITHOUT_KEEPASSXC();
     TTempDir dir;
-    MakeSafe(dir / "Old Safe.sfe", kAwkward);
-    const TCliResult exported = ExportDatabase(dir / "Old Safe.sfe", dir / "new.kdbx");
-    ASSERT_EQ(exported.status, 0) << exported.err;
-    EXPECT_EQ(exported.err, "");
-    EXPECT_EQ(exported.out, "");
-    EXPECT_EQ(PermissionBits(dir / "new.kdbx"), 0600u);
-
-    const std::string database = ReadFile(dir / "new.kdbx");
+    ASSERT_NO_FATAL_FAILURE(ExpectKeePassXcOpensTheExport(dir, "Old Safe", kAwkward));
+    EXPECT_EQ(PermissionBits(dir / "Old Safe.kdbx"), 0600u);
+    const std::string database = ReadFile(dir / "Old Safe.kdbx");
     for (const char* plain : {"p<a>&ss", "first line", "empty name", "Old Safe", "mail"})
         EXPECT_EQ(database.find(plain), std::string::npos) << plain;
-
-    // One group named after the safe (the database's root, as in the XML
-    // export) holds every entry.
-    const TCliResult opened = KeePassXc({"export", "-q", "-f", "csv", dir / "new.kdbx"});
-    ASSERT_EQ(opened.status, 0) << opened.err;
-    ExpectEntries(opened.out, kAwkward, "Old Safe");
 }
 
 TEST(SafeDatabase, KeePassXcOpensASafeOfTenThousandItems)
@@ -152,12 +157,7 @@ TEST(SafeDatabase, KeePassXcOpensASafeOfTenThousandItems)
     for (int i = 0; i < 10000; ++i)
         items.emplace_back("item " + std::to_string(i),
                            i % 7 == 0 ? "line\nof " + std::to_string(i) : "value " + std::to_string(i * 7919));
-    MakeSafe(dir / "large.sfe", items);
-    const TCliResult exported = ExportDatabase(dir / "large.sfe", dir / "large.kdbx");
-    ASSERT_EQ(exported.status, 0) << exported.err;
-    const TCliResult opened = KeePassXc({"export", "-q", "-f", "csv", dir / "large.kdbx"});
-    ASSERT_EQ(opened.status, 0) << opened.err;
-    ExpectEntries(opened.out, items, "large");
+    ExpectKeePassXcOpensTheExport(dir, "large", items);
 }
 
 TEST(SafeDatabase, KeePassXcRefusesAnotherPasswordAndEveryChangedByte)
