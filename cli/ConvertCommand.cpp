@@ -98,18 +98,10 @@ int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
     const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.View());
 
     const int status = RunReportingErrors([&] {
-        std::unique_ptr<TStream> in;
-        std::unique_ptr<TFileStream> file;
-        std::int64_t size = -1;
-        if (fromStandardInput) {
-            in = std::make_unique<TStandardStream>(TStandardStream::TDirection::Input);
-        } else if (toStandardOutput) {
-            file = std::make_unique<TFileStream>(input, TFileMode::OpenRead);
-            size = file->Size();
-            in = std::make_unique<TUnsizedReader>(*file);
-        }
+        const TStreamInput streamInput(input, fromStandardInput, toStandardOutput);
+        TStream* const in = streamInput.Stream();
         const std::string label = std::string(kVerb) + " " + (fromStandardInput ? "standard input" : input);
-        TFileProgress progress(label, WantsProgressBar(options.quiet, input), size);
+        TFileProgress progress(label, WantsProgressBar(options.quiet, input), streamInput.Size());
         if (!in) {
             const std::size_t block = kMethodTable[static_cast<std::size_t>(index_of(method))].blockSize;
             convert_file_to_age_uncommitted(*cipher, block, target, input, output)->Commit();

@@ -120,20 +120,10 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
     const std::unique_ptr<TSwCipher> cipher = create_cipher(method, password.View());
 
     const int status = RunReportingErrors([&] {
-        std::unique_ptr<TStream> in;
-        std::unique_ptr<TFileStream> file;
-        std::int64_t size = -1;
-        if (fromStandardInput) {
-            in = std::make_unique<TStandardStream>(TStandardStream::TDirection::Input);
-        } else if (toStandardOutput || device) {
-            // Read like a pipe, so that a cut-short locked file fails as
-            // one from standard input does.
-            file = std::make_unique<TFileStream>(input, TFileMode::OpenRead);
-            size = file->Size();
-            in = std::make_unique<TUnsizedReader>(*file);
-        }
+        const TStreamInput streamInput(input, fromStandardInput, toStandardOutput || device);
+        TStream* const in = streamInput.Stream();
         const std::string label = std::string(command.verb) + " " + (fromStandardInput ? "standard input" : input);
-        TFileProgress progress(label, WantsProgressBar(options.quiet, input), size);
+        TFileProgress progress(label, WantsProgressBar(options.quiet, input), streamInput.Size());
         if (!in && command.encrypts)
             cipher->EncryptFile(input, output);
         else if (!in)

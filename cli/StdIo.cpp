@@ -60,6 +60,17 @@ void TStandardStream::Write(const void* buffer, std::size_t count)
     position_ += static_cast<std::int64_t>(count);
 }
 
+TStreamInput::TStreamInput(const std::string& name, bool fromStandardInput, bool likePipe)
+{
+    if (fromStandardInput) {
+        stream_ = std::make_unique<TStandardStream>(TStandardStream::TDirection::Input);
+    } else if (likePipe) {
+        file_ = std::make_unique<TFileStream>(name, TFileMode::OpenRead);
+        size_ = file_->Size();
+        stream_ = std::make_unique<TUnsizedReader>(*file_);
+    }
+}
+
 void WriteOrReportIncomplete(TStream& out, const std::string& outName, const std::function<void()>& write)
 {
     try {

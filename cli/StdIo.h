@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,24 @@ public:
 
 private:
     TStream& inner_;
+};
+
+// The input of a command's one stream, opened before its progress bar:
+// standard input when `fromStandardInput`; else, when `likePipe`, the file
+// `name` read like a pipe (TUnsizedReader), so that a cut-short file fails
+// as one from standard input does, with its size for the bar; else none
+// (the engine opens the file itself).
+class TStreamInput {
+public:
+    TStreamInput(const std::string& name, bool fromStandardInput, bool likePipe);
+    TStream* Stream() const { return stream_.get(); }
+    // The file's size, or -1 (standard input, none).
+    std::int64_t Size() const { return size_; }
+
+private:
+    std::unique_ptr<TFileStream> file_;
+    std::unique_ptr<TStream> stream_;  // reads file_: declared after it, so it goes first
+    std::int64_t size_ = -1;
 };
 
 // Runs `write`, which writes into `out`: standard output, or the device or
