@@ -91,6 +91,7 @@ TEST_F(SafePageTest, ExportToADatabaseAsksTheMasterPasswordTwiceAndKeePassXcOpen
         EXPECT_FALSE(QFile::exists(kdbx));
     }
     EXPECT_EQ(DialogSeam::FileRequests().back().fileName, dir.filePath("my.kdbx"));
+    ExpectMessage(Messages(), "The passwords differ; nothing has been exported", "Error", TMsgIcon::Stop);
     Messages().clear();
 
     DialogSeam::QueueAnswer(0);
@@ -100,7 +101,17 @@ TEST_F(SafePageTest, ExportToADatabaseAsksTheMasterPasswordTwiceAndKeePassXcOpen
     MenuItem("Exportsafe1")->trigger();
     ExpectMessage(Messages(), "The safe has been exported to the KeePass database " + kdbx, "Information",
                   TMsgIcon::Information);
-    EXPECT_TRUE(DialogSeam::InputRequests().back().masked);
+    // Both boxes masked, of the modern length, each with its own prompt.
+    const std::vector<DialogSeam::InputRequest>& asked = DialogSeam::InputRequests();
+    ASSERT_GE(asked.size(), 2u);
+    const QString prompts[] = {"New master password of the database:", "Type the new master password again"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const DialogSeam::InputRequest& request = asked[asked.size() - 2 + i];
+        EXPECT_EQ(request.caption, "Export to a KeePass database");
+        EXPECT_EQ(request.prompt, prompts[i]);
+        EXPECT_TRUE(request.masked);
+        EXPECT_GE(request.maxLength, 1024) << "not the legacy 8 characters";
+    }
     const std::string database = ReadFile(kdbx);
     EXPECT_TRUE(database.starts_with("\x03\xd9\xa2\x9a\x67\xfb\x4b\xb5"));
     EXPECT_EQ(database.find("mail"), std::string::npos);
