@@ -38,8 +38,6 @@ constexpr TFileCommand kUnlock{"unlock", "unlocking", false, unlock_files};
 
 constexpr const char* kStandardStream = "-";
 
-constexpr const char* kNotToTerminal = "Encrypted data is not written to a terminal: use -o FILE, or a pipe";
-
 struct TFileArguments {
     std::vector<std::string> files;
     std::string output;  // empty: beside each file
