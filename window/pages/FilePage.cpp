@@ -199,21 +199,13 @@ void TFilePage::ConvertFilesToAge()
     }
     // The age file's password is new and of the modern kind: any length,
     // taken as UTF-8 (as age takes it), not through the legacy codec.
-    QString typed;
-    if (!InputQuery(QStringLiteral("Convert to age"),
-                    QStringLiteral("New password for the age file (age -d asks for it):"), typed, kMaxModernPassword,
-                    true))
+    std::optional<TSecret> passphrase = NewModernPassword(
+        QStringLiteral("Convert to age"), QStringLiteral("New password for the age file (age -d asks for it):"),
+        QStringLiteral("Type the new password again"), QStringLiteral("nothing has been converted"));
+    if (!passphrase)
         return;
     auto target = std::make_shared<TAgeTarget>();
-    target->passphrase = TSecret(typed.toUtf8().toStdString());
-    WipeText(typed);
-    if (target->passphrase.Empty()) {
-        ShowInformation(PasswordHint());
-        return;
-    }
-    if (!PasswordTypedAgain(QStringLiteral("Convert to age"), target->passphrase.View(),
-                            QStringLiteral("nothing has been converted"), TPasswordKind::Modern))
-        return;
+    target->passphrase = std::move(*passphrase);
     RunFileOperation(
         [target](std::string_view key, const std::vector<std::string>& names, std::optional<TMethod> chosen,
                  const TFileBatchHooks& hooks) { convert_files_to_age(key, names, chosen, *target, hooks); },

@@ -66,12 +66,13 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name)
     return group;
 }
 
-bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone, TPasswordKind kind)
+bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone, TPasswordKind kind,
+                        const QString& prompt)
 {
     const bool legacy = kind == TPasswordKind::Legacy;
     QString again;
-    const bool confirmed = InputQuery(caption, QStringLiteral("Type the new password again"), again,
-                                      legacy ? TPasswordEdit::kMaxLength : kMaxModernPassword, true);
+    const bool confirmed =
+        InputQuery(caption, prompt, again, legacy ? TPasswordEdit::kMaxLength : kMaxModernPassword, true);
     const TSecret repeated(legacy ? ToBytes(again) : again.toUtf8().toStdString());
     WipeText(again);
     if (!confirmed)
@@ -81,6 +82,23 @@ bool PasswordTypedAgain(const QString& caption, std::string_view password, const
         return false;
     }
     return true;
+}
+
+std::optional<TSecret> NewModernPassword(const QString& caption, const QString& prompt, const QString& again,
+                                         const QString& notDone)
+{
+    QString typed;
+    if (!InputQuery(caption, prompt, typed, kMaxModernPassword, true))
+        return std::nullopt;
+    TSecret password(typed.toUtf8().toStdString());
+    WipeText(typed);
+    if (password.Empty()) {
+        ShowInformation(PasswordHint());
+        return std::nullopt;
+    }
+    if (!PasswordTypedAgain(caption, password.View(), notDone, TPasswordKind::Modern, again))
+        return std::nullopt;
+    return password;
 }
 
 }  // namespace sealwick

@@ -5,8 +5,11 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/Secret.h"
 
 class QLabel;
 class QPushButton;
@@ -48,18 +51,26 @@ TRadioGroup* NewNamedMethodGroup(QWidget* parent, const QString& name);
 // The two kinds of password a page asks for. A legacy one (a safe's, a
 // locked file's) has at most TPasswordEdit::kMaxLength characters and
 // becomes bytes through the one text codec (ToBytes); a modern one (an age
-// file's) has up to kMaxModernPassword characters and is taken as UTF-8,
-// as age takes it.
+// file's, a KeePass database's) has up to kMaxModernPassword characters and
+// is taken as UTF-8, as age and KeePass take it.
 enum class TPasswordKind { Legacy, Modern };
 // As the command line takes a modern password.
 inline constexpr int kMaxModernPassword = 1024;
 
 // A new password is typed twice: one typo would make a safe or a file that
 // nothing opens. Asks for `password`, of the kind `kind`, again in a masked
-// input box titled `caption`; true when it is typed the same. Cancel gives
-// false; a different password gives false after an error box saying "The
-// passwords differ; " and `notDone`.
+// input box titled `caption` after `prompt`; true when it is typed the
+// same. Cancel gives false; a different password gives false after an
+// error box saying "The passwords differ; " and `notDone`.
 bool PasswordTypedAgain(const QString& caption, std::string_view password, const QString& notDone,
-                        TPasswordKind kind = TPasswordKind::Legacy);
+                        TPasswordKind kind = TPasswordKind::Legacy,
+                        const QString& prompt = QStringLiteral("Type the new password again"));
+
+// A new password of the modern kind, asked in a masked input box titled
+// `caption` after `prompt`, then typed again after `again`
+// (PasswordTypedAgain, with `notDone`). None when a box is cancelled, when
+// the two differ, or when it is empty (the password hint shown).
+std::optional<TSecret> NewModernPassword(const QString& caption, const QString& prompt, const QString& again,
+                                         const QString& notDone);
 
 }  // namespace sealwick

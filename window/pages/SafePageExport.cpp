@@ -12,6 +12,7 @@
 #include "safe/SafeExport.h"
 #include "window/Dialogs.h"
 #include "window/TextBytes.h"
+#include "window/pages/PageParts.h"
 #include "window/pages/SafePage.h"
 
 namespace sealwick {
@@ -20,38 +21,8 @@ namespace {
 
 const QString kExportFilter = "KeePass XML (*.xml)|*.xml";
 const QString kDatabaseFilter = "KeePass database (*.kdbx)|*.kdbx";
-// As the command line takes a master password.
-constexpr int kMaxMasterPassword = 1024;
 
 enum TExportChoice { kDatabase = 0, kXml = 1 };
-
-// The new master password, typed twice (UTF-8, as KeePass takes it); none
-// when cancelled or refused, the reason shown.
-std::optional<TSecret> NewMasterPassword()
-{
-    QString typed;
-    if (!InputQuery("Export to a KeePass database", "New master password of the database:", typed, kMaxMasterPassword,
-                    true))
-        return std::nullopt;
-    TSecret password(typed.toUtf8().toStdString());
-    WipeText(typed);
-    if (password.Empty()) {
-        ShowInformation(PasswordHint());
-        return std::nullopt;
-    }
-    QString again;
-    const bool confirmed = InputQuery("Export to a KeePass database", "Type the new master password again", again,
-                                      kMaxMasterPassword, true);
-    const TSecret repeated(again.toUtf8().toStdString());
-    WipeText(again);
-    if (!confirmed)
-        return std::nullopt;
-    if (repeated.View() != password.View()) {
-        MessageBox("The passwords differ; nothing has been exported", "Error", TMsgIcon::Stop);
-        return std::nullopt;
-    }
-    return password;
-}
 
 }  // namespace
 
@@ -79,7 +50,10 @@ void TSafePage::Export()
     // replaces a file (a name taken meanwhile, or confirmed in the dialog,
     // fails with "File exists").
     if (database) {
-        const std::optional<TSecret> master = NewMasterPassword();
+        // UTF-8, as KeePass takes it.
+        const std::optional<TSecret> master = NewModernPassword(
+            "Export to a KeePass database",
+            "New master password of the database:", "Type the new master password again", "nothing has been exported");
         if (!master)
             return;
         SaveExport(FileNameBytes(fileName), ExportSafeDatabase(*safe_file, *master));
