@@ -72,7 +72,8 @@ public:
             return names[i].in.regular ? static_cast<std::uint64_t>(names[i].in.size) : 0;
         };
         const unsigned threads = usable_cores();
-        const std::size_t groupFiles = std::min(kMaxGroupFiles, OpenFilesAvailable(threads + kSpareFiles));
+        const std::size_t groupFiles =
+            std::min(kMaxGroupFiles, OpenFilesAvailable(threads + kSpareFiles, std::min(count, kMaxGroupFiles)));
 
         // A group holds files of one kind (large ones, or small ones), and
         // ends before a file that reads or writes one of its outputs: by

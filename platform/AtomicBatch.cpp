@@ -160,12 +160,16 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
     return errors;
 }
 
-std::size_t OpenFilesAvailable(std::size_t reserve)
+std::size_t OpenFilesAvailable(std::size_t reserve, std::size_t wanted)
 {
-    const std::size_t limit = sys::OpenFileLimit();
+    std::size_t limit = sys::OpenFileLimit();
     if (limit == 0)
         return std::size_t{1} << 20;  // no limit to speak of
     const std::size_t open = sys::OpenFileCount();
+    if (limit < open + reserve + wanted) {
+        sys::RaiseOpenFileLimit(open + reserve + wanted);
+        limit = sys::OpenFileLimit();
+    }
     return limit > open + reserve ? limit - open - reserve : 1;
 }
 

@@ -22,7 +22,9 @@ std::vector<std::exception_ptr> CommitTogether(const std::vector<TAtomicFile*>& 
 
 // How many files the process may still open, beside `reserve` for other
 // work: the most uncommitted files (each holds one open) to gather for one
-// CommitTogether. At least 1.
-std::size_t OpenFilesAvailable(std::size_t reserve);
+// CommitTogether. At least 1. A limit of the process's own too low for
+// `wanted` of them is raised first, as far as the system allows: each
+// group of files costs a round of flushes more.
+std::size_t OpenFilesAvailable(std::size_t reserve, std::size_t wanted);
 
 }  // namespace sealwick

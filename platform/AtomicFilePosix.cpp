@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -258,6 +259,20 @@ std::size_t OpenFileLimit()
     if (::getrlimit(RLIMIT_NOFILE, &limits) != 0 || limits.rlim_cur == RLIM_INFINITY)
         return 0;
     return static_cast<std::size_t>(limits.rlim_cur);
+}
+
+// Only the soft limit moves, which a process may raise up to the hard one
+// (many systems set the soft one at 1024, far below the hard one). Nothing
+// in this program waits on files with select(), which a descriptor past
+// 1024 would break.
+void RaiseOpenFileLimit(std::size_t wanted)
+{
+    rlimit limits{};
+    if (::getrlimit(RLIMIT_NOFILE, &limits) != 0 || limits.rlim_cur == RLIM_INFINITY || limits.rlim_cur >= wanted)
+        return;
+    limits.rlim_cur = limits.rlim_max == RLIM_INFINITY ? static_cast<rlim_t>(wanted)
+                                                       : std::min(limits.rlim_max, static_cast<rlim_t>(wanted));
+    (void)::setrlimit(RLIMIT_NOFILE, &limits);
 }
 
 std::size_t OpenFileCount()

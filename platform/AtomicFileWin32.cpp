@@ -172,6 +172,9 @@ std::size_t OpenFileCount()
     return 16;
 }
 
+// The files are the system's handles, which _getmaxstdio does not count.
+void RaiseOpenFileLimit(std::size_t) {}
+
 }  // namespace sys
 
 }  // namespace sealwick

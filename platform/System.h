@@ -131,6 +131,9 @@ void FlushFolder(const std::string& folder);
 // how many it has open now (where the system lists them, else a guess).
 std::size_t OpenFileLimit();
 std::size_t OpenFileCount();
+// Raises the process's own limit of open files to `wanted` where it is
+// lower, as far as the system's hard limit allows; never lowers it.
+void RaiseOpenFileLimit(std::size_t wanted);
 
 // The pages of secrets (platform/SecureMemory.h).
 

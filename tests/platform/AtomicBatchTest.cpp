@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -71,3 +75,44 @@ TEST(CommitTogether, FailuresStrikeOnlyTheirFilesAmongMany)
         expectedEntries += (i % 2 == 0 || !errors[i]) ? 1 : 0;
     EXPECT_EQ(dir.entries().size(), expectedEntries) << "no temporary file is left";
 }
+
+#if !defined(_WIN32)
+// A batch asks for as many open files as its groups want: the soft limit is
+// raised toward that, never past the hard limit, and never lowered.
+TEST(OpenFilesAvailable, RaisesTheSoftLimitWithinTheHardOne)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max == RLIM_INFINITY || saved.rlim_max < 600)
+        GTEST_SKIP() << "the cases need a finite hard limit of open files, of 600 or more";
+    const rlim_t hard = saved.rlim_max;
+    struct Case {
+        const char* what;
+        rlim_t soft;
+        std::size_t wanted;
+        rlim_t softAfterAtLeast, softAfterAtMost;
+    };
+    const std::vector<Case> cases = {
+        {"low soft limit", 64, 500, 500, hard},
+        {"high enough already", 550, 100, 550, 550},
+        {"more than the hard limit", 64, static_cast<std::size_t>(hard) * 2, hard, hard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rlimit set = saved;
+        set.rlim_cur = c.soft;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &set), 0);
+        const std::size_t available = OpenFilesAvailable(8, c.wanted);
+        rlimit now{};
+        ::getrlimit(RLIMIT_NOFILE, &now);
+        EXPECT_GE(now.rlim_cur, c.softAfterAtLeast);
+        EXPECT_LE(now.rlim_cur, c.softAfterAtMost);
+        EXPECT_EQ(now.rlim_max, hard);
+        EXPECT_LT(available, static_cast<std::size_t>(now.rlim_cur));
+        if (c.wanted < 1000 && now.rlim_cur > c.soft) {
+            EXPECT_GE(available, c.wanted);
+        }
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+}
+#endif
