@@ -458,6 +458,13 @@ void TMemIniFile::Clear()
     impl_->clear();
 }
 
+void TMemIniFile::Reserve(std::size_t sections)
+{
+    impl_->build();
+    impl_->slots.reserve(sections);
+    impl_->index.reserve(sections);
+}
+
 void TMemIniFile::UpdateFile(TTargetRule rule, std::function<bool(const std::string&)> isTheFileRead) const
 {
     const std::string text = GetText();

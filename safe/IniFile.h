@@ -76,6 +76,9 @@ public:
     std::optional<std::string> FirstSection() const;
     // Drops every section.
     void Clear();
+    // Makes room for `sections` sections in all, so that adding up to that
+    // many moves and rehashes nothing.
+    void Reserve(std::size_t sections);
 
     // Writes the copy to FileName() whole or not at all (a temporary file
     // beside it, flushed, renamed over it). Raises EFCreateError(FileName())

@@ -307,6 +307,7 @@ void TSafeFile::ChangePassword(std::string_view newPassword)
     std::unique_ptr<TTextCipher> texts = create_text_cipher(newPassword, method_);
     const auto encrypt = [&](const std::string& text) { return texts->Encrypt(text); };
     TMemIniFile next = TMemIniFile::Empty(ini_.FileName());
+    next.Reserve(names.size() + 1);
     const std::string validation = encrypt(label_);
     next.WriteString(validation, kValueKey, encrypt(phrase_));
     for (std::size_t i = 0; i < names.size(); ++i)
