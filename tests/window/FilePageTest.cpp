@@ -259,13 +259,7 @@ TEST_F(FilePageTest, DroppedFileGivesItsFullPath)
     const QString dropped = Path(QStringLiteral("dropped file.pdf"));
     for (QWidget* target : {form->file_tab, static_cast<QWidget*>(form->file_page->file_name)}) {
         Name(QStringLiteral("before"));
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(dropped)});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(Drop(target, {dropped}));
         EXPECT_EQ(form->file_page->file_name->text(), QDir::toNativeSeparators(dropped));
     }
 }

@@ -33,19 +33,6 @@ protected:
         }
         return paths;
     }
-    void Drop(QWidget* target, const QStringList& paths)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-    }
     void Run(QPushButton* button)
     {
         ConfirmFilePassword(button);
@@ -68,8 +55,8 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
 {
     const QStringList paths = Inputs({QStringLiteral("a.txt"), QStringLiteral("b c.doc"), QStringLiteral("d")});
     const std::function<void()> chooses[] = {
-        [&] { Drop(form->file_tab, paths); },
-        [&] { Drop(form->file_page->file_name, paths); },
+        [&] { ASSERT_TRUE(Drop(form->file_tab, paths)); },
+        [&] { ASSERT_TRUE(Drop(form->file_page->file_name, paths)); },
         [&] {
             DialogSeam::QueueFileNames(paths);
             Click(form->file_page->select_button);
@@ -87,7 +74,7 @@ TEST_F(FileQueueTest, SeveralFilesDroppedOrChosenAreAllLockedAndUnlocked)
         QStringList locked;
         for (const QString& path : paths)
             locked << path + QStringLiteral(".locked");
-        Drop(form->file_tab, locked);
+        ASSERT_TRUE(Drop(form->file_tab, locked));
         Run(form->file_page->decrypt_button);
         EXPECT_EQ(TakeNotice(), QStringList{QStringLiteral(
                                     "Information: 3 files have been unlocked. Locked files have not been removed")});
@@ -107,7 +94,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
 {
     const QStringList good = Inputs({QStringLiteral("one"), QStringLiteral("two")});
     const QString missing = QDir::toNativeSeparators(Path(QStringLiteral("missing")));
-    Drop(form->file_tab, {good[0], missing, good[1]});
+    ASSERT_TRUE(Drop(form->file_tab, {good[0], missing, good[1]}));
     Run(form->file_page->encrypt_button);
     const DialogSeam::Message shown = FileNotice();
     EXPECT_EQ(shown.caption, QStringLiteral("Sealwick"));
@@ -128,7 +115,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
     for (int i = 0; i < 12; ++i)
         many << QDir::toNativeSeparators(Path(QStringLiteral("gone%1").arg(i)));
     many << good[0] + QStringLiteral(".locked");
-    Drop(form->file_tab, many);
+    ASSERT_TRUE(Drop(form->file_tab, many));
     Run(form->file_page->decrypt_button);
     const DialogSeam::Message more = FileNotice();
     EXPECT_TRUE(more.text.startsWith(
@@ -148,7 +135,7 @@ TEST_F(FileQueueTest, FailuresAreAllReportedAndTheQueueGoesOn)
 TEST_F(FileQueueTest, EditingTheQueueOrChoosingOneFileMakesOneName)
 {
     const QStringList paths = Inputs({QStringLiteral("x"), QStringLiteral("y")});
-    Drop(form->file_tab, paths);
+    ASSERT_TRUE(Drop(form->file_tab, paths));
     Type(form->file_page->file_name, QStringLiteral(" "));
     const QString typed = Quoted(paths) + u' ';
     EXPECT_EQ(form->file_page->file_name->text(), typed);

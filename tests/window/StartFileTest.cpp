@@ -149,20 +149,9 @@ TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
     safe.Save();
     form->pages->SetCurrentIndex(3);
 
-    const auto drop = [this](const QStringList& paths) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& name : paths)
-            urls << QUrl::fromLocalFile(name);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->safe_tab, &enter);
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->safe_tab, &dropped);
-    };
-    drop({Path(QStringLiteral("notes.txt"))});
+    Drop(form->safe_tab, {Path(QStringLiteral("notes.txt"))});
     EXPECT_TRUE(FileName()->text().isEmpty()) << "only a safe is taken";
-    drop({path});
+    Drop(form->safe_tab, {path});
     EXPECT_EQ(FileName()->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(form->focusWidget(), form->safe_page->password);
 
@@ -173,7 +162,7 @@ TEST_F(StartFileWindowTest, ADroppedSafeOpensWithItsPasswordAndEnter)
     EXPECT_TRUE(DialogSeam::FileRequests().empty());
 
     // With the safe open, Enter there does nothing, and no drop replaces it.
-    drop({Path(QStringLiteral("other.sfe"))});
+    Drop(form->safe_tab, {Path(QStringLiteral("other.sfe"))});
     QTest::keyClick(form->safe_page->password, Qt::Key_Return);
     EXPECT_EQ(Shown(SafeButton()->text()), QStringLiteral("Close"));
     EXPECT_EQ(FileName()->text(), "Safe file: " + QDir::toNativeSeparators(path));

@@ -1,8 +1,13 @@
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include "window/widgets/Notice.h"
 #include "window/widgets/PasswordEdit.h"
@@ -99,6 +104,20 @@ QStringList WindowTest::TakeNotice()
 QString WindowTest::Path(const QString& name) const
 {
     return dir.filePath(name);
+}
+
+bool WindowTest::Drop(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
 }
 
 std::string WindowTest::ReadFile(const QString& path)

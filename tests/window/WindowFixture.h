@@ -50,6 +50,10 @@ protected:
     // The same as "caption: text" (none: empty), and the notice cleared.
     QStringList TakeNotice();
     QString Path(const QString& name) const;
+    // `paths` dragged from a file manager onto `target` and dropped there;
+    // whether `target` took the drag. The drop is sent either way: where
+    // the drag is refused, the drop must be refused too.
+    static bool Drop(QWidget* target, const QStringList& paths);
     static std::string ReadFile(const QString& path);
     static void WriteFile(const QString& path, const std::string& bytes);
 
