@@ -140,6 +140,16 @@ std::vector<std::string> CopiesLeft(TScanPages& pages, const std::vector<TNeedle
     ::close(mem);
     return found;
 }
+
+// No needle stands anywhere; else the count, the first, and where the first
+// twenty stand.
+void ExpectNoCopyLeft(TScanPages& pages, const std::vector<TNeedle>& needles)
+{
+    const std::vector<std::string> left = CopiesLeft(pages, needles);
+    EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
+    for (std::size_t i = 0; i < left.size() && i < 20; ++i)
+        std::printf("  %s\n", left[i].c_str());
+}
 #endif
 
 TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordTheValueOrTheName)
@@ -178,10 +188,7 @@ TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordTheValueOrTheName)
         DialogSeam::InputRequests().clear();
         QCoreApplication::processEvents();
     }
-    const std::vector<std::string> left = CopiesLeft(pages, needles);
-    EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
-    for (std::size_t i = 0; i < left.size() && i < 20; ++i)
-        std::printf("  %s\n", left[i].c_str());
+    ExpectNoCopyLeft(pages, needles);
 #endif
 }
 
@@ -228,10 +235,7 @@ TEST_F(SafePageInWindow, DeletedTextLeavesNoCopyOnceTypingPauses)
     }
     QTest::qWait(3 * TMemo::kForgetDelayMs);
     EXPECT_EQ(Value()->toPlainText(), "other");
-    const std::vector<std::string> left = CopiesLeft(pages, needles);
-    EXPECT_TRUE(left.empty()) << left.size() << " copies left, the first: " << (left.empty() ? "" : left.front());
-    for (std::size_t i = 0; i < left.size() && i < 20; ++i)
-        std::printf("  %s\n", left[i].c_str());
+    ExpectNoCopyLeft(pages, needles);
 #endif
 }
 
