@@ -1,7 +1,8 @@
-// In the programs that show the window (glibc, no sanitizers) a freed heap
-// block holds zeros: the names and values that Qt and the C++ library let
-// go of, as they grow or go, leave no copy in the heap. The open safe keeps
-// its item names in such ordinary strings, and Qt its texts.
+// In the programs that show the window (glibc or MinGW, no sanitizers) a
+// freed heap block holds zeros: the names and values that Qt and the C++
+// library let go of, as they grow or go, leave no copy in the heap. The
+// open safe keeps its item names in such ordinary strings, and Qt its
+// texts.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -12,31 +13,24 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "tests/window/OwnMemory.h"
 
 namespace {
 
-#if defined(__linux__) && defined(SEALWICK_WIPES_FREED_HEAP)
+#if defined(SEALWICK_WIPES_FREED_HEAP)
 // A freed block, where it was and how long.
 struct TFreed {
     const void* at;
     std::size_t bytes;
 };
 
-// Whether `bytes` still stand in the freed block, read through
-// /proc/self/mem (which the compiler cannot see as a read of freed memory)
-// into `into`, made before the block was freed.
+// Whether `bytes` still stand in the freed block, read into `into`, made
+// before the block was freed.
 bool StillThere(const TFreed& freed, std::string_view bytes, std::string& into)
 {
     into.assign(freed.bytes, '\0');
-    const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    const ssize_t got =
-        ::pread(mem, into.data(), freed.bytes, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(freed.at)));
-    ::close(mem);
-    return got <= 0 || into.find(bytes) != std::string::npos;
+    return OwnMemory::Read(reinterpret_cast<std::uintptr_t>(freed.at), into.data(), into.size()) != into.size() ||
+           into.find(bytes) != std::string::npos;
 }
 
 std::string_view Utf16(const QString& text)
@@ -56,8 +50,8 @@ struct TCase {
 
 TEST(FreedHeap, StringsLetGoOfLeaveNoCopyOfTheirText)
 {
-#if !defined(__linux__) || !defined(SEALWICK_WIPES_FREED_HEAP)
-    GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
+#if !defined(SEALWICK_WIPES_FREED_HEAP)
+    GTEST_SKIP() << "freed heap blocks are wiped only with glibc or MinGW, and without the sanitizers";
 #else
     const std::vector<TCase> cases = {
         {"a std::string that goes", false,

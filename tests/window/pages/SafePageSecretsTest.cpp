@@ -1,7 +1,7 @@
 // After "Close" no copy of the safe's password, of an item's value or of
 // its name is left anywhere in the program's memory, in UTF-8, UTF-16LE or
 // Windows-1252: the whole window is driven through open, show, edit, copy
-// and Close, then this process's own memory is read through /proc/self/mem.
+// and Close, then this process's own memory is read as a debugger reads it.
 // Text deleted from a box leaves none either. And the value memo never
 // leaves a secret as the primary selection.
 #include "tests/window/pages/SafePageFixture.h"
@@ -12,20 +12,15 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#endif
+#include <string_view>
+
+#include "tests/window/OwnMemory.h"
 
 namespace {
 
-#if defined(__linux__) && defined(SEALWICK_WIPES_FREED_HEAP)
+#if defined(SEALWICK_WIPES_FREED_HEAP)
 // The markers, never written in this file as they are (the program's own
 // bytes would hold them): each character one above the one meant.
 QString Unshifted(const char16_t* shifted)
@@ -46,14 +41,11 @@ const char16_t kName[] = u"OBNF.NBSLFS.JUFN.88";  // "NAME-MARKER-ITEM-77"
 // the bytes it reads), which the scan leaves out.
 class TScanPages {
 public:
-    explicit TScanPages(std::size_t bytes) : bytes_(bytes)
-    {
-        base_ = static_cast<char*>(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    }
+    explicit TScanPages(std::size_t bytes) : base_(OwnMemory::MapPages(bytes)), bytes_(bytes) {}
     ~TScanPages()
     {
         std::memset(base_, 0, bytes_);
-        ::munmap(base_, bytes_);
+        OwnMemory::UnmapPages(base_, bytes_);
     }
     char* Take(std::size_t bytes)
     {
@@ -101,43 +93,31 @@ std::vector<TNeedle> Needles(TScanPages& pages, const std::vector<std::pair<std:
 std::vector<std::string> CopiesLeft(TScanPages& pages, const std::vector<TNeedle>& needles)
 {
     std::vector<std::string> found;
-    const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    if (mem < 0)
-        return {"/proc/self/mem cannot be read"};
     constexpr std::size_t kChunk = 1 << 20;
-    char* chunk = pages.Take(kChunk + 64);
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::string perms;
-        std::istringstream fields(line);
-        fields >> std::hex >> from >> dash >> to >> perms;
-        if (perms.size() < 2 || perms[0] != 'r' || perms[1] != 'w' || pages.Holds(from) ||
-            line.find("[vvar]") != std::string::npos || line.find("[vsyscall]") != std::string::npos)
+    constexpr std::size_t kOverlap = 64;  // longer than any needle
+    char* chunk = pages.Take(kChunk + kOverlap);
+    for (const OwnMemory::TRegion& region : OwnMemory::WritableRegions()) {
+        if (pages.Holds(region.from))
             continue;
-        for (std::uintptr_t at = from; at < to; at += kChunk) {
-            const std::size_t want = std::min<std::uintptr_t>(kChunk + 64, to - at);
-            const ssize_t got = ::pread(mem, chunk, want, static_cast<off_t>(at));
-            if (got <= 0)
+        for (std::uintptr_t at = region.from; at < region.to; at += kChunk) {
+            const std::size_t got =
+                OwnMemory::Read(at, chunk, std::min<std::uintptr_t>(kChunk + kOverlap, region.to - at));
+            if (got == 0)
                 break;
-            for (const TNeedle& needle : needles)
-                for (const char* hit = chunk;
-                     (hit = static_cast<const char*>(
-                          ::memmem(hit, static_cast<std::size_t>(got) - (hit - chunk), needle.bytes, needle.size)));
-                     ++hit) {
-                    if (hit - chunk >= static_cast<std::ptrdiff_t>(kChunk))
-                        break;  // the next chunk's
+            const std::string_view read(chunk, got);
+            for (const TNeedle& needle : needles) {
+                const std::string_view sought(needle.bytes, needle.size);
+                // A hit in the overlap is the next chunk's.
+                for (std::size_t hit = read.find(sought); hit != std::string_view::npos && hit < kChunk;
+                     hit = read.find(sought, hit + 1)) {
                     char where[160];
-                    std::snprintf(where, sizeof where, "%s at %#lx (%s)", needle.what.c_str(),
-                                  static_cast<unsigned long>(at + static_cast<std::uintptr_t>(hit - chunk)),
-                                  line.substr(line.find_last_of(' ') + 1).c_str());
+                    std::snprintf(where, sizeof where, "%s at %#llx (%s)", needle.what.c_str(),
+                                  static_cast<unsigned long long>(at + hit), region.name.c_str());
                     found.push_back(where);
                 }
+            }
         }
     }
-    ::close(mem);
     return found;
 }
 
@@ -154,10 +134,8 @@ void ExpectNoCopyLeft(TScanPages& pages, const std::vector<TNeedle>& needles)
 
 TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordTheValueOrTheName)
 {
-#if !defined(__linux__)
-    GTEST_SKIP() << "the test reads its own memory through /proc/self/mem";
-#elif !defined(SEALWICK_WIPES_FREED_HEAP)
-    GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
+#if !defined(SEALWICK_WIPES_FREED_HEAP)
+    GTEST_SKIP() << "freed heap blocks are wiped only with glibc or MinGW, and without the sanitizers";
 #else
     TScanPages pages(4 << 20);
     const std::vector<TNeedle> needles = Needles(
@@ -197,10 +175,8 @@ TEST_F(SafePageInWindow, CloseLeavesNoCopyOfThePasswordTheValueOrTheName)
 // typed over in an open safe, a password typed over before it was used.
 TEST_F(SafePageInWindow, DeletedTextLeavesNoCopyOnceTypingPauses)
 {
-#if !defined(__linux__)
-    GTEST_SKIP() << "the test reads its own memory through /proc/self/mem";
-#elif !defined(SEALWICK_WIPES_FREED_HEAP)
-    GTEST_SKIP() << "freed heap blocks are wiped only with glibc and without the sanitizers";
+#if !defined(SEALWICK_WIPES_FREED_HEAP)
+    GTEST_SKIP() << "freed heap blocks are wiped only with glibc or MinGW, and without the sanitizers";
 #else
     TScanPages pages(4 << 20);
     struct TBox {
