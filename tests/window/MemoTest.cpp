@@ -490,11 +490,14 @@ TEST_F(MemoTest, SecretMemoLetsGoOfDeletedTextUnnoticed)
     const auto view = [this] { return std::make_pair(memo->textCursor().anchor(), memo->textCursor().position()); };
     const auto selection = view();
     QSignalSpy told(memo, &QPlainTextEdit::textChanged);
-    QSignalSpy rebuilt(memo->document(), &QTextDocument::contentsChange);
-
-    const auto rebuiltSoon = [&rebuilt] {
-        return QTest::qWaitFor([&rebuilt] { return rebuilt.count() > 0; }, 10 * TMemo::kForgetDelayMs);
+    // A cursor of the test's own, in the middle: a document built again
+    // leaves it at the end.
+    QTextCursor probe(memo->document());
+    const auto rebuiltSoon = [&] {
+        return QTest::qWaitFor([&] { return probe.position() == memo->document()->characterCount() - 1; },
+                               10 * TMemo::kForgetDelayMs);
     };
+    probe.setPosition(1000);
     ASSERT_TRUE(rebuiltSoon()) << "the document was not built again";
     EXPECT_EQ(told.count(), 0);
     EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");
@@ -511,9 +514,9 @@ TEST_F(MemoTest, SecretMemoLetsGoOfDeletedTextUnnoticed)
     Backspace(1)(*this);
     QInputMethodEvent compose(QStringLiteral("ka"), {});
     QApplication::sendEvent(memo, &compose);
-    rebuilt.clear();
+    probe.setPosition(1000);
     QTest::qWait(2 * TMemo::kForgetDelayMs);
-    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(probe.position(), 1000);
     EXPECT_EQ(memo->textCursor().block().layout()->preeditAreaText(), QStringLiteral("ka"));
     Commit(QStringLiteral("\u304B"))(*this);
     EXPECT_EQ(Difference(memo->Text(), CrLf(model.text)), "");

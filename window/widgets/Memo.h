@@ -124,7 +124,6 @@ private:
     int rowLength_ = 0;
     QTimer* recut_ = nullptr;
     QTimer* forget_ = nullptr;  // a secret memo's: runs Forget
-    bool forgetting_ = false;
     // Editable: where the paragraphs continuing a line begin, and the part
     // of the document changed since the last AfterChange.
     MemoLines::TCutPositions cuts_;

@@ -236,7 +236,7 @@ void TMemo::HoldSecrets()
     forget_->setInterval(kForgetDelayMs);
     connect(forget_, &QTimer::timeout, this, &TMemo::Forget);
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int) {
-        if (!forgetting_ && (removed > 0 || forget_->isActive()))
+        if (removed > 0 || forget_->isActive())
             forget_->start();
     });
 }
@@ -266,9 +266,11 @@ void TMemo::Forget()
     const int topNumber = top.blockNumber();
     const int topLine = bar->value() - top.firstLineNumber();
     {
-        const QSignalBlocker quiet(this);  // the text stays the same
-        forgetting_ = true;
-        ownEdit_ = true;
+        // The text stays the same: nobody hears of this, not even a screen
+        // reader, which would read the whole text out as new.
+        const QSignalBlocker quiet(this);
+        const QSignalBlocker unheard(doc);
+        const int before = doc->characterCount();
         doc->clear();  // lets the old buffer go, where the freed heap is wiped
         QTextCursor edit(doc);
         edit.beginEditBlock();
@@ -283,6 +285,7 @@ void TMemo::Forget()
             WipeText(paragraphs[i].text);
         }
         edit.endEditBlock();
+        cuts_.Update(*doc, 0, before, doc->characterCount());
         QTextCursor restored(doc);
         restored.setPosition(anchor);
         restored.setPosition(position, QTextCursor::KeepAnchor);
@@ -291,8 +294,6 @@ void TMemo::Forget()
         if (auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout()))
             layout->ensureBlockLayout(newTop);
         bar->setValue(newTop.firstLineNumber() + topLine);
-        ownEdit_ = false;
-        forgetting_ = false;
     }
     changedFrom_ = changedTo_ = -1;
 }
