@@ -105,14 +105,38 @@ class Pool:
         return p
 
 
-def determined(f, a, b, c):
-    """Whether f is a function of a, b and c."""
-    for k in range(8):
-        cell = (a if k & 4 else ~a) & (b if k & 2 else ~b) & (c if k & 1 else ~c) & FULL
+def open_cells(f, a, b):
+    """The cells of a and b on which f is not constant, each as (cell, f on
+    it, not f on it). f is a function of a, b and c when on each of them c
+    is f or not f (determined)."""
+    cells = []
+    for cell in (a & b, a & (FULL ^ b), b & (FULL ^ a), FULL ^ (a | b)):
         v = f & cell
         if v and v != cell:
+            cells.append((cell, v, v ^ cell))
+    return cells
+
+
+def determined(cells, c):
+    """Whether c is f or not f on each of the cells of open_cells."""
+    for cell, v, w in cells:
+        u = c & cell
+        if u != v and u != w:
             return False
     return True
+
+
+def first_determined(cells, choices):
+    """The first of choices that determined holds for, or None: the
+    search's innermost loop, with the test written out."""
+    for c in choices:
+        for cell, v, w in cells:
+            u = c & cell
+            if u != v and u != w:
+                break
+        else:
+            return c
+    return None
 
 
 def build(pool, f, limit):
@@ -128,18 +152,21 @@ def build(pool, f, limit):
         pool.add(f, [LITERAL[i] for i in support])
         return pool
     # One gate over a gate already made and two inputs.
+    # (The loops keep the order of the pairs: the first that fits is taken.)
     lits = [LITERAL[i] for i in support]
+    pairs = [(y, z, open_cells(f, y, z)) for y, z in itertools.combinations(lits, 2)]
     for g, _ in pool.gates:
-        for y, z in itertools.combinations(lits, 2):
-            if determined(f, g, y, z):
+        for y, z, cells in pairs:
+            if determined(cells, g):
                 p = pool.copy()
                 p.add(f, [g, y, z])
                 return p
     # One gate over two gates already made and an input.
     gates = [g for g, _ in pool.gates]
     for y in lits:
-        for a, b in itertools.combinations(gates, 2):
-            if determined(f, a, b, y):
+        for i, a in enumerate(gates):
+            b = first_determined(open_cells(f, a, y), gates[i + 1:])
+            if b is not None:
                 p = pool.copy()
                 p.add(f, [a, b, y])
                 return p
@@ -164,10 +191,14 @@ def build(pool, f, limit):
 
 def best_circuit(tables):
     best = None
+    # Orders that begin alike share the pools of their first bits (build
+    # changes no pool it is given).
+    made = {(): Pool()}
     for bits in itertools.permutations(range(4)):
-        pool = Pool()
-        for bit in bits:
-            pool = build(pool, tables[bit], 10 ** 6)
+        for n in range(1, 5):
+            if bits[:n] not in made:
+                made[bits[:n]] = build(made[bits[: n - 1]], tables[bits[n - 1]], 10 ** 6)
+        pool = made[bits]
         if best is None or len(pool.gates) < len(best.gates):
             best = pool
     return best
