@@ -119,8 +119,11 @@ void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirecti
 {
     const bool encrypt = encrypting(direction);
     // Two buffers: one read into while the writer works on the other.
-    TSecret buffers[2] = {TSecret::OfSize(kUnsizedChunkBytes), TSecret::OfSize(kUnsizedChunkBytes)};
-    const std::size_t capacity = kUnsizedChunkBytes;
+    // Decrypting holds back a block, so its buffer has room for one more:
+    // the run transformed stays a whole chunk, long enough to be spread over
+    // the cores (a block short, Triple DES ran on one core: 0.4x `cat`).
+    const std::size_t capacity = kUnsizedChunkBytes + (encrypt ? 0 : block);
+    TSecret buffers[2] = {TSecret::OfSize(capacity), TSecret::OfSize(capacity)};
     int current = 0;
     // Started by the first full chunk: a short input starts no thread.
     std::optional<TChunkWriter> writer;
