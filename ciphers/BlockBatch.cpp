@@ -23,8 +23,11 @@ namespace {
 constexpr std::size_t kParallelBytes = 1 << 20;
 
 // The smallest share of a run worth a thread of its own, by cipher cost.
+// Rijndael's hardware rounds keep up with memory: the 1 MiB runs of a pipe
+// went quicker on one thread than in four shares of 256 KiB (lock through
+// pipes 0.83x -> 0.99x `cat | cat`, unlock 1.42x -> 1.63x).
 constexpr std::size_t kShareDes = 64 << 10;
-constexpr std::size_t kShareRijndael = 256 << 10;
+constexpr std::size_t kShareRijndael = 1 << 20;
 
 // Below this many blocks a bitsliced batch costs more than the table routine.
 constexpr std::size_t kSliceMinBlocks = 32;
