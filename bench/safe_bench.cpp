@@ -1,8 +1,10 @@
 // Opening, changing the password of, exporting and saving safes of 10,000 to
 // 100,000 items: each should grow linearly with the number of items. The
 // window's save (through the lock, merging when the file changed) against the
-// plain save. Showing one item should cost reading the file (BM_LoadIni) and
-// no more; one section's lookup, write and erase the same in any size of safe.
+// plain save. Showing one item should cost little more than reading the
+// file's bytes (BM_ReadFile), far less than loading the INI copy
+// (BM_LoadIni); one section's lookup, write and erase the same in any size
+// of safe.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "engine/Operations.h"
+#include "platform/Stream.h"
 #include "safe/IniFile.h"
 #include "safe/SafeExport.h"
 #include "safe/SafeFile.h"
@@ -79,15 +82,30 @@ void BM_LoadIni(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The file's bytes read into memory, as the INI copy reads them: what
+// showing one item cannot go below.
+void BM_ReadFile(benchmark::State& state)
+{
+    const std::string& path = safeOf(state.range(0));
+    for (auto _ : state) {
+        TFileStream in(path, TFileMode::OpenRead);
+        std::string bytes(static_cast<std::size_t>(in.Size()), '\0');
+        benchmark::DoNotOptimize(in.Read(bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 // What `safe show` does: the file read, one item's value found by its
-// encrypted name; the other names are never decrypted.
+// encrypted name in the text; the other names are never decrypted, nor
+// the INI copy built.
 void BM_OpenAndShowOne(benchmark::State& state)
 {
     const std::string& path = safeOf(state.range(0));
     const std::string name = itemName(state.range(0) / 2);
     for (auto _ : state) {
         std::optional<TSafeFile> safe;
-        TSafeFile::Open(path, kMethod, kPassword, safe, {}, nullptr, TSafeFile::NameDecryption::WhenListed);
+        TSafeFile::Open(path, kMethod, kPassword, safe, {}, nullptr, TSafeFile::NameDecryption::LookedUpInText);
         benchmark::DoNotOptimize(safe->Show(name));
     }
     state.SetComplexityN(state.range(0));
@@ -181,6 +199,7 @@ void BM_IniOneSection(benchmark::State& state)
 
 BENCHMARK(BM_Open)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadIni)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadFile)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_OpenAndShowOne)
     ->Arg(10000)
     ->Arg(50000)
