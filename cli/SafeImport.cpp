@@ -101,7 +101,7 @@ int Import(const TCliOptions& options, const TSafeArguments& arguments, const TI
             for (const TItem& item : items)
                 safe.Store(item.name, item.value.View());
         },
-        TSafeFile::NameDecryption::WhenListed);
+        TSafeFile::NameDecryption::LookedUpInText);
     for (const std::string& title : contents.notesLeftOut)
         ReportError("warning: the entry \"" + title + "\" has a password and notes; its notes were not imported");
     return kExitSuccess;

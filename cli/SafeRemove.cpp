@@ -16,7 +16,7 @@ int Remove(const TCliOptions& options, const TSafeArguments& arguments)
             if (!safe.Remove(name))
                 ThrowMissingItem(arguments.name);
         },
-        TSafeFile::NameDecryption::WhenListed);
+        TSafeFile::NameDecryption::LookedUpInText);
     return kExitSuccess;
 }
 

@@ -34,7 +34,7 @@ int Set(const TCliOptions& options, const TSafeArguments& arguments)
     const TSecret value(SafeTextBytes(input.View(), "value"));
     ChangeLockedSafe(
         arguments.path, options, method, password, [&](TSafeFile& safe) { safe.Store(name, value.View()); },
-        TSafeFile::NameDecryption::WhenListed);
+        TSafeFile::NameDecryption::LookedUpInText);
     return kExitSuccess;
 }
 

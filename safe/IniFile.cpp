@@ -97,12 +97,14 @@ std::string FoldedIniName(std::string_view name)
 // that lookups find.
 //
 // A copy loaded ForLookups holds its text in `text` and no slots until it is
-// built; `scanned` counts the bytes its look-ups have read.
+// built; `scanned` counts the bytes its look-ups and changes have read or
+// moved. A text in the saved layout takes changes in place, as long as what
+// they write reads back as written, and stays in that layout.
 struct TMemIniFile::Impl {
-    // How many times over look-ups may read the text before the copy is
-    // built: a scan costs about a tenth of building, and the few look-ups of
-    // a command never reach this.
-    static constexpr std::size_t kScansBeforeBuilding = 4;
+    // How many times over look-ups and changes may read the text before the
+    // copy is built: a scan costs about a fiftieth of building (1 ms against
+    // 50 ms at 100,000 sections), and the few of a command never reach this.
+    static constexpr std::size_t kScansBeforeBuilding = 16;
 
     std::string fileName;
     bool lostAfterZero = false;
@@ -112,6 +114,7 @@ struct TMemIniFile::Impl {
     bool built = true;
     std::string text;
     std::size_t scanned = 0;
+    enum class Layout { Unknown, Saved, Other } layout = Layout::Unknown;
 
     // Fills the empty slots and index from a text already cut at its zero
     // byte; on failure they are empty again.
@@ -168,11 +171,99 @@ struct TMemIniFile::Impl {
     std::optional<TIniLineReader> scan(std::string_view name)
     {
         std::size_t read = 0;
-        const std::optional<std::size_t> body = FindIniSection(text, name, read);
+        const std::optional<TIniSectionAt> at = FindIniSection(text, name, read);
         scanned += read;
-        if (!body)
+        if (!at)
             return std::nullopt;
-        return TIniLineReader(text, *body);
+        return TIniLineReader(text, at->body);
+    }
+
+    bool inSavedLayout()
+    {
+        if (layout == Layout::Unknown) {
+            layout = IsSavedIniLayout(text) ? Layout::Saved : Layout::Other;
+            scanned += text.size();
+        }
+        return layout == Layout::Saved;
+    }
+
+    // In a text in the saved layout, the first section of `name`: its bytes
+    // from its "[name]" line to the next section's (or the end), where its
+    // lines end (at the empty line after them), and its first line of `key`.
+    struct Block {
+        std::size_t header;
+        std::size_t linesEnd;
+        std::size_t end;
+        std::size_t keyLine = std::string::npos;
+        std::size_t keyLineEnd = 0;
+    };
+    std::optional<Block> findBlock(std::string_view name, std::string_view key)
+    {
+        std::size_t read = 0;
+        const std::optional<TIniSectionAt> at = FindIniSection(text, name, read);
+        scanned += read;
+        if (!at)
+            return std::nullopt;
+        Block block{at->header, 0, 0};
+        TIniLineReader lines(text, at->body);
+        for (TIniLine line;;) {
+            const std::size_t lineStart = lines.Position();
+            if (!lines.Next(line) || line.kind == TIniLine::Kind::Section) {
+                block.linesEnd = lineStart;
+                block.end = lineStart + 2;
+                break;
+            }
+            if (block.keyLine == std::string::npos && line.kind == TIniLine::Kind::Key && equalNoCase(line.name, key)) {
+                block.keyLine = lineStart;
+                block.keyLineEnd = lines.Position();
+            }
+        }
+        scanned += block.end - at->body;
+        return block;
+    }
+
+    // WriteString in the text itself; false, changing nothing, when the text
+    // cannot take it.
+    bool writeInText(std::string_view section, std::string_view key, std::string_view value)
+    {
+        std::string line = std::string(key) + "=" + std::string(value);
+        const std::string header = "[" + std::string(section) + "]";
+        if (!readsBackAs(line, TIniLine::Kind::Key, key, value) ||
+            !readsBackAs(header, TIniLine::Kind::Section, section, {}) || !inSavedLayout())
+            return false;
+        line += "\r\n";
+        if (const std::optional<Block> block = findBlock(section, key)) {
+            const std::size_t at = block->keyLine != std::string::npos ? block->keyLine : block->linesEnd;
+            text.replace(at, block->keyLineEnd > at ? block->keyLineEnd - at : 0, line);
+            scanned += text.size() - at;
+        } else {
+            const std::string added = header + "\r\n" + line + "\r\n";
+            text.append(added);
+            scanned += added.size();
+        }
+        return true;
+    }
+
+    // EraseSection in the text itself; false, changing nothing, when the
+    // text is not in the saved layout.
+    bool eraseInText(std::string_view name)
+    {
+        if (!inSavedLayout())
+            return false;
+        if (const std::optional<Block> block = findBlock(name, {})) {
+            text.erase(block->header, block->end - block->header);
+            scanned += text.size() - block->header;
+        }
+        return true;
+    }
+
+    // Whether `line` is read as one line of that kind, name and value.
+    static bool readsBackAs(std::string_view line, TIniLine::Kind kind, std::string_view name, std::string_view value)
+    {
+        TIniLineReader reader(line);
+        TIniLine read;
+        return reader.Next(read) && reader.Position() == line.size() && read.kind == kind && read.name == name &&
+               read.value == value;
     }
 
     Section* find(std::string_view name)
@@ -245,6 +336,7 @@ struct TMemIniFile::Impl {
         built = true;
         std::string().swap(text);
         scanned = 0;
+        layout = Layout::Unknown;
     }
 };
 
@@ -328,6 +420,8 @@ void TMemIniFile::setText(std::string&& text, TIniLoad load)
 
 std::string TMemIniFile::GetText() const
 {
+    if (!impl_->built && impl_->inSavedLayout())
+        return impl_->text;
     impl_->build();
     std::size_t size = 0;
     for (const Section& s : impl_->slots) {
@@ -398,6 +492,8 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (impl_->scanning() && impl_->writeInText(section, key, value))
+        return;
     impl_->build();
     Section* s = impl_->find(section);
     if (!s)
@@ -421,6 +517,8 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key)
 
 void TMemIniFile::EraseSection(std::string_view section)
 {
+    if (impl_->scanning() && impl_->eraseInText(section))
+        return;
     impl_->build();
     impl_->erase(section);
 }
@@ -467,7 +565,10 @@ void TMemIniFile::Reserve(std::size_t sections)
 
 void TMemIniFile::UpdateFile(TTargetRule rule, std::function<bool(const std::string&)> isTheFileRead) const
 {
-    const std::string text = GetText();
+    // A text in the saved layout is written as it stands, without a copy.
+    const bool asItStands = !impl_->built && impl_->inSavedLayout();
+    const std::string built = asItStands ? std::string() : GetText();
+    const std::string& text = asItStands ? impl_->text : built;
     TSaveRules rules;
     rules.target = rule;
     rules.mode = 0600;

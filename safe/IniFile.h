@@ -28,10 +28,13 @@ std::string FoldedIniName(std::string_view name);
 // ForLookups, for work on a few sections of a large file: the text is kept
 // as it was read, and look-ups scan it for the first section of their name
 // (each as far as that section), which costs a small part of building the
-// copy. The copy is built at the first change or listing, or once look-ups
-// have scanned the text a few times over. Every answer is the one the built
-// copy gives. Until built, such a copy is not safe from several threads at
-// once, not even for look-ups.
+// copy. A text in the layout the copy saves takes WriteString and
+// EraseSection in place (when what is written reads back as written), and
+// is saved as it stands. The copy is built at a listing or any other
+// change, or once look-ups and changes have read the text a few times
+// over. Every answer and every saved byte is the one the built copy gives.
+// Until built, such a copy is not safe from several threads at once, not
+// even for look-ups.
 enum class TIniLoad { Whole, ForLookups };
 
 class TMemIniFile {

@@ -82,7 +82,7 @@ bool TIniLineReader::Next(TIniLine& out)
     return false;
 }
 
-std::optional<std::size_t> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned)
+std::optional<TIniSectionAt> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned)
 {
     // Only a "[" can open a section, and memchr finds those far faster than
     // the lines can be read one by one; most of them are then told apart
@@ -109,12 +109,58 @@ std::optional<std::size_t> FindIniSection(std::string_view text, std::string_vie
         TIniLine line;
         if (reader.Next(line) && line.kind == TIniLine::Kind::Section && SameIniName(line.name, name)) {
             scanned = reader.Position();
-            return reader.Position();
+            return TIniSectionAt{start, reader.Position()};
         }
         pos = reader.Position();
     }
     scanned = size;
     return std::nullopt;
+}
+
+namespace {
+
+// Whether `bytes` are the line as the copy saves it, with its CR LF.
+bool isSavedLine(std::string_view bytes, const TIniLine& line)
+{
+    if (!bytes.ends_with("\r\n"))
+        return false;
+    bytes.remove_suffix(2);
+    switch (line.kind) {
+    case TIniLine::Kind::Section:
+        return bytes.size() == line.name.size() + 2 && bytes.front() == '[' && bytes.back() == ']' &&
+               bytes.substr(1, line.name.size()) == line.name;
+    case TIniLine::Kind::Key:
+        return bytes.size() == line.name.size() + 1 + line.value.size() && bytes.starts_with(line.name) &&
+               bytes[line.name.size()] == '=' && bytes.ends_with(line.value);
+    case TIniLine::Kind::Other:
+        return bytes == line.name;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsSavedIniLayout(std::string_view text)
+{
+    // Each line read must be the bytes it took, but for the one empty line
+    // ahead of every section after the first.
+    TIniLineReader reader(text);
+    TIniLine line;
+    std::size_t pos = 0;
+    bool inSection = false;
+    while (reader.Next(line)) {
+        std::string_view bytes = text.substr(pos, reader.Position() - pos);
+        pos = reader.Position();
+        if (line.kind == TIniLine::Kind::Section && inSection) {
+            if (!bytes.starts_with("\r\n"))
+                return false;
+            bytes.remove_prefix(2);
+        }
+        if ((!inSection && line.kind != TIniLine::Kind::Section) || !isSavedLine(bytes, line))
+            return false;
+        inSection = true;
+    }
+    return inSection ? text.substr(pos) == "\r\n" : text.empty();
 }
 
 }  // namespace sealwick

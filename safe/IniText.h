@@ -41,10 +41,21 @@ private:
     std::size_t pos_;
 };
 
-// Where the lines of the first section named `name` (ASCII letter case
-// aside) begin, just after its "[name]" line; none when no section has that
-// name. `scanned` gets how far the scan read: the offset returned, or the
-// whole text.
-std::optional<std::size_t> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned);
+// Where the first section named `name` (ASCII letter case aside) stands:
+// where its "[name]" line begins (after the blanks ahead of "[") and where
+// its lines begin, just after that line.
+struct TIniSectionAt {
+    std::size_t header;
+    std::size_t body;
+};
+// That section; none when no section has that name. `scanned` gets how far
+// the scan read: to the body, or the whole text.
+std::optional<TIniSectionAt> FindIniSection(std::string_view text, std::string_view name, std::size_t& scanned);
+
+// Whether `text` is exactly what the copy saves of it: each section's
+// "[name]" line, its lines as "key=value" or the line alone, all trimmed,
+// and an empty line after each section, every line ending in CR LF, with
+// nothing before the first section. Such a text can take a change in place.
+bool IsSavedIniLayout(std::string_view text);
 
 }  // namespace sealwick

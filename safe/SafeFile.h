@@ -38,10 +38,11 @@ public:
     // When the item names are decrypted: all at the opening (which a name
     // that does not decrypt then fails), or at the first Names(), for work
     // on a few items given by name, which needs only their encrypted form.
-    // LookedUpInText, for reading a few items: as WhenListed, and until the
-    // safe is changed or listed its items are found by a scan of the file's
-    // text (TIniLoad::ForLookups), which costs a small part of loading it;
-    // such a safe is not safe from several threads at once.
+    // LookedUpInText, for work on a few items: as WhenListed, and until the
+    // safe is listed its items are found by a scan of the file's text, and
+    // stored or removed in that text when it is in the layout saved here
+    // (TIniLoad::ForLookups), which costs a small part of loading it; such
+    // a safe is not safe from several threads at once.
     enum class NameDecryption { AtOpen, WhenListed, LookedUpInText };
 
     // Opens the safe at `path` with the method and (non-empty) password.

@@ -1,6 +1,6 @@
 // The in-memory INI file on any text: what it saves loads again to the same
 // sections and values, and saving that gives the same bytes; a copy loaded
-// for look-ups answers as the built copy does.
+// for look-ups answers, changes and saves as the built copy does.
 #include <string>
 #include <vector>
 
@@ -70,5 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_REQUIRE(lookups.FindValue(name, key) == first.FindValue(name, key));
     }
     FUZZ_REQUIRE(lookups.GetText() == saved);
+
+    // Changes, which a text in the saved layout takes in place.
+    TMemIniFile changed(kNoFile);
+    changed.SetText(text, TIniLoad::ForLookups);
+    const std::string some = sections.empty() ? "a" : names[sections.size()];
+    const std::string other = sections.empty() ? "b" : sections.back();
+    for (TMemIniFile* ini : {&first, &changed}) {
+        ini->WriteString(some, "VALUE", "changed");
+        ini->WriteString(other, "new key", "x=y");
+        ini->EraseSection(other);
+        ini->WriteString("added", "value", "1");
+    }
+    FUZZ_REQUIRE(changed.GetText() == first.GetText());
+    for (const std::string& name : names)
+        FUZZ_REQUIRE(changed.FindValue(name, "value") == first.FindValue(name, "value"));
     return 0;
 }

@@ -5,10 +5,12 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "safe/IniFile.h"
+#include "safe/IniText.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
@@ -72,6 +74,11 @@ TEST_P(IniLookupsInTheText, AnswerAsTheBuiltCopy)
         // A fresh copy for each name, so that every answer comes from a scan.
         EXPECT_EQ(Answers(Loaded(text, TIniLoad::ForLookups), name), Answers(built, name));
     }
+    // The text is saved as it stands exactly when it is what the copy saves.
+    const std::string read = text.substr(0, text.find('\0'));
+    EXPECT_EQ(IsSavedIniLayout(read), built.GetText() == read);
+    EXPECT_EQ(Loaded(text, TIniLoad::ForLookups).GetText(), built.GetText());
+
     TMemIniFile lookups = Loaded(text, TIniLoad::ForLookups);
     EXPECT_EQ(lookups.FirstSection(), built.FirstSection());
     EXPECT_EQ(lookups.LostTextAfterZero(), built.LostTextAfterZero());
@@ -82,6 +89,50 @@ TEST_P(IniLookupsInTheText, AnswerAsTheBuiltCopy)
             ASSERT_EQ(Answers(lookups, name), Answers(built, name)) << name.substr(0, 40) << " in round " << round;
     EXPECT_EQ(lookups.ReadSections(), built.ReadSections());
     EXPECT_EQ(lookups.GetText(), built.GetText());
+}
+
+// Changes, first those that a text in the saved layout takes in place, then
+// those that build the copy: after each, the text and every answer are the
+// built copy's.
+TEST_P(IniLookupsInTheText, ChangeAsTheBuiltCopy)
+{
+    const std::string& text = GetParam().text;
+    const Strings sections = Loaded(text, TIniLoad::Whole).ReadSections();
+    const std::string first = sections.empty() ? "a" : Upper(sections.front());
+    const std::string last = sections.empty() ? "b" : sections.back();
+    const std::vector<std::function<void(TMemIniFile&)>> changes = {
+        [&](TMemIniFile& ini) { ini.WriteString(first, "VALUE", "new"); },
+        [&](TMemIniFile& ini) { ini.WriteString(last, "added", "x = y"); },
+        [&](TMemIniFile& ini) { ini.WriteString("fresh", "value", "1"); },
+        [&](TMemIniFile& ini) { ini.EraseSection(first); },
+        [&](TMemIniFile& ini) { ini.EraseSection("missing"); },
+        [&](TMemIniFile& ini) { ini.WriteString("fresh", "Value", ""); },
+        [&](TMemIniFile& ini) { ini.WriteString(last, "[k", "v]"); },
+        [&](TMemIniFile& ini) { ini.WriteString(" padded ", "value", "x"); },
+        [&](TMemIniFile& ini) { ini.WriteString("x", "k", "line\r\nbreak"); },
+        [&](TMemIniFile& ini) { ini.EraseSection("fresh"); },
+    };
+    Strings names = sections;
+    for (const std::string probe : {"fresh", "FRESH", " padded ", "padded", "x", "a", "b", "missing"})
+        names.push_back(probe);
+    // Looked up after every change, the copy is soon built; without, the
+    // changes the text can take are all made in it.
+    for (const bool lookUpBetween : {false, true}) {
+        SCOPED_TRACE(lookUpBetween ? "looked up between the changes" : "changes alone");
+        TMemIniFile built = Loaded(text, TIniLoad::Whole);
+        TMemIniFile lookups = Loaded(text, TIniLoad::ForLookups);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            SCOPED_TRACE("change " + std::to_string(i));
+            changes[i](built);
+            changes[i](lookups);
+            ASSERT_EQ(lookups.GetText(), built.GetText());
+            if (lookUpBetween || i + 1 == changes.size()) {
+                for (const std::string& name : names)
+                    ASSERT_EQ(Answers(lookups, name), Answers(built, name)) << name.substr(0, 40);
+            }
+        }
+        EXPECT_EQ(lookups.ReadSections(), built.ReadSections());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,6 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{"a key given twice", "[a]\r\nVALUE=1\r\nvalue=2\r\n=3\r\n=4"},
         OddFile{"bytes 128 to 255", "[\xe9]\r\nvalue=e\r\n[\xc9]\r\nvalue=E\r\n[a\xff]\r\n\x80=\xa0"},
         OddFile{"nothing but blanks and comments", " \r\n\t\r\n;x\r\n"}, OddFile{"nothing at all", ""},
+        OddFile{"the saved layout with equal names, empty sections and plain lines",
+                "[a]\r\nvalue=1\r\n\r\n[A]\r\nvalue=2\r\nplain\r\n\r\n[]\r\n\r\n[b]\r\n\r\n[x]\r\n=\r\nk=a=b\r\n\r\n"},
+        OddFile{"the saved layout but for one line",
+                "[a]\r\nvalue=1\r\n\r\n[b]\r\nvalue=2\r\n\r\n\r\n[c]\r\nvalue=3\r\n\r\n"},
+        OddFile{"the saved layout but for the last line end", "[a]\r\nvalue=1\r\n\r\n[b]\r\nvalue=2\r\n"},
         OddFile{"a safe as this program writes it",
                 "[TXWxZ2J39I0+Y7FtcD6m4Q==]\r\nvalue=TXWxZ2J39I0+e7VuZW23knZ5oytld\r\n\r\n"
                 "[f3OzZGBw48YuENALFR6X5w==]\r\nvalue=bnGjeGJx5YI+ZrFnYHu31h4Q\r\n\r\n"
