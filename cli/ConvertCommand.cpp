@@ -104,19 +104,20 @@ int RunOnOne(const TCliOptions& options, const TConvertArguments& arguments)
         TFileProgress progress(label, WantsProgressBar(options.quiet, input), streamInput.Size());
         if (!in) {
             const std::size_t block = kMethodTable[static_cast<std::size_t>(index_of(method))].blockSize;
-            convert_file_to_age_uncommitted(*cipher, block, target, input, output)->Commit();
+            convert_file_to_age_uncommitted(*cipher, block, target, input, output, progress.Routine())->Commit();
         } else if (toStandardOutput) {
             // What went out before a failure is said to be incomplete (age
             // itself refuses a file cut short).
             TStandardStream out(TStandardStream::TDirection::Output);
-            WriteOrReportIncomplete(out, kStandardOutput, [&] { convert_stream_to_age(*cipher, target, *in, out); });
+            WriteOrReportIncomplete(out, kStandardOutput,
+                                    [&] { convert_stream_to_age(*cipher, target, *in, out, progress.Routine()); });
         } else {
             TSaveRules rules;
             rules.followLinks = false;
             rules.mode = 0666;  // encrypted, as a locked file
             rules.keepExisting = false;
             TAtomicFile out(output, output, rules);
-            convert_stream_to_age(*cipher, target, *in, out.Stream());
+            convert_stream_to_age(*cipher, target, *in, out.Stream(), progress.Routine());
             out.Commit();
         }
         return kExitSuccess;

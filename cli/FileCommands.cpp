@@ -68,12 +68,12 @@ int RunOnFiles(const TFileCommand& command, const TCliOptions& options, const st
     return status;
 }
 
-void Transform(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out)
+void Transform(TSwCipher& cipher, bool encrypts, TStream& in, TStream& out, const TProgressProc& progress)
 {
     if (encrypts)
-        cipher.EncryptStream(in, out);
+        cipher.EncryptStream(in, out, progress);
     else
-        cipher.DecryptStream(in, out);
+        cipher.DecryptStream(in, out, progress);
 }
 
 // Whether -o names a device or a FIFO, which the output is written into:
@@ -86,14 +86,14 @@ bool NamesDevice(const std::string& output)
 
 // Streams `in` to a file that appears only when complete. A decrypted file
 // is readable by its owner only: no input file tells how widely it may be.
-void ToFile(TSwCipher& cipher, bool encrypts, TStream& in, const std::string& output)
+void ToFile(TSwCipher& cipher, bool encrypts, TStream& in, const std::string& output, const TProgressProc& progress)
 {
     TSaveRules rules;
     rules.followLinks = false;
     rules.mode = encrypts ? 0666 : 0600;
     rules.keepExisting = false;
     TAtomicFile out(output, output, rules);
-    Transform(cipher, encrypts, in, out.Stream());
+    Transform(cipher, encrypts, in, out.Stream(), progress);
     out.Commit();
 }
 
@@ -122,17 +122,20 @@ int RunOnOne(const TFileCommand& command, const TCliOptions& options, const std:
         TStream* const in = streamInput.Stream();
         const std::string label = std::string(command.verb) + " " + (fromStandardInput ? "standard input" : input);
         TFileProgress progress(label, WantsProgressBar(options.quiet, input), streamInput.Size());
+        const TProgressProc& report = progress.Routine();
         if (!in && command.encrypts)
-            cipher->EncryptFile(input, output);
+            cipher->EncryptFile(input, output, report);
         else if (!in)
-            cipher->DecryptFile(input, output);
+            cipher->DecryptFile(input, output, report);
         else if (toStandardOutput) {
             TStandardStream out(TStandardStream::TDirection::Output);
-            WriteOrReportIncomplete(out, kStandardOutput, [&] { Transform(*cipher, command.encrypts, *in, out); });
+            WriteOrReportIncomplete(out, kStandardOutput,
+                                    [&] { Transform(*cipher, command.encrypts, *in, out, report); });
         } else if (device)
-            WriteOrReportIncomplete(*device, output, [&] { Transform(*cipher, command.encrypts, *in, *device); });
+            WriteOrReportIncomplete(*device, output,
+                                    [&] { Transform(*cipher, command.encrypts, *in, *device, report); });
         else
-            ToFile(*cipher, command.encrypts, *in, output);
+            ToFile(*cipher, command.encrypts, *in, output, report);
         return kExitSuccess;
     });
     TFileProgress::ReraiseInterrupt();

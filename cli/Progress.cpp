@@ -49,7 +49,7 @@ TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t known
     : label_(Escaped(label)), showBar_(showBar), knownSize_(knownSize)
 {
     CatchInterrupts();
-    SwOnProgress = [this](std::int64_t position, std::int64_t size) {
+    routine_ = [this](std::int64_t position, std::int64_t size) {
         StopIfInterrupted();
         if (showBar_)
             Draw(position, size);
@@ -58,7 +58,6 @@ TFileProgress::TFileProgress(std::string label, bool showBar, std::int64_t known
 
 TFileProgress::~TFileProgress()
 {
-    SwOnProgress = nullptr;
     RestoreInterrupts();
     if (shownPercent_ >= 0)
         WriteQuietly("\n");

@@ -17,10 +17,10 @@ namespace sealwick {
 // so that one bar shows at a time.
 inline constexpr std::int64_t kProgressMinimumSize = kLoneFileBytes;
 
-// Installs the engine's progress hook for its lifetime. The hook draws a bar
-// labelled `label` when `showBar`, and raises EAbort once SIGINT or SIGTERM
-// has arrived, so the engine removes its unfinished output. The bar's line
-// is ended when the object dies. Where the engine knows no size (a pipe),
+// The progress of one file or stream for its lifetime: Routine(), handed to
+// the operation, draws a bar labelled `label` when `showBar`, and raises
+// EAbort once SIGINT or SIGTERM has arrived, so the engine removes its
+// unfinished output. The bar's line is ended when the object dies. Where the engine knows no size (a pipe),
 // the bar takes `knownSize`; without one (-1) it counts the MiB done, from
 // kProgressMinimumSize on.
 class TFileProgress {
@@ -29,6 +29,9 @@ public:
     ~TFileProgress();
     TFileProgress(const TFileProgress&) = delete;
     TFileProgress& operator=(const TFileProgress&) = delete;
+
+    // The routine to hand to the operation, valid while this object lives.
+    const TProgressProc& Routine() const { return routine_; }
 
     // After the operation (or the batch): ends the program by the signal
     // that stopped it, if one did.
@@ -41,6 +44,7 @@ private:
     bool showBar_;
     std::int64_t knownSize_;
     int shownPercent_ = -1;  // or MiB, for an input of no known size
+    TProgressProc routine_;
 };
 
 // The progress of a batch of files (lock_files, unlock_files) for its

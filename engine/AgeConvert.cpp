@@ -51,11 +51,11 @@ TScryptLimit& scrypt_limit()
     return limit;
 }
 
-void convert_into_age(TSwCipher& cipher, const TAgeFile& file, TStream& in, TStream& out)
+void convert_into_age(TSwCipher& cipher, const TAgeFile& file, TStream& in, TStream& out, const TProgressProc& progress)
 {
     // A locked file's plain text is at most its own size.
     TAgeSealingStream sealed(out, file, in.Size());
-    cipher.DecryptStream(in, sealed);
+    cipher.DecryptStream(in, sealed, progress);
     sealed.Finish();
 }
 
@@ -71,18 +71,19 @@ std::string age_name_of(const std::string& lockedName)
 
 std::unique_ptr<TAtomicFile> convert_file_to_age_uncommitted(TSwCipher& cipher, std::size_t block,
                                                              const TAgeTarget& target, const std::string& inName,
-                                                             const std::string& outName)
+                                                             const std::string& outName, const TProgressProc& progress)
 {
     return run_file(inName, outName, block, TDirection::Decrypt, [&](TStream& in, TStream& out) {
         const std::unique_ptr<TAgeFile> file = scrypt_limit().NewFile(target);
-        convert_into_age(cipher, *file, in, out);
+        convert_into_age(cipher, *file, in, out, progress);
     });
 }
 
-void convert_stream_to_age(TSwCipher& cipher, const TAgeTarget& target, TStream& in, TStream& out)
+void convert_stream_to_age(TSwCipher& cipher, const TAgeTarget& target, TStream& in, TStream& out,
+                           const TProgressProc& progress)
 {
     const TAgeFile file(target);
-    convert_into_age(cipher, file, in, out);
+    convert_into_age(cipher, file, in, out, progress);
 }
 
 }  // namespace sealwick

@@ -25,13 +25,15 @@ std::string age_name_of(const std::string& lockedName);
 // input's, a failure leaves no output, and an input that is no locked file
 // raises ECipherException "Invalid file format". Safe to call from several
 // threads at once; with a passphrase, only a few at once run scrypt (256 MiB
-// each).
+// each). `progress` hears of the input's position (engine/Progress.h).
 std::unique_ptr<TAtomicFile> convert_file_to_age_uncommitted(TSwCipher& cipher, std::size_t block,
                                                              const TAgeTarget& target, const std::string& inName,
-                                                             const std::string& outName);
+                                                             const std::string& outName,
+                                                             const TProgressProc& progress = {});
 
 // The same from `in` (a file or a pipe, read to its end) to `out`, which
 // receives the age file as it is made.
-void convert_stream_to_age(TSwCipher& cipher, const TAgeTarget& target, TStream& in, TStream& out);
+void convert_stream_to_age(TSwCipher& cipher, const TAgeTarget& target, TStream& in, TStream& out,
+                           const TProgressProc& progress = {});
 
 }  // namespace sealwick

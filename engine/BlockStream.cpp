@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 #include "engine/FileBlocks.h"
 #include "engine/UnsizedStream.h"
@@ -14,30 +13,6 @@
 #include "platform/Secret.h"
 
 namespace sealwick {
-
-thread_local TProgressSlot SwOnProgress;
-
-TProgressSlot& TProgressSlot::operator=(TProgressProc proc)
-{
-    if (!proc) {
-        delete std::exchange(proc_, nullptr);
-    } else if (proc_ != nullptr) {
-        *proc_ = std::move(proc);
-    } else {
-        proc_ = new TProgressProc(std::move(proc));
-    }
-    return *this;
-}
-
-TProgressProc TProgressSlot::Take()
-{
-    TProgressProc proc;
-    if (proc_ != nullptr) {
-        proc = std::move(*proc_);
-        delete std::exchange(proc_, nullptr);
-    }
-    return proc;
-}
 
 namespace {
 
@@ -59,20 +34,20 @@ constexpr std::uint64_t kHugeInput = 8 << 20;
     throw ECipherException(kInvalidFileFormat);
 }
 
-void report_progress(const TStream& in, std::int64_t size)
+void report_progress(const TProgressProc& progress, const TStream& in, std::int64_t size)
 {
-    if (SwOnProgress)
-        SwOnProgress(in.Position(), size);
+    if (progress)
+        progress(in.Position(), size);
 }
 
 }  // namespace
 
 void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction, bool nearMemorySpeed,
-                      const TBlockTransform& transform)
+                      const TBlockTransform& transform, const TProgressProc& progress)
 {
     const std::int64_t told = in.Size();  // a file's costs a call into the system
     if (told < 0) {
-        unsized_block_stream(in, out, block, direction, transform);
+        unsized_block_stream(in, out, block, direction, transform, progress);
         return;
     }
     const bool encrypt = encrypting(direction);
@@ -92,8 +67,8 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
     if (inFile && outFile && parallel_files_pay(wholeBlocks * block)) {
         parallel_file_blocks(*inFile, *outFile, block, wholeBlocks, file_threads(nearMemorySpeed), transform,
                              [&](std::int64_t position) {
-                                 if (SwOnProgress)
-                                     SwOnProgress(position, static_cast<std::int64_t>(size));
+                                 if (progress)
+                                     progress(position, static_cast<std::int64_t>(size));
                              });
         wholeBlocks = 0;
     }
@@ -117,7 +92,7 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
         if (complete < want)
             invalid_format();
         wholeBlocks -= want;
-        report_progress(in, static_cast<std::int64_t>(size));
+        report_progress(progress, in, static_cast<std::int64_t>(size));
     }
 
     std::uint8_t* last = buffer.Data();
@@ -137,7 +112,7 @@ void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection d
         // data; the whole block is then the best there is to give.
         out.Write(last, std::min<std::size_t>(last[block - 1], block));
     }
-    report_progress(in, static_cast<std::int64_t>(size));
+    report_progress(progress, in, static_cast<std::int64_t>(size));
 }
 
 namespace {

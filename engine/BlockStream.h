@@ -13,35 +13,13 @@
 
 #include "ciphers/Ciphers.h"
 #include "ciphers/Methods.h"
+#include "engine/Progress.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "platform/Wipe.h"
 
 namespace sealwick {
-
-// Called with the input's position and size as the work goes on, and once
-// at the end. It may raise EAbort to stop the work. Per thread; unset by
-// default.
-using TProgressProc = std::function<void(std::int64_t position, std::int64_t size)>;
-
-// A thread's progress routine. Trivially destructible, so that the thread's
-// end runs no destructor on it: MinGW runs thread_local destructors after
-// the thread's storage has been freed, and a std::function held there
-// would call through whatever has since been written over it. Its routine
-// lives on the heap while set; a thread must unset it before it ends.
-class TProgressSlot {
-public:
-    TProgressSlot& operator=(TProgressProc proc);
-    // The routine set, leaving the slot unset.
-    TProgressProc Take();
-    explicit operator bool() const { return proc_ != nullptr; }
-    void operator()(std::int64_t position, std::int64_t size) const { (*proc_)(position, size); }
-
-private:
-    TProgressProc* proc_ = nullptr;
-};
-extern thread_local TProgressSlot SwOnProgress;
 
 // The stream procedure of method M, keyed with `key`: reads `in` from its
 // position to its end (block counts come from its total size), writes to
@@ -51,9 +29,11 @@ extern thread_local TProgressSlot SwOnProgress;
 // block size yields the whole block, without an error. Sizes and block counts
 // are 64-bit: any input size gives the same layout. An input that does not
 // tell its size (Size() < 0: a pipe) is read to its end in constant memory
-// and, decrypting, must be whole blocks (engine/UnsizedStream.h).
+// and, decrypting, must be whole blocks (engine/UnsizedStream.h). `progress`
+// hears of the position after each chunk and at the end.
 template <TMethod M>
-void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction);
+void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction,
+                   const TProgressProc& progress = {});
 
 // The file procedure of method M without its last step: reads `inName`,
 // writes the output whole under a temporary name beside `outName` (or none)
@@ -64,14 +44,15 @@ void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::K
 // place come from its commit.
 template <TMethod M>
 std::unique_ptr<TAtomicFile> method_file_uncommitted(const std::string& inName, const std::string& outName,
-                                                     const typename TMethodTraits<M>::Key& key, TDirection direction);
+                                                     const typename TMethodTraits<M>::Key& key, TDirection direction,
+                                                     const TProgressProc& progress = {});
 
 // The same with the output put in place.
 template <TMethod M>
 void method_file(const std::string& inName, const std::string& outName, const typename TMethodTraits<M>::Key& key,
-                 TDirection direction)
+                 TDirection direction, const TProgressProc& progress = {})
 {
-    method_file_uncommitted<M>(inName, outName, key, direction)->Commit();
+    method_file_uncommitted<M>(inName, outName, key, direction, progress)->Commit();
 }
 
 // ---- The one body of every method's procedures ------------------------------
@@ -83,7 +64,7 @@ using TBlockTransform = std::function<void(std::uint8_t* data, std::size_t block
 // The block stream of `block`-byte blocks. `nearMemorySpeed`: the cipher runs
 // about as fast as memory on one core.
 void run_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction, bool nearMemorySpeed,
-                      const TBlockTransform& transform);
+                      const TBlockTransform& transform, const TProgressProc& progress = {});
 
 // The file procedure around `streamProc(in, out)`, the block stream of
 // `block`-byte blocks.
@@ -91,22 +72,25 @@ std::unique_ptr<TAtomicFile> run_file(const std::string& inName, const std::stri
                                       TDirection direction, const std::function<void(TStream&, TStream&)>& streamProc);
 
 template <TMethod M>
-void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction)
+void method_stream(TStream& in, TStream& out, const typename TMethodTraits<M>::Key& key, TDirection direction,
+                   const TProgressProc& progress)
 {
     using Traits = TMethodTraits<M>;
     typename Traits::Context context;
     WipeOnExit wipe(context);
     Traits::Init(key, context, direction);
-    run_block_stream(in, out, Traits::kBlockSize, direction, Traits::NearMemorySpeed(),
-                     [&](std::uint8_t* data, std::size_t n) { Traits::Blocks(context, data, n, direction); });
+    run_block_stream(
+        in, out, Traits::kBlockSize, direction, Traits::NearMemorySpeed(),
+        [&](std::uint8_t* data, std::size_t n) { Traits::Blocks(context, data, n, direction); }, progress);
 }
 
 template <TMethod M>
 std::unique_ptr<TAtomicFile> method_file_uncommitted(const std::string& inName, const std::string& outName,
-                                                     const typename TMethodTraits<M>::Key& key, TDirection direction)
+                                                     const typename TMethodTraits<M>::Key& key, TDirection direction,
+                                                     const TProgressProc& progress)
 {
     return run_file(inName, outName, TMethodTraits<M>::kBlockSize, direction,
-                    [&](TStream& in, TStream& out) { method_stream<M>(in, out, key, direction); });
+                    [&](TStream& in, TStream& out) { method_stream<M>(in, out, key, direction, progress); });
 }
 
 }  // namespace sealwick

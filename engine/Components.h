@@ -32,44 +32,52 @@ enum TSwKeySizeRDL : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
 template <class Component, TMethod M>
 class TSwMethodCipher : public TSwSymmetricCipher {
 public:
-    void DecryptFile(const std::string& inName, const std::string& outName) override
+    void DecryptFile(const std::string& inName, const std::string& outName, const TProgressProc& progress = {}) override
     {
-        CodeFile(inName, outName, TDirection::Decrypt)->Commit();
+        CodeFile(inName, outName, TDirection::Decrypt, progress)->Commit();
     }
-    void DecryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Decrypt); }
+    void DecryptStream(TStream& in, TStream& out, const TProgressProc& progress = {}) override
+    {
+        CodeStream(in, out, TDirection::Decrypt, progress);
+    }
     std::string DecryptString(std::string_view text) override { return CodeString(text, TDirection::Decrypt); }
-    void EncryptFile(const std::string& inName, const std::string& outName) override
+    void EncryptFile(const std::string& inName, const std::string& outName, const TProgressProc& progress = {}) override
     {
-        CodeFile(inName, outName, TDirection::Encrypt)->Commit();
+        CodeFile(inName, outName, TDirection::Encrypt, progress)->Commit();
     }
-    void EncryptStream(TStream& in, TStream& out) override { CodeStream(in, out, TDirection::Encrypt); }
+    void EncryptStream(TStream& in, TStream& out, const TProgressProc& progress = {}) override
+    {
+        CodeStream(in, out, TDirection::Encrypt, progress);
+    }
     std::string EncryptString(std::string_view text) override { return CodeString(text, TDirection::Encrypt); }
     std::unique_ptr<TTextCipher> TextCipher() const override
     {
         RequireECB();
         return make_text_cipher<M>(procedureKey());
     }
-    std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName, const std::string& outName) override
+    std::unique_ptr<TAtomicFile> DecryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                        const TProgressProc& progress = {}) override
     {
-        return CodeFile(inName, outName, TDirection::Decrypt);
+        return CodeFile(inName, outName, TDirection::Decrypt, progress);
     }
-    std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName, const std::string& outName) override
+    std::unique_ptr<TAtomicFile> EncryptFileUncommitted(const std::string& inName, const std::string& outName,
+                                                        const TProgressProc& progress = {}) override
     {
-        return CodeFile(inName, outName, TDirection::Encrypt);
+        return CodeFile(inName, outName, TDirection::Encrypt, progress);
     }
 
 private:
     decltype(auto) procedureKey() const { return static_cast<const Component&>(*this).MethodKey(); }
-    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName,
-                                          TDirection direction) const
+    std::unique_ptr<TAtomicFile> CodeFile(const std::string& inName, const std::string& outName, TDirection direction,
+                                          const TProgressProc& progress) const
     {
         RequireECB();
-        return method_file_uncommitted<M>(inName, outName, procedureKey(), direction);
+        return method_file_uncommitted<M>(inName, outName, procedureKey(), direction, progress);
     }
-    void CodeStream(TStream& in, TStream& out, TDirection direction) const
+    void CodeStream(TStream& in, TStream& out, TDirection direction, const TProgressProc& progress) const
     {
         RequireECB();
-        method_stream<M>(in, out, procedureKey(), direction);
+        method_stream<M>(in, out, procedureKey(), direction, progress);
     }
     std::string CodeString(std::string_view text, TDirection direction) const
     {

@@ -150,12 +150,11 @@ private:
     }
 
     // Takes the group's files one after the other until none is left or the
-    // batch is stopped. The thread's progress hook names the file in hand.
+    // batch is stopped. The progress routine names the file in hand.
     void work()
     {
         std::size_t current = 0;
-        TProgressProc saved = SwOnProgress.Take();
-        SwOnProgress = [&](std::int64_t position, std::int64_t size) {
+        const TProgressProc progress = [&](std::int64_t position, std::int64_t size) {
             if (stop_)
                 throw EAbort();
             if (hooks_.progress)
@@ -168,7 +167,7 @@ private:
             const std::size_t k = current - begin_;
             begun_[k] = 1;
             try {
-                outputs_[k] = procedure_(inNames_[current], outNames_[current]);
+                outputs_[k] = procedure_(inNames_[current], outNames_[current], progress);
             } catch (const EAbort&) {
                 stop_ = true;
                 errors_[k] = std::current_exception();
@@ -176,7 +175,6 @@ private:
                 errors_[k] = std::current_exception();
             }
         }
-        SwOnProgress = std::move(saved);
     }
 
     const TFileProcedure& procedure_;
@@ -198,9 +196,10 @@ private:
 void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks)
 {
-    const TFileProcedure procedure = [&](const std::string& inName, const std::string& outName) {
-        return direction == TDirection::Encrypt ? cipher.EncryptFileUncommitted(inName, outName)
-                                                : cipher.DecryptFileUncommitted(inName, outName);
+    const TFileProcedure procedure = [&](const std::string& inName, const std::string& outName,
+                                         const TProgressProc& progress) {
+        return direction == TDirection::Encrypt ? cipher.EncryptFileUncommitted(inName, outName, progress)
+                                                : cipher.DecryptFileUncommitted(inName, outName, progress);
     };
     TBatch(procedure, inNames, outNames, hooks).run();
 }

@@ -16,8 +16,8 @@ namespace sealwick {
 
 // What a batch tells its caller.
 struct TFileBatchHooks {
-    // Called as the file procedures report their progress (SwOnProgress),
-    // with the index of the file: from several threads at once for small
+    // Called as the file procedures report their progress (their
+    // TProgressProc), with the index of the file: from several threads at once for small
     // files, from the calling thread for large ones. It may raise EAbort to
     // stop the whole batch.
     std::function<void(std::size_t index, std::int64_t position, std::int64_t size)> progress;
@@ -49,12 +49,12 @@ inline constexpr std::int64_t kLoneFileBytes = 4 << 20;
 void run_file_batch(TSwCipher& cipher, TDirection direction, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
 
-// The same with another file procedure: `procedure(inName, outName)` writes
-// the output whole and hands it back uncommitted, as the Uncommitted file
-// procedures of engine/BlockStream.h do (called from several threads at
-// once).
-using TFileProcedure =
-    std::function<std::unique_ptr<TAtomicFile>(const std::string& inName, const std::string& outName)>;
+// The same with another file procedure: `procedure(inName, outName,
+// progress)` writes the output whole and hands it back uncommitted, as the
+// Uncommitted file procedures of engine/BlockStream.h do, reporting to
+// `progress` (called from several threads at once).
+using TFileProcedure = std::function<std::unique_ptr<TAtomicFile>(const std::string& inName, const std::string& outName,
+                                                                  const TProgressProc& progress)>;
 void run_file_batch(const TFileProcedure& procedure, const std::vector<std::string>& inNames,
                     const std::vector<std::string>& outNames, const TFileBatchHooks& hooks);
 

@@ -134,8 +134,8 @@ void convert_files_to_age(std::string_view password, const std::vector<std::stri
     for (const std::string& name : fileNames)
         outNames.push_back(age_name_of(name));
     run_file_batch(
-        [&](const std::string& inName, const std::string& outName) {
-            return convert_file_to_age_uncommitted(*cipher, block, target, inName, outName);
+        [&](const std::string& inName, const std::string& outName, const TProgressProc& progress) {
+            return convert_file_to_age_uncommitted(*cipher, block, target, inName, outName, progress);
         },
         fileNames, outNames, hooks);
 }

@@ -24,10 +24,10 @@ namespace {
 // cores, so that a slow cipher (DES, Triple DES) works on all of them.
 constexpr std::size_t kUnsizedChunkBytes = 1 << 20;
 
-void report(const TStream& in)
+void report(const TProgressProc& progress, const TStream& in)
 {
-    if (SwOnProgress)
-        SwOnProgress(in.Position(), -1);
+    if (progress)
+        progress(in.Position(), -1);
 }
 
 using TTransform = std::function<void(std::uint8_t*, std::size_t)>;
@@ -115,7 +115,8 @@ private:
 }  // namespace
 
 void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction,
-                          const std::function<void(std::uint8_t*, std::size_t)>& transform)
+                          const std::function<void(std::uint8_t*, std::size_t)>& transform,
+                          const TProgressProc& progress)
 {
     const bool encrypt = encrypting(direction);
     // Two buffers: one read into while the writer works on the other.
@@ -147,7 +148,7 @@ void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirecti
         std::memcpy(next, data + blocks * block, held);
         writer->Hand(data, blocks);
         current = 1 - current;
-        report(in);
+        report(progress, in);
     }
     if (writer)
         writer->Wait();
@@ -172,7 +173,7 @@ void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirecti
         // As for a sized stream: a count past the block gives the whole block.
         out.Write(last, std::min<std::size_t>(last[block - 1], block));
     }
-    report(in);
+    report(progress, in);
 }
 
 }  // namespace sealwick

@@ -11,18 +11,20 @@
 #include <functional>
 
 #include "ciphers/Methods.h"
+#include "engine/Progress.h"
 #include "platform/Stream.h"
 
 namespace sealwick {
 
 // Reads `in` to its end (Read giving 0) and writes the stream of `block`-byte
 // blocks to `out`, calling `transform(data, n)` on n whole blocks in place
-// and SwOnProgress(position, -1) after each chunk. Decrypting, an input that
+// and `progress(position, -1)` after each chunk. Decrypting, an input that
 // is no whole number of blocks, or shorter than one, raises ECipherException
 // "Invalid file format": every locked file is whole blocks. What was written
 // before an error stays written (the caller knows from the output's
 // position).
 void unsized_block_stream(TStream& in, TStream& out, std::size_t block, TDirection direction,
-                          const std::function<void(std::uint8_t*, std::size_t)>& transform);
+                          const std::function<void(std::uint8_t*, std::size_t)>& transform,
+                          const TProgressProc& progress = {});
 
 }  // namespace sealwick

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <type_traits>
 
 #include "platform/Exception.h"
 #include "platform/FileFaults.h"
@@ -16,6 +17,9 @@ namespace {
 
 std::string randomSuffix()
 {
+    // No destructor: MinGW runs a thread_local's after the thread's storage
+    // is freed, and file work runs on threads of its own.
+    static_assert(std::is_trivially_destructible_v<std::mt19937_64>);
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string s;

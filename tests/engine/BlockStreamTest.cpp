@@ -188,12 +188,10 @@ TEST(BlockStream, ShortReadWritesWhatArrivedThenFails)
 TEST(BlockStream, ProgressAfterEachChunkAndAtTheEnd)
 {
     std::vector<std::int64_t> positions;
-    SwOnProgress = [&](std::int64_t position, std::int64_t size) {
+    run_stream(TMethod::Blowfish, counting_bytes(150000), true, [&](std::int64_t position, std::int64_t size) {
         EXPECT_EQ(size, 150000);
         positions.push_back(position);
-    };
-    run_stream(TMethod::Blowfish, counting_bytes(150000), true);
-    SwOnProgress = nullptr;
+    });
     ASSERT_GE(positions.size(), 3u);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(positions.back(), 150000);
@@ -201,30 +199,9 @@ TEST(BlockStream, ProgressAfterEachChunkAndAtTheEnd)
 
 TEST(BlockStream, ProgressMayAbort)
 {
-    SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); };
-    EXPECT_THROW(run_stream(TMethod::Rijndael, counting_bytes(100), true), EAbort);
-    SwOnProgress = nullptr;
-}
-
-// The routine is set aside and put back around a nested one, as the file
-// batch does on its threads. The slot itself has no destructor: under MinGW
-// a thread_local's destructor runs after the thread's storage was freed.
-TEST(BlockStream, ProgressRoutineIsSetAsideAndPutBack)
-{
-    static_assert(std::is_trivially_destructible_v<TProgressSlot>);
-    std::vector<std::string> calls;
-    SwOnProgress = [&](std::int64_t, std::int64_t) { calls.push_back("outer"); };
-    TProgressProc saved = SwOnProgress.Take();
-    EXPECT_FALSE(SwOnProgress);
-    SwOnProgress = [&](std::int64_t, std::int64_t) { calls.push_back("inner"); };
-    run_stream(TMethod::DES, counting_bytes(8), true);
-    SwOnProgress = std::move(saved);
-    run_stream(TMethod::DES, counting_bytes(8), true);
-    SwOnProgress = nullptr;
-    EXPECT_FALSE(SwOnProgress);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "inner");
-    EXPECT_EQ(calls.back(), "outer");
+    EXPECT_THROW(
+        run_stream(TMethod::Rijndael, counting_bytes(100), true, [](std::int64_t, std::int64_t) { throw EAbort(); }),
+        EAbort);
 }
 
 // A size of 2^31 blocks overflows a 32-bit block count, which would skip the

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "ciphers/Ciphers.h"
 #include "ciphers/Methods.h"
 #include "engine/BlockStream.h"
+#include "engine/Operations.h"
 #include "platform/Stream.h"
 
 using namespace sealwick;
@@ -68,17 +70,31 @@ const typename TMethodTraits<M>::Key& test_key()
 }
 
 // The method's stream procedure under its test key.
-inline void run_stream(TMethod method, TStream& in, TStream& out, bool encrypt)
+inline void run_stream(TMethod method, TStream& in, TStream& out, bool encrypt, const TProgressProc& progress = {})
 {
-    with_method(method, [&](auto m) { method_stream<m.value>(in, out, test_key<m.value>(), direction_of(encrypt)); });
+    with_method(method,
+                [&](auto m) { method_stream<m.value>(in, out, test_key<m.value>(), direction_of(encrypt), progress); });
 }
 
-inline std::string run_stream(TMethod method, const std::string& input, bool encrypt)
+inline std::string run_stream(TMethod method, const std::string& input, bool encrypt,
+                              const TProgressProc& progress = {})
 {
     TMemoryStream in(input);
     TMemoryStream out;
-    run_stream(method, in, out, encrypt);
+    run_stream(method, in, out, encrypt, progress);
     return out.ToString();
+}
+
+// lock_file (unlock_file) of `fileName` with `progress` handed to the file
+// operation: the same component and the same output name.
+inline void lock_or_unlock_file(bool lock, std::string_view password, const std::string& fileName, TMethod method,
+                                const TProgressProc& progress)
+{
+    const auto cipher = create_cipher(method, password);
+    if (lock)
+        cipher->EncryptFile(fileName, fileName + ".locked", progress);
+    else
+        cipher->DecryptFile(fileName, fileName + ".unlocked", progress);
 }
 
 // Each block of `blocks` transformed on its own by the method's single-block

@@ -13,6 +13,7 @@
 #include "engine/BlockStream.h"
 #include "engine/Operations.h"
 #include "platform/Messages.h"
+#include "tests/engine/EngineSupport.h"
 #include "tests/support/FaultKit.h"
 #include "tests/support/TinyDisk.h"
 
@@ -82,12 +83,9 @@ protected:
         inputBytes_ = read_file(input_);
     }
 
-    void Run() const
+    void Run(const TProgressProc& progress = {}) const
     {
-        if (GetParam().lock)
-            lock_file(kPassword, input_, GetParam().method);
-        else
-            unlock_file(kPassword, input_, GetParam().method);
+        lock_or_unlock_file(GetParam().lock, kPassword, input_, GetParam().method, progress);
     }
 
     // The folder as it was before the operation, with or without an output.
@@ -161,8 +159,7 @@ TEST_P(FileOperationUnderFaults, EveryDiskFaultLeavesEverythingAsItWas)
 TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas)
 {
     int steps = 0;
-    SwOnProgress = [&](std::int64_t, std::int64_t) { ++steps; };
-    Run();
+    Run([&](std::int64_t, std::int64_t) { ++steps; });
     ASSERT_GE(steps, 2);
     RecordProperty("cancel_cases", 2 * steps);
 
@@ -174,15 +171,16 @@ TEST_P(FileOperationUnderFaults, ACancelAtAnyProgressStepLeavesEverythingAsItWas
             else
                 std::filesystem::remove(output_);
             int step = 0;
-            SwOnProgress = [&](std::int64_t, std::int64_t) {
-                if (++step == stop)
-                    throw EAbort();
-            };
-            EXPECT_EQ(Outcome([&] { Run(); }), "aborted");
+            EXPECT_EQ(Outcome([&] {
+                          Run([&](std::int64_t, std::int64_t) {
+                              if (++step == stop)
+                                  throw EAbort();
+                          });
+                      }),
+                      "aborted");
             ExpectNothingChanged(hadOutput);
         }
     }
-    SwOnProgress = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMethod, FileOperationUnderFaults, ::testing::ValuesIn(EachMethodBothWays()),

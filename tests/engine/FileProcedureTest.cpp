@@ -97,6 +97,7 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
         bool lock;
         std::function<void()> arrange;
         std::string expected;  // "create: reason" stands for the error that names the output
+        TProgressProc progress = {};
     };
     const std::vector<Case> cases = {
         {"invalid file format", 5, false, [] {}, kInvalidFileFormat},
@@ -107,8 +108,7 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
          "create: Input/output error"},
         {"flush error", 1000, true, [] { SetFileFaultHook(DiskFaults::failing(TFileOp::Flush, EIO)); },
          "create: Input/output error"},
-        {"cancelled", 300000, true, [] { SwOnProgress = [](std::int64_t, std::int64_t) { throw EAbort(); }; },
-         "Operation aborted"},
+        {"cancelled", 300000, true, [] {}, "Operation aborted", [](std::int64_t, std::int64_t) { throw EAbort(); }},
     };
     for (const Case& c : cases) {
         for (bool outputExists : {false, true}) {
@@ -124,14 +124,12 @@ TEST(FileProcedures, FailuresLeaveNoPartialOutputAndKeepAnExistingOne)
             c.arrange();
             std::string message;
             try {
-                c.lock ? lock_file(kPassword, input, TMethod::Blowfish)
-                       : unlock_file(kPassword, input, TMethod::Blowfish);
+                lock_or_unlock_file(c.lock, kPassword, input, TMethod::Blowfish, c.progress);
                 message = "(nothing raised)";
             } catch (const Exception& e) {
                 message = e.Message();
             }
             SetFileFaultHook({});
-            SwOnProgress = nullptr;
 
             EXPECT_EQ(message, c.expected.starts_with("create: ")
                                    ? kCannotCreateFile + output + ": " + c.expected.substr(8)

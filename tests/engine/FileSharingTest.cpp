@@ -203,16 +203,13 @@ TEST(FileSharing, AnInputChangedDuringTheWorkFailsAndWritesNothing)
             const std::string content = counting_bytes(400000);
             write_file(input, lock ? content : run_stream(TMethod::Blowfish, content, true));
             bool changed = false;
-            SwOnProgress = [&](std::int64_t, std::int64_t) {
-                if (!changed)
-                    c.change(input);
-                changed = true;
-            };
             const std::string outcome = outcomeOf([&] {
-                lock ? lock_file(kPassword, input, TMethod::Blowfish)
-                     : unlock_file(kPassword, input, TMethod::Blowfish);
+                lock_or_unlock_file(lock, kPassword, input, TMethod::Blowfish, [&](std::int64_t, std::int64_t) {
+                    if (!changed)
+                        c.change(input);
+                    changed = true;
+                });
             });
-            SwOnProgress = nullptr;
             EXPECT_EQ(outcome, "File " + input + " changed while it was read");
             EXPECT_EQ(dir.entries(), Names{"moving"});
         }

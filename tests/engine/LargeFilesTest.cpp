@@ -140,13 +140,12 @@ TEST(LargeFiles, CancelLeavesNoOutputUnderTheFinalName)
         if (exists)
             write_file(output, "precious");
         int calls = 0;
-        SwOnProgress = [&](std::int64_t position, std::int64_t) {
+        const TProgressProc cancel = [&](std::int64_t position, std::int64_t) {
             ++calls;
             if (position > 0)
                 throw EAbort();
         };
-        EXPECT_THROW(method_file<TMethod::TripleDES>(input, output, kKey128, TDirection::Encrypt), EAbort);
-        SwOnProgress = nullptr;
+        EXPECT_THROW(method_file<TMethod::TripleDES>(input, output, kKey128, TDirection::Encrypt, cancel), EAbort);
         EXPECT_EQ(calls, 1) << "nothing more after the cancel";
         const std::vector<std::string> expected =
             exists ? std::vector<std::string>{"big", "big.locked"} : std::vector<std::string>{"big"};
