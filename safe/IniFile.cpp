@@ -98,8 +98,7 @@ std::string FoldedIniName(std::string_view name)
 //
 // A copy loaded ForLookups holds its text in `text` and no slots until it is
 // built; `scanned` counts the bytes its look-ups and changes have read or
-// moved. A text in the saved layout takes changes in place, as long as what
-// they write reads back as written, and stays in that layout.
+// moved. A text in the saved layout takes changes in place (safe/IniText.h).
 struct TMemIniFile::Impl {
     // How many times over look-ups and changes may read the text before the
     // copy is built: a scan costs about a fiftieth of building (1 ms against
@@ -187,83 +186,18 @@ struct TMemIniFile::Impl {
         return layout == Layout::Saved;
     }
 
-    // In a text in the saved layout, the first section of `name`: its bytes
-    // from its "[name]" line to the next section's (or the end), where its
-    // lines end (at the empty line after them), and its first line of `key`.
-    struct Block {
-        std::size_t header;
-        std::size_t linesEnd;
-        std::size_t end;
-        std::size_t keyLine = std::string::npos;
-        std::size_t keyLineEnd = 0;
-    };
-    std::optional<Block> findBlock(std::string_view name, std::string_view key)
-    {
-        std::size_t read = 0;
-        const std::optional<TIniSectionAt> at = FindIniSection(text, name, read);
-        scanned += read;
-        if (!at)
-            return std::nullopt;
-        Block block{at->header, 0, 0};
-        TIniLineReader lines(text, at->body);
-        for (TIniLine line;;) {
-            const std::size_t lineStart = lines.Position();
-            if (!lines.Next(line) || line.kind == TIniLine::Kind::Section) {
-                block.linesEnd = lineStart;
-                block.end = lineStart + 2;
-                break;
-            }
-            if (block.keyLine == std::string::npos && line.kind == TIniLine::Kind::Key && equalNoCase(line.name, key)) {
-                block.keyLine = lineStart;
-                block.keyLineEnd = lines.Position();
-            }
-        }
-        scanned += block.end - at->body;
-        return block;
-    }
-
-    // WriteString in the text itself; false, changing nothing, when the text
-    // cannot take it.
+    // WriteString and EraseSection in the text itself; false, changing
+    // nothing, when the text cannot take the change.
     bool writeInText(std::string_view section, std::string_view key, std::string_view value)
     {
-        std::string line = std::string(key) + "=" + std::string(value);
-        const std::string header = "[" + std::string(section) + "]";
-        if (!readsBackAs(line, TIniLine::Kind::Key, key, value) ||
-            !readsBackAs(header, TIniLine::Kind::Section, section, {}) || !inSavedLayout())
-            return false;
-        line += "\r\n";
-        if (const std::optional<Block> block = findBlock(section, key)) {
-            const std::size_t at = block->keyLine != std::string::npos ? block->keyLine : block->linesEnd;
-            text.replace(at, block->keyLineEnd > at ? block->keyLineEnd - at : 0, line);
-            scanned += text.size() - at;
-        } else {
-            const std::string added = header + "\r\n" + line + "\r\n";
-            text.append(added);
-            scanned += added.size();
-        }
-        return true;
+        return inSavedLayout() && WriteIniValueInText(text, section, key, value, scanned);
     }
-
-    // EraseSection in the text itself; false, changing nothing, when the
-    // text is not in the saved layout.
     bool eraseInText(std::string_view name)
     {
         if (!inSavedLayout())
             return false;
-        if (const std::optional<Block> block = findBlock(name, {})) {
-            text.erase(block->header, block->end - block->header);
-            scanned += text.size() - block->header;
-        }
+        EraseIniSectionInText(text, name, scanned);
         return true;
-    }
-
-    // Whether `line` is read as one line of that kind, name and value.
-    static bool readsBackAs(std::string_view line, TIniLine::Kind kind, std::string_view name, std::string_view value)
-    {
-        TIniLineReader reader(line);
-        TIniLine read;
-        return reader.Next(read) && reader.Position() == line.size() && read.kind == kind && read.name == name &&
-               read.value == value;
     }
 
     Section* find(std::string_view name)

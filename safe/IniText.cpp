@@ -163,4 +163,82 @@ bool IsSavedIniLayout(std::string_view text)
     return inSection ? text.substr(pos) == "\r\n" : text.empty();
 }
 
+namespace {
+
+// In a text in the saved layout, the first section of `name`: its bytes
+// from its "[name]" line to the next section's (or the end), where its lines
+// end (at the empty line after them), and its first line of `key`.
+struct TBlock {
+    std::size_t header;
+    std::size_t linesEnd;
+    std::size_t end;
+    std::size_t keyLine = std::string::npos;
+    std::size_t keyLineEnd = 0;
+};
+
+std::optional<TBlock> findBlock(std::string_view text, std::string_view name, std::string_view key, std::size_t& cost)
+{
+    std::size_t read = 0;
+    const std::optional<TIniSectionAt> at = FindIniSection(text, name, read);
+    cost += read;
+    if (!at)
+        return std::nullopt;
+    TBlock block{at->header, 0, 0};
+    TIniLineReader lines(text, at->body);
+    for (TIniLine line;;) {
+        const std::size_t lineStart = lines.Position();
+        if (!lines.Next(line) || line.kind == TIniLine::Kind::Section) {
+            block.linesEnd = lineStart;
+            block.end = lineStart + 2;
+            break;
+        }
+        if (block.keyLine == std::string::npos && line.kind == TIniLine::Kind::Key && SameIniName(line.name, key)) {
+            block.keyLine = lineStart;
+            block.keyLineEnd = lines.Position();
+        }
+    }
+    cost += block.end - at->body;
+    return block;
+}
+
+// Whether `line` is read as one line of that kind, name and value.
+bool readsBackAs(std::string_view line, TIniLine::Kind kind, std::string_view name, std::string_view value)
+{
+    TIniLineReader reader(line);
+    TIniLine read;
+    return reader.Next(read) && reader.Position() == line.size() && read.kind == kind && read.name == name &&
+           read.value == value;
+}
+
+}  // namespace
+
+bool WriteIniValueInText(std::string& text, std::string_view section, std::string_view key, std::string_view value,
+                         std::size_t& cost)
+{
+    std::string line = std::string(key) + "=" + std::string(value);
+    const std::string header = "[" + std::string(section) + "]";
+    if (!readsBackAs(line, TIniLine::Kind::Key, key, value) ||
+        !readsBackAs(header, TIniLine::Kind::Section, section, {}))
+        return false;
+    line += "\r\n";
+    if (const std::optional<TBlock> block = findBlock(text, section, key, cost)) {
+        const std::size_t at = block->keyLine != std::string::npos ? block->keyLine : block->linesEnd;
+        text.replace(at, block->keyLineEnd > at ? block->keyLineEnd - at : 0, line);
+        cost += text.size() - at;
+    } else {
+        const std::string added = header + "\r\n" + line + "\r\n";
+        text.append(added);
+        cost += added.size();
+    }
+    return true;
+}
+
+void EraseIniSectionInText(std::string& text, std::string_view name, std::size_t& cost)
+{
+    if (const std::optional<TBlock> block = findBlock(text, name, {}, cost)) {
+        text.erase(block->header, block->end - block->header);
+        cost += text.size() - block->header;
+    }
+}
+
 }  // namespace sealwick

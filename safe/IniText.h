@@ -1,6 +1,7 @@
 // The text of an INI file read as the in-memory copy (safe/IniFile.h) reads
 // it, line by line or by a scan for one section, so that a look-up in the
-// text gives what the loaded copy gives.
+// text gives what the loaded copy gives; and, in the layout the copy saves,
+// changed in place as the copy would change it.
 //
 // A line ends at CR, LF or CR LF; bytes 0 to 32 are blanks, trimmed from
 // both ends of a line and of the parts of a line; empty lines and comments
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sealwick {
@@ -57,5 +59,20 @@ std::optional<TIniSectionAt> FindIniSection(std::string_view text, std::string_v
 // and an empty line after each section, every line ending in CR LF, with
 // nothing before the first section. Such a text can take a change in place.
 bool IsSavedIniLayout(std::string_view text);
+
+// Changes to a text in the saved layout that keep it in that layout and
+// give the bytes the copy saves after the same change. `cost` grows by the
+// bytes each read or moved.
+//
+// TMemIniFile::WriteString: the first line of `key` in the first section
+// named `section` set to "key=value", or added to that section, or a new
+// section at the end. False, changing nothing, when that line or the
+// section's "[section]" line would not read back as written (blanks to
+// trim, a line break, "=" in the key, a comment).
+bool WriteIniValueInText(std::string& text, std::string_view section, std::string_view key, std::string_view value,
+                         std::size_t& cost);
+// TMemIniFile::EraseSection: the first section named `name` cut out with
+// its lines; nothing when there is none.
+void EraseIniSectionInText(std::string& text, std::string_view name, std::size_t& cost);
 
 }  // namespace sealwick
