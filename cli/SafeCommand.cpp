@@ -112,9 +112,14 @@ TLockedSafe::TLockedSafe(const std::string& path, const TCliOptions& options, TM
 {
     if (!lock_.Exists())
         throw EFOpenError(path, ENOENT);
-    const std::string bytes = lock_.Read();
+    // The bytes go into the safe without a copy; a safe of the earlier
+    // program, opened a second time once its check is confirmed, is read
+    // again, under the same lock.
+    std::optional<std::string> bytes = lock_.Read();
     OpenChecked(options, [&](const std::optional<TCheckTexts>& check, TCheckTexts* found) {
-        return TSafeFile::OpenBytes(path, bytes, method, password.View(), safe_, check, found, names);
+        std::string read = bytes ? std::move(*bytes) : lock_.Read();
+        bytes.reset();
+        return TSafeFile::OpenBytes(path, std::move(read), method, password.View(), safe_, check, found, names);
     });
 }
 

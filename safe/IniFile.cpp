@@ -295,7 +295,7 @@ TMemIniFile::TMemIniFile(std::string fileName, TIniLoad load) : TMemIniFile(Empt
     char buffer[65536];
     while (const std::size_t n = in.Read(buffer, sizeof buffer))
         text.append(buffer, n);
-    setText(std::move(text), load);
+    TakeText(std::move(text), load);
 }
 
 TMemIniFile TMemIniFile::Empty(std::string fileName)
@@ -331,7 +331,7 @@ std::size_t readableLength(std::string_view text, bool& lost)
 void TMemIniFile::SetText(std::string_view text, TIniLoad load)
 {
     if (load == TIniLoad::ForLookups) {
-        setText(std::string(text), load);
+        TakeText(std::string(text), load);
         return;
     }
     impl_->clear();
@@ -339,7 +339,7 @@ void TMemIniFile::SetText(std::string_view text, TIniLoad load)
     impl_->buildFrom(text.substr(0, length));
 }
 
-void TMemIniFile::setText(std::string&& text, TIniLoad load)
+void TMemIniFile::TakeText(std::string&& text, TIniLoad load)
 {
     impl_->clear();
     const std::size_t length = readableLength(text, impl_->lostAfterZero);

@@ -53,6 +53,8 @@ public:
     // Replaces the copy by the text of an INI file (the loading rules: a
     // zero byte ends the text).
     void SetText(std::string_view text, TIniLoad load = TIniLoad::Whole);
+    // As SetText, taking the text's buffer rather than a copy of it.
+    void TakeText(std::string&& text, TIniLoad load = TIniLoad::Whole);
     // Whether the text last loaded held anything after a zero byte, which
     // the copy then lacks (zero bytes and blanks after it hold nothing).
     bool LostTextAfterZero() const;
@@ -96,7 +98,6 @@ public:
 
 private:
     TMemIniFile();
-    void setText(std::string&& text, TIniLoad load);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -109,6 +109,18 @@ TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string_
     return OpenIni(std::move(ini), known, password, safe, legacyCheck, found, names);
 }
 
+TSafeFile::OpenResult TSafeFile::OpenBytes(const std::string& path, std::string&& bytes, std::optional<TMethod> method,
+                                           std::string_view password, std::optional<TSafeFile>& safe,
+                                           const std::optional<TCheckTexts>& legacyCheck, TCheckTexts* found,
+                                           NameDecryption names)
+{
+    safe.reset();
+    const TMethod known = requireKey(method, password);
+    TMemIniFile ini = TMemIniFile::Empty(path);
+    ini.TakeText(std::move(bytes), loadFor(names));
+    return OpenIni(std::move(ini), known, password, safe, legacyCheck, found, names);
+}
+
 TSafeFile::OpenResult TSafeFile::OpenIni(TMemIniFile file, TMethod method, std::string_view password,
                                          std::optional<TSafeFile>& safe, const std::optional<TCheckTexts>& legacyCheck,
                                          TCheckTexts* found, NameDecryption names)

@@ -77,6 +77,11 @@ public:
                                 std::string_view password, std::optional<TSafeFile>& safe,
                                 const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
                                 NameDecryption names = NameDecryption::AtOpen);
+    // The same, taking the bytes' buffer rather than a copy of them.
+    static OpenResult OpenBytes(const std::string& path, std::string&& bytes, std::optional<TMethod> method,
+                                std::string_view password, std::optional<TSafeFile>& safe,
+                                const std::optional<TCheckTexts>& legacyCheck = {}, TCheckTexts* found = nullptr,
+                                NameDecryption names = NameDecryption::AtOpen);
 
     // A new, empty safe for `path` (nothing is written until Save). An
     // existing file there is not read: the new safe replaces it on Save.

@@ -76,6 +76,13 @@ TEST_F(SafeCheck, AnEarlierProgramsSafeOpensOnceItsPhraseIsConfirmed)
         EXPECT_EQ(wrong.err, std::string("sealwick-cli: ") + kInvalidPasswordForThisSafe + "\n");
         EXPECT_EQ(read_file(safe), oldSafe);
     }
+
+    // A change opens the locked file twice: unconfirmed, then under the
+    // confirmed check, each time from what the file holds.
+    const TCliResult changed = Run(right, {"safe", "set", safe, "mail"}, "changed");
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(Run(right, {"safe", "show", safe, "mail"}).out, "changed");
+    EXPECT_EQ(Run(right, {"safe", "list", safe}).out, "mail\n");
 }
 
 // The way it was found: a near password listed a Sealwick safe's items
