@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/FileQueries.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Stream.h"
 #include "safe/IniText.h"
 
@@ -53,6 +54,15 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
+// Where the text that is read ends: at its first zero byte. `lost` tells
+// whether anything but blanks follows it, which the copy then lacks.
+std::size_t readableLength(std::string_view text, bool& lost)
+{
+    const auto zero = text.find('\0');
+    lost = zero != std::string_view::npos && !std::all_of(text.begin() + zero, text.end(), isBlank);
+    return zero == std::string_view::npos ? text.size() : zero;
+}
+
 // One line of a section: "key=value", or, for a line without "=", the line
 // itself in `key` with `hasEquals` false.
 struct Line {
@@ -73,6 +83,41 @@ struct Section {
     std::string name;
     std::vector<Line> lines;
     bool erased = false;
+};
+
+// The text of a copy loaded ForLookups: the bytes as they were read from the
+// file, until a change in place needs a string to change.
+class LookupText {
+public:
+    LookupText() = default;
+    LookupText(TLargeBuffer read, std::size_t length) : read_(std::move(read)), length_(length) {}
+    explicit LookupText(std::string text) : own_(std::move(text)) {}
+    void Clear() { *this = LookupText(); }
+    // Drops what follows the first `length` bytes.
+    void Cut(std::size_t length)
+    {
+        if (read_.data())
+            length_ = length;
+        else
+            own_.resize(length);
+    }
+
+    std::string_view View() const
+    {
+        return read_.data() ? std::string_view(read_.data(), length_) : std::string_view(own_);
+    }
+    std::size_t Size() const { return View().size(); }
+    std::string& ForChange()
+    {
+        if (read_.data())
+            *this = LookupText(std::string(View()));
+        return own_;
+    }
+
+private:
+    TLargeBuffer read_;
+    std::size_t length_ = 0;
+    std::string own_;
 };
 
 }  // namespace
@@ -111,7 +156,7 @@ struct TMemIniFile::Impl {
     std::size_t erasedCount = 0;
     std::unordered_map<std::string, Positions, NoCaseHash, NoCaseEqual> index;
     bool built = true;
-    std::string text;
+    LookupText text;
     std::size_t scanned = 0;
     enum class Layout { Unknown, Saved, Other } layout = Layout::Unknown;
 
@@ -143,14 +188,28 @@ struct TMemIniFile::Impl {
         }
     }
 
+    // Replaces the copy by a text as it was read.
+    void take(LookupText read, TIniLoad load)
+    {
+        clear();
+        const std::size_t length = readableLength(read.View(), lostAfterZero);
+        if (load == TIniLoad::Whole) {
+            buildFrom(read.View().substr(0, length));
+            return;
+        }
+        read.Cut(length);
+        text = std::move(read);
+        built = false;
+    }
+
     // Builds a copy loaded ForLookups; nothing for a built one.
     void build()
     {
         if (built)
             return;
-        buildFrom(text);
+        buildFrom(text.View());
         built = true;
-        std::string().swap(text);
+        text.Clear();
     }
 
     // Whether a look-up is to scan the text rather than the built copy;
@@ -159,7 +218,7 @@ struct TMemIniFile::Impl {
     {
         if (built)
             return false;
-        if (scanned <= kScansBeforeBuilding * text.size())
+        if (scanned <= kScansBeforeBuilding * text.Size())
             return true;
         build();
         return false;
@@ -170,18 +229,18 @@ struct TMemIniFile::Impl {
     std::optional<TIniLineReader> scan(std::string_view name)
     {
         std::size_t read = 0;
-        const std::optional<TIniSectionAt> at = FindIniSection(text, name, read);
+        const std::optional<TIniSectionAt> at = FindIniSection(text.View(), name, read);
         scanned += read;
         if (!at)
             return std::nullopt;
-        return TIniLineReader(text, at->body);
+        return TIniLineReader(text.View(), at->body);
     }
 
     bool inSavedLayout()
     {
         if (layout == Layout::Unknown) {
-            layout = IsSavedIniLayout(text) ? Layout::Saved : Layout::Other;
-            scanned += text.size();
+            layout = IsSavedIniLayout(text.View()) ? Layout::Saved : Layout::Other;
+            scanned += text.Size();
         }
         return layout == Layout::Saved;
     }
@@ -190,13 +249,13 @@ struct TMemIniFile::Impl {
     // nothing, when the text cannot take the change.
     bool writeInText(std::string_view section, std::string_view key, std::string_view value)
     {
-        return inSavedLayout() && WriteIniValueInText(text, section, key, value, scanned);
+        return inSavedLayout() && WriteIniValueInText(text.ForChange(), section, key, value, scanned);
     }
     bool eraseInText(std::string_view name)
     {
         if (!inSavedLayout())
             return false;
-        EraseIniSectionInText(text, name, scanned);
+        EraseIniSectionInText(text.ForChange(), name, scanned);
         return true;
     }
 
@@ -268,7 +327,7 @@ struct TMemIniFile::Impl {
         erasedCount = 0;
         index.clear();
         built = true;
-        std::string().swap(text);
+        text.Clear();
         scanned = 0;
         layout = Layout::Unknown;
     }
@@ -283,18 +342,25 @@ TMemIniFile::TMemIniFile(std::string fileName, TIniLoad load) : TMemIniFile(Empt
     TFileStream in(impl_->fileName, TFileMode::OpenRead);
     // Read in place up to the size the file has now, then in pieces for
     // what it may have grown by meanwhile.
-    std::string text(static_cast<std::size_t>(std::max<std::int64_t>(in.Size(), 0)), '\0');
+    TLargeBuffer read(static_cast<std::size_t>(std::max<std::int64_t>(in.Size(), 0)));
     std::size_t filled = 0;
-    while (filled < text.size()) {
-        const std::size_t n = in.Read(text.data() + filled, text.size() - filled);
+    while (filled < read.size()) {
+        const std::size_t n = in.Read(read.data() + filled, read.size() - filled);
         if (n == 0)
             break;
         filled += n;
     }
-    text.resize(filled);
     char buffer[65536];
-    while (const std::size_t n = in.Read(buffer, sizeof buffer))
-        text.append(buffer, n);
+    std::size_t more = in.Read(buffer, sizeof buffer);
+    if (more == 0) {
+        impl_->take(LookupText(std::move(read), filled), load);
+        return;
+    }
+    std::string text(read.data(), filled);
+    read = {};
+    do
+        text.append(buffer, more);
+    while ((more = in.Read(buffer, sizeof buffer)) != 0);
     TakeText(std::move(text), load);
 }
 
@@ -315,19 +381,6 @@ const std::string& TMemIniFile::FileName() const
     return impl_->fileName;
 }
 
-namespace {
-
-// Where the text that is read ends: at its first zero byte. `lost` tells
-// whether anything but blanks follows it, which the copy then lacks.
-std::size_t readableLength(std::string_view text, bool& lost)
-{
-    const auto zero = text.find('\0');
-    lost = zero != std::string_view::npos && !std::all_of(text.begin() + zero, text.end(), isBlank);
-    return zero == std::string_view::npos ? text.size() : zero;
-}
-
-}  // namespace
-
 void TMemIniFile::SetText(std::string_view text, TIniLoad load)
 {
     if (load == TIniLoad::ForLookups) {
@@ -341,21 +394,13 @@ void TMemIniFile::SetText(std::string_view text, TIniLoad load)
 
 void TMemIniFile::TakeText(std::string&& text, TIniLoad load)
 {
-    impl_->clear();
-    const std::size_t length = readableLength(text, impl_->lostAfterZero);
-    if (load == TIniLoad::Whole) {
-        impl_->buildFrom(std::string_view(text).substr(0, length));
-        return;
-    }
-    text.resize(length);
-    impl_->text = std::move(text);
-    impl_->built = false;
+    impl_->take(LookupText(std::move(text)), load);
 }
 
 std::string TMemIniFile::GetText() const
 {
     if (!impl_->built && impl_->inSavedLayout())
-        return impl_->text;
+        return std::string(impl_->text.View());
     impl_->build();
     std::size_t size = 0;
     for (const Section& s : impl_->slots) {
@@ -471,7 +516,7 @@ std::vector<std::string> TMemIniFile::ReadSections() const
 std::optional<std::string> TMemIniFile::FirstSection() const
 {
     if (impl_->scanning()) {
-        TIniLineReader lines(impl_->text);
+        TIniLineReader lines(impl_->text.View());
         std::optional<std::string> first;
         for (TIniLine l; !first && lines.Next(l);)
             if (l.kind == TIniLine::Kind::Section)
@@ -502,7 +547,7 @@ void TMemIniFile::UpdateFile(TTargetRule rule, std::function<bool(const std::str
     // A text in the saved layout is written as it stands, without a copy.
     const bool asItStands = !impl_->built && impl_->inSavedLayout();
     const std::string built = asItStands ? std::string() : GetText();
-    const std::string& text = asItStands ? impl_->text : built;
+    const std::string_view text = asItStands ? impl_->text.View() : std::string_view(built);
     TSaveRules rules;
     rules.target = rule;
     rules.mode = 0600;

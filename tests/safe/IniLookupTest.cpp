@@ -201,21 +201,58 @@ TEST(IniLookups, AChangeBuildsTheCopyFromTheTextAsRead)
     EXPECT_EQ(cleared.GetText(), "");
 }
 
-TEST(IniLookups, AFileLoadedForLookupsReadsAsTheText)
+// Files below and above the size at which the read buffer lies on large
+// pages, and larger than one piece of the read, so that pieces must join.
+class IniFileLoadedForLookups : public testing::TestWithParam<int> {};
+
+TEST_P(IniFileLoadedForLookups, ReadsAndChangesAsTheText)
 {
     TestFolder folder;
     const std::string path = folder / "safe.sfe";
-    // Larger than one piece of the read, so that the pieces must join.
+    const int sections = GetParam();
     std::string text;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < sections; ++i)
         text += "[s" + std::to_string(i) + "]\r\nvalue=" + std::to_string(i * 7) + "\r\n\r\n";
     std::ofstream(path, std::ios::binary) << text;
 
     TMemIniFile ini(path, TIniLoad::ForLookups);
-    EXPECT_EQ(ini.ReadString("S19999", "value"), "139993");
+    const std::string last = "S" + std::to_string(sections - 1);
+    EXPECT_EQ(ini.ReadString(last, "value"), std::to_string((sections - 1) * 7));
     EXPECT_EQ(ini.ReadString("s0", "value"), "0");
-    EXPECT_FALSE(ini.SectionExists("s20000"));
+    EXPECT_FALSE(ini.SectionExists("s" + std::to_string(sections)));
     EXPECT_EQ(ini.GetText(), text);
+
+    // A change in place takes the bytes as read into a text of its own.
+    TMemIniFile built(path);
+    for (TMemIniFile* copy : {&ini, &built}) {
+        copy->WriteString("s1", "value", "changed");
+        copy->EraseSection(last);
+        copy->WriteString("new", "value", "added");
+    }
+    EXPECT_EQ(ini.ReadString("s1", "value"), "changed");
+    EXPECT_EQ(ini.GetText(), built.GetText());
+    ini.UpdateFile();
+    EXPECT_EQ(TMemIniFile(path).GetText(), built.GetText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IniFileLoadedForLookups, testing::Values(20000, 120000));
+
+TEST(IniLookups, AFileEndsAtItsFirstZeroByte)
+{
+    TestFolder folder;
+    const std::string path = folder / "safe.sfe";
+    std::string text(3 << 20, ' ');
+    text.replace(0, 20, "[a]\r\nvalue=1\r\n\r\n");
+    text[2 << 20] = '\0';
+    text.replace(text.size() - 20, 20, "[b]\r\nvalue=2\r\n\r\n");
+    std::ofstream(path, std::ios::binary) << text;
+
+    for (const TIniLoad load : {TIniLoad::ForLookups, TIniLoad::Whole}) {
+        TMemIniFile ini(path, load);
+        EXPECT_EQ(ini.ReadString("a", "value"), "1");
+        EXPECT_FALSE(ini.SectionExists("b"));
+        EXPECT_TRUE(ini.LostTextAfterZero());
+    }
     EXPECT_EQ(TMemIniFile(folder / "none.sfe", TIniLoad::ForLookups).FirstSection(), std::nullopt);
 }
 
