@@ -343,13 +343,7 @@ TMemIniFile::TMemIniFile(std::string fileName, TIniLoad load) : TMemIniFile(Empt
     // Read in place up to the size the file has now, then in pieces for
     // what it may have grown by meanwhile.
     TLargeBuffer read(static_cast<std::size_t>(std::max<std::int64_t>(in.Size(), 0)));
-    std::size_t filled = 0;
-    while (filled < read.size()) {
-        const std::size_t n = in.Read(read.data() + filled, read.size() - filled);
-        if (n == 0)
-            break;
-        filled += n;
-    }
+    const std::size_t filled = ReadFully(in, read.data(), read.size());
     char buffer[65536];
     std::size_t more = in.Read(buffer, sizeof buffer);
     if (more == 0) {

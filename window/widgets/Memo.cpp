@@ -250,14 +250,7 @@ void TMemo::LoadFromFile(const QString& fileName)
     {
         TFileStream file(FileNameBytes(fileName), TFileMode::OpenRead);
         content.Resize(static_cast<std::size_t>(file.Size()));
-        std::size_t done = 0;
-        while (done < content.Size()) {
-            const std::size_t n = file.Read(content.Data() + done, content.Size() - done);
-            if (n == 0)
-                break;
-            done += n;
-        }
-        content.Resize(done);
+        content.Resize(ReadFully(file, content.Data(), content.Size()));
     }
     SetText(FromBytes(content.View()));
 }
