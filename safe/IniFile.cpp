@@ -191,15 +191,21 @@ struct TMemIniFile::Impl {
     // Replaces the copy by a text as it was read.
     void take(LookupText read, TIniLoad load)
     {
-        clear();
-        const std::size_t length = readableLength(read.View(), lostAfterZero);
         if (load == TIniLoad::Whole) {
-            buildFrom(read.View().substr(0, length));
+            buildWhole(read.View());
             return;
         }
-        read.Cut(length);
+        clear();
+        read.Cut(readableLength(read.View(), lostAfterZero));
         text = std::move(read);
         built = false;
+    }
+
+    // Replaces the copy by the copy built from a text as it was read.
+    void buildWhole(std::string_view read)
+    {
+        clear();
+        buildFrom(read.substr(0, readableLength(read, lostAfterZero)));
     }
 
     // Builds a copy loaded ForLookups; nothing for a built one.
@@ -381,9 +387,7 @@ void TMemIniFile::SetText(std::string_view text, TIniLoad load)
         TakeText(std::string(text), load);
         return;
     }
-    impl_->clear();
-    const std::size_t length = readableLength(text, impl_->lostAfterZero);
-    impl_->buildFrom(text.substr(0, length));
+    impl_->buildWhole(text);
 }
 
 void TMemIniFile::TakeText(std::string&& text, TIniLoad load)
