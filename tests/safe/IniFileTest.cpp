@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/FileFaults.h"
 #include "platform/Messages.h"
 #include "safe/IniFile.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
@@ -60,13 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"empty and bare sections", "[]\r\n[b]\r\n[\r\n]\r\n", "[]\r\n\r\n[b]\r\n[\r\n]\r\n\r\n"},
                     LoadCase{"bytes 128 to 255 pass", "[\xe9\xff]\r\n\x80=\xa0\r\n", "[\xe9\xff]\r\n\x80=\xa0\r\n\r\n"},
                     LoadCase{"nothing at all", "", ""}),
-    [](const testing::TestParamInfo<LoadCase>& test) {
-        std::string name = test.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameOf<LoadCase>);
 
 TEST(IniLookup, IgnoresAsciiCaseAndFindsTheFirstOfEqualNames)
 {

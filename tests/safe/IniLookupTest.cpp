@@ -11,6 +11,7 @@
 
 #include "safe/IniFile.h"
 #include "safe/IniText.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestFolder.h"
 
 using namespace sealwick;
@@ -171,13 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[TXWxZ2J39I0+Y7FtcD6m4Q==]\r\nvalue=TXWxZ2J39I0+e7VuZW23knZ5oytld\r\n\r\n"
                 "[f3OzZGBw48YuENALFR6X5w==]\r\nvalue=bnGjeGJx5YI+ZrFnYHu31h4Q\r\n\r\n"
                 "[f3OzZGBw48YuENALFR6X6w==]\r\nvalue=other\r\n\r\n"}),
-    [](const testing::TestParamInfo<OddFile>& test) {
-        std::string name = test.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameOf<OddFile>);
 
 TEST(IniLookups, AChangeBuildsTheCopyFromTheTextAsRead)
 {
